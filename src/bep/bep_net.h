@@ -1,0 +1,79 @@
+// The one back-error-propagation net, with the workspace's cell texts and
+// masks, and the run-time words of the BEP paradigm.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+constexpr int kBepRows = 22;
+constexpr int kBepLayers = 4;
+constexpr int kBepCols = 12;
+
+using IdText = std::array<char, 3>;
+using CellText = std::array<char, 9>;
+
+struct IoCell {
+  IdText id{};
+  float val = 0.0f;
+};
+
+struct BepPe {
+  IdText id{};
+  float out = 0.0f;
+  float err = 0.0f;
+  std::array<float, kBepRows> w{};
+};
+
+// Fields in the order the net file stores them.
+struct BepNet {
+  std::array<IoCell, kBepRows> inputs{};
+  std::array<IoCell, kBepRows> targets{};
+  std::array<std::array<BepPe, kBepLayers>, kBepRows> pes{};  // [row][layer]
+  std::array<std::array<CellText, kBepCols>, kBepRows> cell_text{};
+  std::array<std::array<int16_t, kBepCols>, kBepRows> cell_mask{};
+  std::array<int16_t, kBepCols> sel_row{};
+  std::array<int16_t, kBepLayers> layer_off{};
+  int16_t batch_cycle = 0;
+  int16_t batch_dbase = 0;
+  float sig_gain = 0.0f;
+  float eta = 0.0f;
+  float rnd_ratio = 0.0f;
+  int16_t sig_range = 0;
+  int16_t auto_norm = 0;
+  int16_t last_layer = 0;
+  int16_t step_layer = 0;
+  int16_t step_dir = 0;
+  int16_t step_at_last = 0;
+  int16_t step_turned = 0;
+};
+
+// Run-time state of the BEP paradigm, not stored in net files.
+struct BepRunState {
+  int16_t cur_row = 0;
+  int16_t cur_col = 0;
+  int16_t need_rebuild = 0;
+  int16_t io_refresh = 0;
+  int16_t menu_layer = 0;
+  int16_t layer_pick = 0;
+  int16_t msg_on = 1;
+  int16_t quiet_run = 0;
+};
+
+extern BepNet bep_net;
+extern BepRunState bep_run;
+
+// Weight column and ID column of layer index L.
+constexpr int weight_col(int layer) { return 2 * layer + 2; }
+constexpr int id_col(int layer) { return 2 * layer + 3; }
+
+void bep_defaults();
+// Inputs and targets get the IDs "1" to "22".
+void bep_number_io_ids();
+// Writes text into a fixed text field, cut to fit and always terminated.
+template <std::size_t N>
+void set_text(std::array<char, N>& field, const char* text) {
+  std::size_t i = 0;
+  for (; i + 1 < N && text[i] != '\0'; ++i) field[i] = text[i];
+  for (; i < N; ++i) field[i] = '\0';
+}

@@ -1,0 +1,7 @@
+// The BEP workspace screen.
+#pragma once
+
+#include <cstdint>
+
+uint16_t bep_workspace();
+uint16_t bep_standard();

@@ -1,0 +1,47 @@
+#include "kohonen/koh_net.h"
+
+#include <cstdio>
+#include <new>
+
+#include "shell/app_state.h"
+#include "tui/screen.h"
+
+KohNet koh_net;
+
+void alloc_weight_blocks() {
+  for (auto& row : koh_net.grid)
+    for (auto& pe : row) {
+      if (pe.weights != nullptr) continue;  // allocated once for the whole run
+      pe.weights = new (std::nothrow) float[kKohLines]();
+      if (pe.weights == nullptr) fatal_error("\nNULL malloc in BV_MAIN, init_bv()", true);
+    }
+}
+
+void koh_defaults() {
+  KohNet& k = koh_net;
+  app.db_record = 1;
+  k.rows = 5;
+  k.cols = 5;
+  k.cursor_row = static_cast<int16_t>(k.rows / 2);
+  k.cursor_col = static_cast<int16_t>(k.cols / 2);
+  k.cycles = 1;
+  k.dbase_batches = 1;
+  k.rnd_ratio = 1.0f;
+  k.alpha = 0.0f;
+  k.winner_row = 0;
+  k.winner_col = 0;
+  k.vector_line = 0;
+  char text[8];
+  for (int i = 0; i < kKohLines; ++i) {
+    k.inputs[i].val = 0.0f;
+    std::snprintf(text, sizeof text, "%d", i + 1);
+    set_text(k.inputs[i].id, text);
+  }
+  for (auto& row : k.grid)
+    for (auto& pe : row) {
+      pe.winner = 0;
+      pe.response = 0.0f;
+      for (int i = 0; i < kKohLines; ++i) pe.weights[i] = 0.0f;
+    }
+  k.masked.fill(0);
+}

@@ -1,0 +1,6 @@
+// The Kohonen workspace screen.
+#pragma once
+
+#include <cstdint>
+
+uint16_t koh_workspace();

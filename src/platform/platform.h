@@ -1,0 +1,72 @@
+// The program's only view of the machine: screen cells, cursor, keyboard,
+// tone, console, shell, clock and exit. Two backends implement it: the
+// terminal (ncurses) and the scripted one used by the tests.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+constexpr int kScreenCols = 80;
+constexpr int kScreenRows = 25;
+constexpr int kVideoBytes = kScreenCols * kScreenRows * 2;
+
+// The video memory: 80 x 25 cells of (character in code page 437, attribute),
+// row-major. Writing here is all drawing costs; the backend presents it.
+extern std::array<uint8_t, kVideoBytes> video;
+
+// Video modes as the toolkit's check knows them.
+constexpr int kModeColour = 3;
+constexpr int kModeMono = 7;
+constexpr int kModeUnsupported = 0;
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // 3 for a colour screen of at least 80 x 25, 7 for a monochrome one,
+  // 0 when the screen cannot show 80 x 25 text.
+  virtual int video_mode() = 0;
+  virtual void set_cursor(int col, int row) = 0;
+  // Waits for a key and removes it; PC key code (character, or scan << 8).
+  virtual uint16_t read_key() = 0;
+  // The waiting key without removing it, or 0 when none is waiting.
+  virtual uint16_t peek_key() = 0;
+  // Waits until a key is available without removing it; returns its code.
+  virtual uint16_t wait_for_key() = 0;
+  virtual void tone_on(int freq) = 0;
+  virtual void tone_off() = 0;
+  virtual void delay_ms(int ms) = 0;
+  // Standard output; the screen is given back to the terminal first.
+  virtual void console_write(std::string_view text) = 0;
+  virtual void console_colour(int fg, int bg) = 0;
+  // Runs the user's shell interactively; returns when it exits.
+  virtual void run_shell() = 0;
+  // Seconds of the clock (wall time, or virtual time when scripted).
+  virtual int64_t clock_seconds() = 0;
+  // Restores the terminal and ends the process (or the scripted run).
+  [[noreturn]] virtual void exit_program(int status) = 0;
+};
+
+void set_backend(Backend* backend);
+Backend& backend();
+
+inline int video_mode() { return backend().video_mode(); }
+inline void set_cursor(int col, int row) { backend().set_cursor(col, row); }
+inline uint16_t read_key() { return backend().read_key(); }
+inline uint16_t peek_key() { return backend().peek_key(); }
+inline uint16_t wait_for_key() { return backend().wait_for_key(); }
+inline void tone_on(int freq) { backend().tone_on(freq); }
+inline void tone_off() { backend().tone_off(); }
+inline void delay_ms(int ms) { backend().delay_ms(ms); }
+inline void console_write(std::string_view text) { backend().console_write(text); }
+inline void console_colour(int fg, int bg) { backend().console_colour(fg, bg); }
+inline void run_shell() { backend().run_shell(); }
+inline int64_t clock_seconds() { return backend().clock_seconds(); }
+[[noreturn]] inline void exit_program(int status) { backend().exit_program(status); }
+
+// The current working directory, as the system reports it ("" on failure).
+std::string_view current_dir(char* buf, int size);
+
+}  // namespace platform

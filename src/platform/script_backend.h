@@ -1,0 +1,65 @@
+// The scripted backend: keys come from a list, time is virtual, and every
+// screen cell, the cursor, the tones and the console output can be read.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+// Thrown by a waiting key read when the script has no key left: the run
+// ends there and control goes back to the test.
+struct ScriptEnd {};
+
+// Thrown where the program would end the process.
+struct ProgramExit {
+  int status;
+};
+
+// A script entry that is no key: the next non-waiting check finds nothing
+// (and uses the entry up), so a test can let a run go on for a while before
+// its key arrives. Waiting reads skip it.
+constexpr uint16_t kNoKeyYet = 0xFFFF;
+
+class ScriptBackend : public Backend {
+ public:
+  std::deque<uint16_t> keys;
+  int mode = kModeColour;
+  int cursor_col = 0;
+  int cursor_row = 0;
+  int64_t virtual_ms = 0;
+  int64_t start_seconds = 1000000;
+  std::string console;
+  std::vector<int> tones;  // every frequency switched on, in order
+  int shells_run = 0;
+  int console_fg = 7;
+  int console_bg = 0;
+
+  int video_mode() override { return mode; }
+  void set_cursor(int col, int row) override {
+    cursor_col = col;
+    cursor_row = row;
+  }
+  uint16_t read_key() override;
+  uint16_t peek_key() override;
+  uint16_t wait_for_key() override;
+  void tone_on(int freq) override { tones.push_back(freq); }
+  void tone_off() override {}
+  void delay_ms(int ms) override { virtual_ms += ms; }
+  void console_write(std::string_view text) override { console.append(text); }
+  void console_colour(int fg, int bg) override {
+    console_fg = fg;
+    console_bg = bg;
+  }
+  void run_shell() override { ++shells_run; }
+  int64_t clock_seconds() override { return start_seconds + virtual_ms / 1000; }
+  [[noreturn]] void exit_program(int status) override { throw ProgramExit{status}; }
+
+  // Appends the characters of text as keys.
+  void type(std::string_view text);
+};
+
+}  // namespace platform

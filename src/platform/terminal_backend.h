@@ -1,0 +1,28 @@
+// The terminal backend: the cell buffer shown through ncurses, keys decoded
+// into PC key codes, the bell as the tone.
+#pragma once
+
+#include "platform/platform.h"
+
+namespace platform {
+
+class TerminalBackend : public Backend {
+ public:
+  TerminalBackend();
+  ~TerminalBackend() override;
+  int video_mode() override;
+  void set_cursor(int col, int row) override;
+  uint16_t read_key() override;
+  uint16_t peek_key() override;
+  uint16_t wait_for_key() override;
+  void tone_on(int freq) override;
+  void tone_off() override;
+  void delay_ms(int ms) override;
+  void console_write(std::string_view text) override;
+  void console_colour(int fg, int bg) override;
+  void run_shell() override;
+  int64_t clock_seconds() override;
+  [[noreturn]] void exit_program(int status) override;
+};
+
+}  // namespace platform

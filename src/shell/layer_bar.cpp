@@ -1,0 +1,52 @@
+// The BEP workspace's layer bar and its three pull-downs.
+#include "bep/bep_commands.h"
+#include "bep/bep_net.h"
+#include "shell/app_state.h"
+#include "shell/main_menu.h"
+#include "tui/menus.h"
+#include "tui/screen.h"
+
+namespace {
+const uint16_t kF10[] = {key::F10, 0};
+const int16_t kLayerColumns[] = {2, 15, 28, 41, 54, 67};
+
+uint16_t run_layer_pull(int16_t* current, const char* const* items, const int16_t* hot,
+                        const MenuHandler* handlers) {
+  return static_cast<uint16_t>(pull_menu(kLayerColumns[bep_run.menu_layer], 2, current, Attr_Normal,
+                                         Attr_Select, Attr_Current, Attr_HotKey, 1, 0, 1, 1, "",
+                                         items, hot, handlers, kF10));
+}
+}  // namespace
+
+uint16_t run_layer_bar(int interactive) {
+  static const char* const items[] = {"In", "Layer1", "Layer2", "Layer3", "Layer4", "Out", nullptr};
+  static const int16_t hot[] = {0, 5, 5, 5, 5, 0};
+  static const MenuHandler handlers[] = {in_menu, layer_menu, layer_menu, layer_menu, layer_menu,
+                                         out_menu};
+  return static_cast<uint16_t>(bar_menu(0, 1, 79, &bep_run.menu_layer, Attr_Normal, Attr_Select,
+                                        Attr_HotKey, Attr_Current, interactive, 0, 1, 0, 1, items,
+                                        hot, kLayerColumns, handlers, kF10));
+}
+
+uint16_t in_menu() {
+  static const char* const items[] = {"Randomize", "Normalize", nullptr};
+  static const int16_t hot[] = {0, 0};
+  static const MenuHandler handlers[] = {bep_randomize_inputs, bep_normalize_inputs};
+  return run_layer_pull(&menu_words.in_pick, items, hot, handlers);
+}
+
+uint16_t layer_menu() {
+  static const char* const items[] = {"Randomize", "Normalize", "Alphabet", "Numbers", "Disable",
+                                      nullptr};
+  static const int16_t hot[] = {0, 0, 3, 1, 0};
+  static const MenuHandler handlers[] = {bep_randomize_layer, bep_normalize_layer, bep_layer_ids,
+                                         bep_layer_ids, bep_toggle_layer};
+  return run_layer_pull(&bep_run.layer_pick, items, hot, handlers);
+}
+
+uint16_t out_menu() {
+  static const char* const items[] = {"Randomize", "Normalize", nullptr};
+  static const int16_t hot[] = {0, 0};
+  static const MenuHandler handlers[] = {bep_randomize_targets, bep_normalize_targets};
+  return run_layer_pull(&menu_words.out_pick, items, hot, handlers);
+}

@@ -1,0 +1,89 @@
+#include "shell/notices.h"
+
+#include <cstring>
+
+#include "platform/platform.h"
+#include "tui/screen.h"
+#include "tui/windows.h"
+
+namespace {
+const char* const kStars = "*                                       *";
+const char* const kBlank41 = "                                         ";
+
+void open_notice(const char* const* lines) {
+  int col = -1, row = -1, width, height;
+  open_text_win(&col, &row, &width, &height, Attr_Dialog, 2, "", lines);
+}
+
+void write_message(const char* msg) {
+  const WinRecord& w = top_win();
+  int len = static_cast<int>(std::strlen(msg));
+  // The left column of the window, frame included.
+  int left = w.left - 1;
+  put_str(left + 20 - len / 2, w.top - 1 + 2, msg, Attr_Dialog);
+}
+}  // namespace
+
+void busy_notice() {
+  static const char* const lines[] = {kStars, "         Crunching.  Please Wait...      ", kStars, nullptr};
+  open_notice(lines);
+}
+
+void close_notice() { close_win(1); }
+
+void show_notice(const char* msg) {
+  static const char* const lines[] = {kStars, kBlank41, kStars, nullptr};
+  open_notice(lines);
+  write_message(msg);
+}
+
+void message_box(const char* msg, int take) {
+  static const char* const lines[] = {kStars, kBlank41, "       Press Any Key to Continue...      ", kStars,
+                                      nullptr};
+  open_notice(lines);
+  write_message(msg);
+  if (take)
+    get_key(1);
+  else
+    wait_key_available();
+  close_win(1);
+}
+
+uint16_t help_window() {
+  static const char* const lines[] = {
+      "*                                                         *",
+      "  Brevilon, v1.1                     February 19, 1990     ",
+      "                                                           ",
+      "  The Back Error Propagation and Kohonen paradigms are     ",
+      "  implemented with Neural Network processing element (PE)  ",
+      "  editors and three simulation learning modes.  Research   ",
+      "  for BEP and Kohonen learning is ongoing and promising.   ",
+      "                                                           ",
+      "  Enjoy the learning!                                      ",
+      "                                                           ",
+      "  Keys: arrows move, Enter chooses, Esc backs out.         ",
+      "                                                           ",
+      "*                                                         *",
+      nullptr};
+  Last_Key = 0;
+  open_centred_win(pick_attr(0x0F, 15, 6), 1, "[ Help ]", lines);
+  Last_Key = get_key(1);
+  close_win(1);
+  return Last_Key;
+}
+
+uint16_t dos_shell() {
+  open_full_win(0x07);
+  set_cursor(0, 0);
+  platform::console_write("Type 'exit' to return to Doridi Deva.\n");
+  platform::run_shell();
+  set_cursor(0, 25);
+  close_full_win();
+  return 0;
+}
+
+void tone(int freq, int ms) {
+  platform::tone_on(freq);
+  platform::delay_ms(ms);
+  platform::tone_off();
+}
