@@ -34,8 +34,6 @@ uint16_t bep_workspace() { return 0; }
 uint16_t bep_standard() { return 0; }
 
 uint16_t koh_parameters() { return 0; }
-uint16_t koh_randomize_all() { return 0; }
-uint16_t koh_normalize_all() { return 0; }
 uint16_t koh_workspace() { return 0; }
 uint16_t koh_neighborhood() { return 0; }
 
