@@ -12,8 +12,6 @@
 #include "netfiles/netfile_commands.h"
 
 int load_net(const char*, int) { return 0; }
-uint16_t load_net_command() { return 0; }
-uint16_t load_dbf_command() { return 0; }
 uint16_t save_bep_command() { return 0; }
 uint16_t save_koh_command() { return 0; }
 

@@ -1,0 +1,159 @@
+#include "netfiles/file_picker.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "tui/fields.h"
+#include "tui/list_picker.h"
+#include "tui/screen.h"
+#include "tui/utilities.h"
+#include "tui/windows.h"
+
+namespace {
+constexpr int kFieldWidth = 37;
+constexpr int kListRows = 12;
+const uint16_t kNoExitKeys[] = {0};
+
+// Beeps and shows msg in a red window until a key is pressed (and taken).
+void refuse(const char* msg) {
+  beep();
+  const char* const lines[] = {msg, nullptr};
+  open_centred_win(pick_attr(0x0F, 15, 4), 1, "", lines);
+  get_key(1);
+  close_win(1);
+}
+
+bool has_wildcard(const char* text) {
+  return std::strchr(text, '*') != nullptr || std::strchr(text, '?') != nullptr;
+}
+
+// dest := a + b; false when the result would not fit.
+template <size_t N>
+bool join(char (&dest)[N], const char* a, const char* b) {
+  return static_cast<size_t>(std::snprintf(dest, N, "%s%s", a, b)) < N;
+}
+
+struct PickerState {
+  char dir[kNameSize];
+  char name[kNameSize];
+  char full[2 * kNameSize];
+  FileTable table;
+  const char* items[kListEntries];
+  int16_t top = 0;
+  int16_t cur = 0;
+};
+
+// The list of the files matching st.full. Returns 1 with the choice in
+// dir and name, 0 to go back to the fields.
+int pick_from_list(PickerState& st, char (&dir)[kNameSize], char (&name)[kNameSize], int list_col,
+                   int list_row) {
+  // The table holds 99 names: of more matches the list shows the first 99
+  // in sorted order.
+  list_files(st.full, st.table);
+  if (st.table[0][0] == '\0') {
+    refuse("  No Such Files Exist.  ");
+    return 0;
+  }
+  int n = 0;
+  for (; st.table[n][0] != '\0'; ++n) st.items[n] = st.table[n].data();
+  st.items[n] = nullptr;
+  char chosen[kListNameLen + 1] = {};
+  int16_t end = pick_list(list_col, list_row, kListRows, &st.top, &st.cur, Attr_Normal, Attr_Select,
+                          Attr_Current, 1, 1, 1, "[ Select ]", chosen, st.items);
+  close_win(1);
+  if (end != key::Enter) return 0;
+  // A directory typed into the File field ("nets/*.*") is where the
+  // listed file lies, so it goes with the directory handed back.
+  const char* slash = std::strrchr(st.name, '/');
+  char name_dir[kNameSize] = {};
+  if (slash != nullptr)
+    std::snprintf(name_dir, sizeof name_dir, "%.*s", static_cast<int>(slash - st.name) + 1, st.name);
+  char picked_dir[kNameSize];
+  if (!join(picked_dir, st.dir, name_dir)) {
+    refuse("  File does not Exist.  ");
+    return 0;
+  }
+  set_name(dir, picked_dir);
+  set_name(name, chosen);
+  return 1;
+}
+
+// Takes a plain name: 1 with the choice in dir and name when the file
+// exists, as typed or with ext appended to a name without a dot.
+int take_plain_name(PickerState& st, char (&dir)[kNameSize], char (&name)[kNameSize],
+                    const char* ext) {
+  if (file_exists(st.full)) {
+    set_name(dir, st.dir);
+    set_name(name, st.name);
+    return 1;
+  }
+  if (std::strchr(st.name, '.') == nullptr) {
+    char extended[kNameSize];
+    if (join(extended, st.name, ext) && join(st.full, st.dir, extended) && file_exists(st.full)) {
+      set_name(dir, st.dir);
+      set_name(name, extended);
+      return 1;
+    }
+  }
+  refuse("  File does not Exist.  ");
+  return 0;
+}
+
+// Enter: the field texts as they stand name a file, or a list of them.
+int try_fields(PickerState& st, int path_field, char (&dir)[kNameSize], char (&name)[kNameSize],
+               const char* ext, int list_col, int list_row) {
+  // The texts shown stay as typed; only the local copies are completed.
+  set_name(st.dir, Fld_Table[path_field].text);
+  set_name(st.name, Fld_Table[path_field + 1].text);
+  size_t len = std::strlen(st.dir);
+  if (len > 0 && st.dir[len - 1] != '/') {
+    if (len + 1 >= sizeof st.dir) {
+      refuse(has_wildcard(st.name) ? "  No Such Files Exist.  " : "  File does not Exist.  ");
+      return 0;
+    }
+    st.dir[len] = '/';
+    st.dir[len + 1] = '\0';
+  }
+  join(st.full, st.dir, st.name);
+  if (has_wildcard(st.name)) return pick_from_list(st, dir, name, list_col, list_row);
+  return take_plain_name(st, dir, name, ext);
+}
+}  // namespace
+
+int file_picker(char (&dir)[kNameSize], char (&name)[kNameSize], const char* ext, int col, int row,
+                int list_col, int list_row) {
+  PickerState st;
+  set_name(st.dir, dir);
+  set_name(st.name, name);
+
+  static const char* const lines[] = {" Path                                         ",
+                                      " File                                         ", nullptr};
+  int width, height;
+  open_text_win(&col, &row, &width, &height, Attr_Dialog, 1, "", lines);
+  const WinRecord& w = top_win();
+  const int path_field = Fld_Avail;
+  open_field(w.left + 7, w.top, kFieldWidth, Attr_Select, Attr_Dialog, 1, 1, kNoExitKeys);
+  open_field(w.left + 7, w.top + 1, kFieldWidth, Attr_Select, Attr_Dialog, 1, 1, kNoExitKeys);
+  set_field_text(path_field, st.dir);
+  set_field_text(path_field + 1, st.name);
+  show_field(path_field, 0);
+  show_field(path_field + 1, 0);
+
+  int result = 0;
+  int current = 1;  // the File field
+  for (;;) {
+    uint16_t k = edit_field(path_field + current);
+    if (k == key::Enter || k == key::Up || k == key::Down) current = 1 - current;
+    if (k == key::Left || k == key::Right) k = key::Esc;
+    if (k == key::Esc) break;
+    if (k != key::Enter) continue;
+    if (try_fields(st, path_field, dir, name, ext, list_col, list_row)) {
+      result = 1;
+      break;
+    }
+  }
+  close_field();
+  close_field();
+  close_win(1);
+  return result;
+}
