@@ -1,0 +1,49 @@
+// Writes dBASE III tables (version 0x03, no memo file): the header, the field
+// descriptors, the 0x0D terminator, the records and the 0x1A end marker.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int kDbfMaxFields = 128;
+constexpr int kDbfMaxCharWidth = 254;
+constexpr int kDbfMaxNumWidth = 19;
+constexpr int kDbfMaxDecimals = 15;
+constexpr int kDbfNameLen = 10;
+
+struct DbfFieldDef {
+  std::string name;  // at most 10 characters
+  char type = 'C';   // 'C' text, left-aligned; 'N' number, right-aligned
+  int length = 1;
+  int decimals = 0;
+};
+
+// The date of the last update as the header stores it.
+struct DbfDate {
+  int year = 1900;
+  int month = 1;
+  int day = 1;
+};
+
+DbfDate dbf_today();
+// "YYYYMMDD" to a date the header can hold (1900..2155); false otherwise.
+bool dbf_parse_date(const std::string& text, DbfDate& date);
+
+// The bytes of a whole table. Each record holds one text per field, no wider
+// than the field; a blank text is an empty value. False, with a reason, when
+// the fields or a value do not fit the layout.
+bool dbf_build(const std::vector<DbfFieldDef>& fields,
+               const std::vector<std::vector<std::string>>& records, DbfDate date,
+               std::vector<uint8_t>& out, std::string& error);
+
+// Writes the table to a new file beside path and renames it over path once
+// every byte is written and the file is closed; on any failure the new file
+// is removed and whatever was at path is left as it was.
+bool dbf_write(const std::string& path, const std::vector<DbfFieldDef>& fields,
+               const std::vector<std::vector<std::string>>& records, DbfDate date,
+               std::string& error);
+
+// The new-then-rename step alone.
+bool replace_file(const std::string& path, const std::vector<uint8_t>& bytes,
+                  std::string& error);
