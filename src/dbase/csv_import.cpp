@@ -29,7 +29,8 @@ std::string clean_name(const std::string& cell, size_t column) {
 }
 
 struct ColumnShape {
-  bool numeric = true;
+  bool numeric = true;  // while no value is other than a number
+  bool any_value = false;
   int num_width = 1;
   int decimals = 0;
   int text_width = 1;
@@ -50,6 +51,7 @@ ColumnShape column_shape(const std::vector<CsvRow>& rows, size_t c) {
       col.text_width = std::max(col.text_width, static_cast<int>(v.size()));
     }
     if (is_blank(v) || !col.numeric) continue;
+    col.any_value = true;
     NumberShape shape;
     if (!csv_number(v, shape)) {
       col.numeric = false;
@@ -64,6 +66,8 @@ ColumnShape column_shape(const std::vector<CsvRow>& rows, size_t c) {
     if ((col.num_width > kDbfMaxNumWidth || col.decimals > kDbfMaxDecimals) && col.num_blame == 0)
       col.num_blame = rows[r].line;
   }
+  // A column without a single value gives no reason to call it numeric.
+  if (!col.any_value) col.numeric = false;
   return col;
 }
 

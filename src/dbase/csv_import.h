@@ -1,5 +1,6 @@
 // Turns CSV rows into a dBASE III table: the header row names the fields, a
-// column of numbers becomes an 'N' field, any other column a 'C' field.
+// column of numbers (blank cells aside) becomes an 'N' field, any other
+// column a 'C' field.
 #pragma once
 
 #include <string>

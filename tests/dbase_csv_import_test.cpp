@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "dbase/csv_import.h"
+
+namespace {
+
+TEST(CsvImport, FieldNamesAreUpperCasedCutAndUnique) {
+  const std::vector<std::string> header = {"sepal_length", "sepal_width", "x", "X",
+                                           "x",            "",            "petal len", "sepal_lengthy",
+                                           "abcdefghij",   "ABCDEFGHIJ"};
+  const std::vector<std::string> expect = {"SEPAL_LENG", "SEPAL_WIDT", "X",          "X_2",
+                                           "X_3",        "FIELD6",     "PETAL_LEN",  "SEPAL_LE_2",
+                                           "ABCDEFGHIJ", "ABCDEFGH_2"};
+  EXPECT_EQ(dbf_field_names(header), expect);
+}
+
+TEST(CsvImport, RecognisesPlainDecimalNumbers) {
+  struct Case {
+    const char* text;
+    bool number;
+    int int_len;
+    int decimals;
+  };
+  const Case cases[] = {
+      {"0", true, 1, 0},      {"-12", true, 3, 0}, {"+3.25", true, 2, 2}, {" 5.1 ", true, 1, 1},
+      {".5", true, 0, 1},     {"7.", true, 1, 0},  {"1e3", false, 0, 0},  {"nan", false, 0, 0},
+      {"1,5", false, 0, 0},   {"-", false, 0, 0},  {".", false, 0, 0},    {"1.2.3", false, 0, 0},
+      {"0x10", false, 0, 0},  {"1 2", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    NumberShape shape;
+    EXPECT_EQ(csv_number(c.text, shape), c.number) << c.text;
+    if (!c.number) continue;
+    EXPECT_EQ(shape.int_len, c.int_len) << c.text;
+    EXPECT_EQ(shape.decimals, c.decimals) << c.text;
+  }
+}
+
+std::vector<CsvRow> parse(const std::string& text) {
+  std::vector<CsvRow> rows;
+  CsvError error;
+  EXPECT_TRUE(csv_parse(text, ',', rows, error)) << error.message;
+  return rows;
+}
+
+TEST(CsvImport, NumberColumnsHoldEveryValueAsWritten) {
+  struct Case {
+    const char* what;
+    std::string column;  // the values, one per line
+    char type;
+    int length;
+    int decimals;
+  };
+  const Case cases[] = {
+      {"integers", "0\n1\n-10\n", 'N', 3, 0},
+      {"one decimal", "5.1\n10.25\n", 'N', 5, 2},
+      {"decimals from one row, digits from another", "123\n0.125\n", 'N', 7, 3},
+      {"only a fraction", ".5\n", 'N', 3, 1},
+      {"blank cells do not count", "1.5\n\"\"\n 2\n", 'N', 3, 1},
+      {"a text among numbers", "1\nabc\n2\n", 'C', 3, 0},
+      {"every cell empty", "\"\"\n\"\"\n", 'C', 1, 0},
+      {"no records", "", 'C', 1, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<CsvRow> rows = parse("v\n" + c.column);
+    std::vector<DbfFieldDef> fields;
+    std::vector<std::vector<std::string>> records;
+    CsvError error;
+    ASSERT_TRUE(csv_to_table(rows, fields, records, error)) << c.what << ": " << error.message;
+    ASSERT_EQ(fields.size(), 1u);
+    EXPECT_EQ(fields[0].type, c.type) << c.what;
+    EXPECT_EQ(fields[0].length, c.length) << c.what;
+    EXPECT_EQ(fields[0].decimals, c.decimals) << c.what;
+  }
+}
+
+TEST(CsvImport, EmptyCellsAreBlankAndNumbersLoseTheirBlanks) {
+  std::vector<DbfFieldDef> fields;
+  std::vector<std::vector<std::string>> records;
+  CsvError error;
+  ASSERT_TRUE(csv_to_table(parse("n,t\n 1.5 , x \n,\n"), fields, records, error));
+  const std::vector<std::vector<std::string>> expect = {{"1.5", " x "}, {"", ""}};
+  EXPECT_EQ(records, expect);
+  std::vector<uint8_t> bytes;
+  std::string why;
+  ASSERT_TRUE(dbf_build(fields, records, {2026, 1, 2}, bytes, why));
+  const size_t hdr = 32 + 2 * 32 + 1;
+  EXPECT_EQ(std::string(bytes.begin() + hdr, bytes.end() - 1), " 1.5 x " "       ");
+}
+
+struct BadCase {
+  const char* what;
+  std::string csv;
+  int line;
+  std::string message;
+};
+
+TEST(CsvImport, BadTablesAreRefusedWithTheirLine) {
+  const std::string wide_text(255, 'w');
+  std::string many;
+  for (int i = 0; i < 129; ++i) many += (i ? ",c" : "c") + std::to_string(i);
+  const BadCase cases[] = {
+      {"too many cells", "a,b\n1,2\n1,2,3\n", 3, "too many cells: 3 where the header has 2"},
+      {"too few cells", "a,b\n1,2\n\"x\ny\"\n", 3, "too few cells: 1 where the header has 2"},
+      {"129 columns", many + "\n", 1, "the header has 129 columns; a table holds at most 128"},
+      {"text of 255", "a,b\n1,x\n2," + wide_text + "\n", 3,
+       "value in column 2 (B) is too wide: a text field holds at most 254 characters"},
+      {"number of 20 digits", "n\n1\n12345678901234567890\n", 3,
+       "value in column 1 (N) is too wide: a number field holds at most 19 characters and 15 decimals"},
+      {"digits and decimals together too wide", "n\n1234567890\n0.123456789\n", 3,
+       "value in column 1 (N) is too wide: a number field holds at most 19 characters and 15 decimals"},
+      {"16 decimals", "n\n0.1234567890123456\n", 2,
+       "value in column 1 (N) is too wide: a number field holds at most 19 characters and 15 decimals"},
+      {"empty file", "", 0, "no header row: the file is empty"},
+  };
+  for (const BadCase& c : cases) {
+    std::vector<DbfFieldDef> fields;
+    std::vector<std::vector<std::string>> records;
+    CsvError error;
+    EXPECT_FALSE(csv_to_table(parse(c.csv), fields, records, error)) << c.what;
+    EXPECT_EQ(error.line, c.line) << c.what;
+    EXPECT_EQ(error.message, c.message) << c.what;
+  }
+}
+
+TEST(CsvImport, HeaderOf128ColumnsIsAccepted) {
+  std::string header, row;
+  for (int i = 0; i < 128; ++i) {
+    header += (i ? ",c" : "c") + std::to_string(i);
+    row += i ? ",1" : "1";
+  }
+  std::vector<DbfFieldDef> fields;
+  std::vector<std::vector<std::string>> records;
+  CsvError error;
+  ASSERT_TRUE(csv_to_table(parse(header + "\n" + row + "\n"), fields, records, error)) << error.message;
+  EXPECT_EQ(fields.size(), 128u);
+}
+
+}  // namespace
