@@ -35,5 +35,3 @@ uint16_t koh_parameters() { return 0; }
 uint16_t koh_workspace() { return 0; }
 uint16_t koh_neighborhood() { return 0; }
 
-void db_release() {}
-int do_load_in(const char*) { return 0; }

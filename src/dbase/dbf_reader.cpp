@@ -1,0 +1,160 @@
+#include "dbase/dbf_reader.h"
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstring>
+#include <new>
+
+namespace {
+constexpr int kHeaderBytes = 12;
+constexpr int kDescriptorBytes = 32;
+constexpr long kDescriptorStart = 32;
+// The header of a table without fields: 32 bytes and the terminator.
+constexpr uint16_t kMinHeaderLen = 33;
+
+uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+uint32_t le32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+DbfHeader decode_header(const uint8_t* raw) {
+  DbfHeader h;
+  h.version = raw[0];
+  h.date = {raw[1], raw[2], raw[3]};
+  h.records = le32(raw + 4);
+  h.header_len = le16(raw + 8);
+  h.record_len = le16(raw + 10);
+  return h;
+}
+
+DbfField decode_field(const uint8_t* raw) {
+  DbfField f;
+  std::memcpy(f.name.data(), raw, kDbfNameSize);
+  f.name[kDbfNameSize] = '\0';
+  f.type = static_cast<char>(raw[11]);
+  f.length = raw[16];
+  f.decimals = raw[17];
+  return f;
+}
+
+int16_t refuse(DbfTable& table, std::FILE* stream, int16_t status) {
+  table.fields.reset();
+  table.rec_buf.reset();
+  std::fclose(stream);
+  return status;
+}
+
+// The number of whole records the file holds after its header.
+uint32_t records_in_file(std::FILE* stream, const DbfHeader& h) {
+  if (std::fseek(stream, 0, SEEK_END) != 0) return 0;
+  long size = std::ftell(stream);
+  if (size < 0 || size < h.header_len) return 0;
+  long whole = (size - h.header_len) / h.record_len;
+  return whole > static_cast<long>(UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(whole);
+}
+}  // namespace
+
+int16_t dbf_open(DbfTable& table) {
+  table.state = 0;
+  if (std::memchr(table.path, '\0', sizeof table.path) == nullptr) return kDbfCannotOpen;
+  // Read only: nothing is ever written to a table, and a training table
+  // that may not be written is an ordinary thing.
+  std::FILE* stream = std::fopen(table.path, "rb");
+  if (stream == nullptr) return kDbfCannotOpen;
+  struct stat st;
+  if (fstat(fileno(stream), &st) != 0 || S_ISDIR(st.st_mode)) {
+    std::fclose(stream);
+    return kDbfCannotOpen;
+  }
+  return dbf_open_stream(table, stream);
+}
+
+int16_t dbf_open_stream(DbfTable& table, std::FILE* stream) {
+  table.state = 0;
+  // Every record read goes to the file itself.
+  std::setvbuf(stream, nullptr, _IONBF, 0);
+  std::rewind(stream);
+  uint8_t raw[kDescriptorBytes];
+  if (std::fread(raw, 1, kHeaderBytes, stream) != kHeaderBytes)
+    return refuse(table, stream, kDbfNotTable);
+  DbfHeader h = decode_header(raw);
+  if ((h.version != kDbfVersion && h.version != kDbfVersionMemo) || h.date[1] == 0)
+    return refuse(table, stream, kDbfNotTable);
+  // A header shorter than an empty one would make the field count wrap
+  // round to 255 descriptors read out of the records: refused.
+  if (h.header_len < kMinHeaderLen) return refuse(table, stream, kDbfNotTable);
+  // A record without even its deletion flag holds no fields: refused.
+  if (h.record_len == 0) return refuse(table, stream, kDbfNotTable);
+  table.hdr = h;
+  table.cur_rec = 0;
+  table.nfields = static_cast<uint8_t>(static_cast<uint16_t>(h.header_len - kMinHeaderLen) / 32);
+
+  table.fields.reset(new (std::nothrow) DbfField[table.nfields]);
+  if (!table.fields) return refuse(table, stream, kDbfNoMemory);
+  if (std::fseek(stream, kDescriptorStart, SEEK_SET) != 0) return refuse(table, stream, kDbfNotTable);
+  for (int i = 0; i < table.nfields; ++i) {
+    // Descriptors cut short by the end of the file: refused.
+    if (std::fread(raw, 1, kDescriptorBytes, stream) != kDescriptorBytes)
+      return refuse(table, stream, kDbfNotTable);
+    table.fields[i] = decode_field(raw);
+  }
+
+  table.rec_buf.reset(new (std::nothrow) uint8_t[h.record_len]);
+  if (!table.rec_buf) return refuse(table, stream, kDbfNoMemory);
+  std::memset(table.rec_buf.get(), ' ', h.record_len);
+  uint32_t offset = 1;
+  for (int i = 0; i < table.nfields; ++i) {
+    table.fields[i].data = static_cast<uint16_t>(offset > UINT16_MAX ? UINT16_MAX : offset);
+    offset += table.fields[i].length;
+  }
+  // Fields that need more than the record holds would lie outside the
+  // buffer: refused. Fields that need less leave the rest of each record
+  // unread, and open.
+  if (offset > h.record_len) return refuse(table, stream, kDbfNotTable);
+
+  // A count beyond the end of the file opens with the records that are
+  // there, so that stepping and batches only reach records that exist.
+  uint32_t whole = records_in_file(stream, h);
+  if (table.hdr.records > whole) table.hdr.records = whole;
+
+  table.stream = stream;
+  table.state = 1;
+  return kDbfOk;
+}
+
+int16_t dbf_read_record(DbfTable& table, uint32_t n) {
+  if (table.state != 1 || n == 0 || n > table.hdr.records) return kDbfNoRecord;
+  off_t at = static_cast<off_t>(table.hdr.header_len) +
+             static_cast<off_t>(n - 1) * static_cast<off_t>(table.hdr.record_len);
+  if (fseeko(table.stream, at, SEEK_SET) != 0) return kDbfNoRecord;
+  size_t got = std::fread(table.rec_buf.get(), 1, table.hdr.record_len, table.stream);
+  if (got != table.hdr.record_len) {
+    // The file was cut while open: the buffer holds no whole record now.
+    table.cur_rec = 0;
+    return kDbfNoRecord;
+  }
+  table.cur_rec = n;
+  return kDbfOk;
+}
+
+char dbf_get_field(const DbfTable& table, int i, char* out) {
+  if (table.state != 1 || i < 1 || i > table.nfields) {
+    out[0] = '\0';
+    return 0;
+  }
+  const DbfField& f = table.fields[i - 1];
+  std::memcpy(out, table.rec_buf.get() + f.data, f.length);
+  out[f.length] = '\0';
+  return f.type;
+}
+
+void dbf_close(DbfTable& table) {
+  table.fields.reset();
+  table.rec_buf.reset();
+  if (table.stream != nullptr) std::fclose(table.stream);
+  table.stream = nullptr;
+  table.state = 0;
+}

@@ -1,0 +1,63 @@
+// A reader of dBASE III tables: the header, the field descriptors, and one
+// record at a time read from the file into a buffer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+constexpr int kDbfPathSize = 80;
+constexpr int kDbfNameSize = 11;
+constexpr uint8_t kDbfVersion = 0x03;
+constexpr uint8_t kDbfVersionMemo = 0x83;
+
+// Status codes of the reader.
+constexpr int16_t kDbfOk = 0;
+constexpr int16_t kDbfCannotOpen = 2;
+constexpr int16_t kDbfNoMemory = 8;
+constexpr int16_t kDbfNotTable = 11;
+constexpr int16_t kDbfNoRecord = 105;
+
+// The first 12 bytes of the file, decoded.
+struct DbfHeader {
+  uint8_t version = 0;
+  std::array<uint8_t, 3> date{};  // year - 1900, month, day
+  uint32_t records = 0;
+  uint16_t header_len = 0;
+  uint16_t record_len = 0;  // with the deletion flag
+};
+
+// One field descriptor; data is where the field starts in the record buffer.
+struct DbfField {
+  std::array<char, kDbfNameSize + 1> name{};  // as stored, always terminated
+  char type = 0;
+  uint16_t data = 0;
+  uint8_t length = 0;
+  uint8_t decimals = 0;
+};
+
+struct DbfTable {
+  char path[kDbfPathSize] = {};
+  std::FILE* stream = nullptr;
+  uint32_t cur_rec = 0;
+  int16_t state = 0;
+  uint8_t nfields = 0;
+  DbfHeader hdr;
+  std::unique_ptr<DbfField[]> fields;
+  std::unique_ptr<uint8_t[]> rec_buf;
+};
+
+// Opens path: 0, 2 (cannot be opened), 11 (not a dBASE III table), 8 (no memory).
+int16_t dbf_open(DbfTable& table);
+// The same on a stream already open for reading; the table takes it over
+// (and closes it when the open fails).
+int16_t dbf_open_stream(DbfTable& table, std::FILE* stream);
+// Reads record n (1-based) into the buffer: 0, or 105 when there is no record n.
+int16_t dbf_read_record(DbfTable& table, uint32_t n);
+// Copies field i (1-based) of the buffered record into out, terminated, and
+// returns its type letter; 0 and "" when there is no field i. out holds at
+// least the field's length + 1 bytes.
+char dbf_get_field(const DbfTable& table, int i, char* out);
+// Releases the descriptors and the buffer and closes the file.
+void dbf_close(DbfTable& table);

@@ -1,0 +1,73 @@
+#include "dbase/training_db.h"
+
+#include <cstring>
+#include <new>
+
+#include "dbase/dbf_reader.h"
+#include "shell/app_state.h"
+#include "tui/screen.h"
+#include "tui/utilities.h"
+
+namespace {
+DbfTable* new_table() { return new (std::nothrow) DbfTable{}; }
+
+// Stepping reaches the records a 16-bit record number can name.
+constexpr uint32_t kMaxRecord = 32767;
+
+// Fills the table's path; false when path does not fit, since a path cut
+// short would name another file.
+bool set_table_path(DbfTable& table, const char* path) {
+  size_t len = std::strlen(path);
+  if (std::strchr(path, '.') != nullptr) {
+    if (len >= sizeof table.path) return false;
+    std::memcpy(table.path, path, len + 1);
+    return true;
+  }
+  if (len + 4 >= sizeof table.path) return false;
+  std::memcpy(table.path, path, len);
+  std::memcpy(table.path + len, ".DBF", 5);
+  // Names keep their case on this system: where NAME.DBF is not there,
+  // NAME.dbf is the table a DOS user meant.
+  if (!file_exists(table.path)) std::memcpy(table.path + len, ".dbf", 5);
+  if (!file_exists(table.path)) std::memcpy(table.path + len, ".DBF", 5);
+  return true;
+}
+}  // namespace
+
+DbfTable* (*New_Dbf_Table)() = new_table;
+
+void db_release() {
+  if (app.db_open != 1) return;
+  dbf_close(*app.db_table);
+  delete app.db_table;
+  app.db_table = nullptr;
+  app.db_open = 0;
+}
+
+int do_load_in(const char* path) {
+  db_release();
+  DbfTable* table = New_Dbf_Table();
+  if (table == nullptr) fatal_error("\nNULL malloc() in BV_DB, do_load_in()", true);
+  if (!set_table_path(*table, path) || dbf_open(*table) != kDbfOk) {
+    delete table;
+    app.db_open = 0;
+    return 0;
+  }
+  app.db_table = table;
+  app.db_open = 1;
+  app.db_record = 1;
+  bep_load_record();
+  return 1;
+}
+
+int16_t db_step(int forward) {
+  uint32_t records = app.db_table != nullptr ? app.db_table->hdr.records : 0;
+  int count = static_cast<int>(records > kMaxRecord ? kMaxRecord : records);
+  int next = app.db_record + (forward ? 1 : -1);
+  if (next < 1)
+    next = count;
+  else if (next > count)
+    next = 1;
+  app.db_record = static_cast<int16_t>(next);
+  return app.db_record;
+}

@@ -1,0 +1,262 @@
+#include "dbase/training_db.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "bep/bep_net.h"
+#include "dbase/dbf_reader.h"
+#include "kohonen/koh_net.h"
+#include "shell/app_state.h"
+#include "support/dbf_bytes.h"
+#include "support/scripted.h"
+#include "tui/screen.h"
+
+using namespace testing_support;
+
+namespace {
+
+// The In and Out ID cells numbered 1 to 22, as the workspace shows a
+// standard net.
+void number_bep_cells() {
+  char text[8];
+  for (int r = 0; r < kBepRows; ++r) {
+    std::snprintf(text, sizeof text, "%d", r + 1);
+    set_text(bep_net.cell_text[r][1], text);
+    set_text(bep_net.cell_text[r][11], text);
+  }
+}
+
+// Six fields: N, N with decimals, C, L, N, N.
+std::vector<uint8_t> six_fields(const std::vector<std::string>& records) {
+  return dbf_bytes({{"ONE", 'N', 4}, {"TWO", 'N', 6, 2}, {"NAME", 'C', 3}, {"YES", 'L', 1},
+                    {"FIVE", 'N', 4}, {"SIX", 'N', 4}},
+                   records);
+}
+
+class TrainingDb : public testing::Test {
+ protected:
+  Scripted s;
+  TempDir dir;
+  void TearDown() override { db_release(); }
+};
+
+TEST_F(TrainingDb, LoadOpensTableAndLoadsRecordOneIntoBepWhateverTheParadigm) {
+  app.paradigm = 1;
+  number_bep_cells();
+  koh_net.inputs[0].val = 7.0f;
+  ASSERT_EQ(do_load_in(dbase_fixture("numbers.dbf").c_str()), 1);
+  EXPECT_EQ(app.db_open, 1);
+  ASSERT_NE(app.db_table, nullptr);
+  EXPECT_EQ(app.db_record, 1);
+  EXPECT_EQ(app.db_table->cur_rec, 1u);
+  for (auto* cells : {&bep_net.inputs, &bep_net.targets}) {
+    EXPECT_FLOAT_EQ((*cells)[0].val, 1.5f);
+    EXPECT_FLOAT_EQ((*cells)[1].val, 12.0f);
+    EXPECT_FLOAT_EQ((*cells)[3].val, 0.0f);  // the logical field's "T"
+  }
+  for (int col : {1, 11}) {
+    EXPECT_EQ(bep_net.cell_mask[0][col], 0);
+    EXPECT_EQ(bep_net.cell_mask[2][col], 1);  // NAME is a text field
+    EXPECT_EQ(bep_net.cell_mask[3][col], 0);
+    for (int r = 4; r < kBepRows; ++r) EXPECT_EQ(bep_net.cell_mask[r][col], 1) << r;
+  }
+  EXPECT_EQ(bep_run.io_refresh, 1);
+  // The Kohonen inputs wait for their workspace.
+  EXPECT_FLOAT_EQ(koh_net.inputs[0].val, 7.0f);
+  EXPECT_EQ(koh_net.masked[5], 0);
+}
+
+TEST_F(TrainingDb, NameWithoutExtensionGetsDbf) {
+  auto bytes = read_file_bytes(dbase_fixture("numbers.dbf"));
+  write_table(dir, "UPPER.DBF", bytes);
+  write_table(dir, "lower.dbf", bytes);
+  ASSERT_EQ(do_load_in((dir.path() + "UPPER").c_str()), 1);
+  EXPECT_EQ(std::string(app.db_table->path), (dir.path() + "UPPER.DBF"));
+  // Where NAME.DBF is not there, NAME.dbf is taken.
+  ASSERT_EQ(do_load_in((dir.path() + "lower").c_str()), 1);
+  EXPECT_EQ(std::string(app.db_table->path), (dir.path() + "lower.dbf"));
+  EXPECT_EQ(do_load_in((dir.path() + "absent").c_str()), 0);
+}
+
+TEST_F(TrainingDb, DotInTheDirectoryMeansNoExtensionIsAdded) {
+  std::string sub = dir.path() + "set.v2";
+  std::filesystem::create_directories(sub);
+  write_table(dir, "set.v2/T.DBF", read_file_bytes(dbase_fixture("numbers.dbf")));
+  EXPECT_EQ(do_load_in((sub + "/T").c_str()), 0);
+  EXPECT_EQ(do_load_in((sub + "/T.DBF").c_str()), 1);
+}
+
+TEST_F(TrainingDb, PathTooLongForTheTableIsNotOpened) {
+  // 75 characters still take ".DBF"; 76 would have to be cut.
+  std::string base = dir.path() + "";
+  std::string name75 = base + std::string(75 - base.size(), 'a');
+  std::string name76 = name75 + "a";
+  write_table(dir, name75.substr(base.size()) + ".DBF", read_file_bytes(dbase_fixture("numbers.dbf")));
+  write_table(dir, name76.substr(base.size()) + ".DBF", read_file_bytes(dbase_fixture("numbers.dbf")));
+  EXPECT_EQ(do_load_in(name75.c_str()), 1);
+  EXPECT_EQ(do_load_in(name76.c_str()), 0);
+  EXPECT_EQ(app.db_open, 0);
+}
+
+TEST_F(TrainingDb, FailedLoadLeavesNoTableOpen) {
+  ASSERT_EQ(do_load_in(dbase_fixture("numbers.dbf").c_str()), 1);
+  auto bad = six_fields({});
+  bad[2] = 0;  // month 0
+  EXPECT_EQ(do_load_in(write_table(dir, "bad.dbf", bad).c_str()), 0);
+  EXPECT_EQ(app.db_open, 0);
+  EXPECT_EQ(app.db_table, nullptr);
+  EXPECT_EQ(do_load_in((dir.path() + "missing.dbf").c_str()), 0);
+  db_release();  // nothing open: nothing to do
+  EXPECT_EQ(app.db_open, 0);
+}
+
+TEST_F(TrainingDb, ReleaseClosesTheTable) {
+  ASSERT_EQ(do_load_in(dbase_fixture("wide.dbf").c_str()), 1);
+  db_release();
+  EXPECT_EQ(app.db_open, 0);
+  EXPECT_EQ(app.db_table, nullptr);
+}
+
+TEST_F(TrainingDb, NoMemoryForTheTableEndsTheProgram) {
+  put_str(0, 5, "something", 0x1F);
+  New_Dbf_Table = [] { return static_cast<DbfTable*>(nullptr); };
+  int status = s.run([] { do_load_in(dbase_fixture("numbers.dbf").c_str()); });
+  New_Dbf_Table = [] { return new DbfTable{}; };
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(s.backend.console, "\nNULL malloc() in BV_DB, do_load_in()");
+  EXPECT_EQ(row_text(5), std::string(80, ' '));
+  EXPECT_TRUE(attr_run(0, 5, 80, 0x07));
+  EXPECT_EQ(s.backend.cursor_col, 0);
+  EXPECT_EQ(s.backend.cursor_row, 0);
+}
+
+// The assignment rule, row by row, on a record of six fields.
+struct RowCase {
+  const char* id;
+  bool loads;
+  float value;
+};
+
+TEST_F(TrainingDb, AssignmentRuleMasksRowsWithoutAUsableField) {
+  const RowCase cases[] = {
+      {"1", true, 12.0f},   {"2", true, -3.25f}, {"3", false, 0},    {"4", true, 0.0f},
+      {"5", true, 5.0f},    {"6", true, 0.5f},   {"7", false, 0},    {"0", false, 0},
+      {"-1", false, 0},     {"ab", false, 0},    {"", false, 0},     {" 6", true, 0.5f},
+      {"2x", true, -3.25f}, {"+1", true, 12.0f}, {"99", false, 0},   {"-", false, 0},
+  };
+  std::string path = write_table(dir, "six.dbf", six_fields({"  12 -3.25abcY   5 0.5"}));
+  ASSERT_EQ(do_load_in(path.c_str()), 1);
+  for (int r = 0; r < kKohLines; ++r) {
+    set_text(koh_net.inputs[r].id, "");
+    koh_net.inputs[r].val = 42.0f;
+  }
+  koh_net.masked.fill(0);
+  int n = 0;
+  for (const RowCase& c : cases) set_text(koh_net.inputs[n++].id, c.id);
+  koh_load_record();
+  for (int r = 0; r < n; ++r) {
+    SCOPED_TRACE(std::string("id \"") + cases[r].id + "\"");
+    EXPECT_EQ(koh_net.masked[r], cases[r].loads ? 0 : 1);
+    EXPECT_FLOAT_EQ(koh_net.inputs[r].val, cases[r].loads ? cases[r].value : 42.0f);
+  }
+}
+
+TEST_F(TrainingDb, MaskedRowStaysMaskedThroughLaterRecords) {
+  number_bep_cells();
+  std::string path = write_table(dir, "six.dbf", six_fields({"   1  1.00abcT   1   1", "   2  2.00defF   2   2"}));
+  ASSERT_EQ(do_load_in(path.c_str()), 1);
+  bep_net.cell_mask[0][1] = 1;  // the user masked input 1 after the load
+  bep_net.inputs[0].val = -4.0f;
+  db_step(1);
+  bep_load_record();
+  EXPECT_FLOAT_EQ(bep_net.inputs[0].val, -4.0f);
+  EXPECT_FLOAT_EQ(bep_net.targets[0].val, 2.0f);
+  EXPECT_FLOAT_EQ(bep_net.inputs[1].val, 2.0f);
+  EXPECT_EQ(bep_net.cell_mask[2][1], 1);  // the text field, masked by the first load
+  // Giving row 3 a usable ID does not unmask it: only the user does.
+  set_text(bep_net.cell_text[2][1], "5");
+  bep_load_record();
+  EXPECT_EQ(bep_net.cell_mask[2][1], 1);
+}
+
+TEST_F(TrainingDb, NoRecordToReadChangesNothing) {
+  number_bep_cells();
+  set_text(bep_net.cell_text[0][1], "40");  // would be masked by a load
+  bep_net.inputs[1].val = 3.0f;
+  bep_run.io_refresh = 0;
+  std::string path = write_table(dir, "none.dbf", six_fields({}));
+  ASSERT_EQ(do_load_in(path.c_str()), 1);
+  EXPECT_EQ(bep_net.cell_mask[0][1], 0);
+  EXPECT_FLOAT_EQ(bep_net.inputs[1].val, 3.0f);
+  EXPECT_EQ(bep_run.io_refresh, 0);
+  koh_net.inputs[2].val = 9.0f;
+  koh_load_record();
+  EXPECT_EQ(koh_net.masked[2], 0);
+  EXPECT_FLOAT_EQ(koh_net.inputs[2].val, 9.0f);
+  EXPECT_EQ(db_step(0), 0);  // a table without records steps to 0
+  koh_load_record();
+  EXPECT_FLOAT_EQ(koh_net.inputs[2].val, 9.0f);
+}
+
+TEST_F(TrainingDb, KohonenLoadsItsInputsFromTheirIds) {
+  ASSERT_EQ(do_load_in(dbase_fixture("wide.dbf").c_str()), 1);
+  app.db_record = 3;
+  koh_load_record();
+  for (int k = 0; k < kKohLines; ++k) {
+    EXPECT_EQ(koh_net.masked[k], 0);
+    EXPECT_NEAR(koh_net.inputs[k].val, 3.0f + (k + 1) / 100.0f, 1e-6f) << k;
+  }
+}
+
+TEST_F(TrainingDb, DeletedRecordLoadsLikeAnyOther) {
+  number_bep_cells();
+  ASSERT_EQ(do_load_in(dbase_fixture("numbers.dbf").c_str()), 1);
+  db_step(1);
+  bep_load_record();
+  EXPECT_FLOAT_EQ(bep_net.inputs[0].val, -2.25f);
+  EXPECT_FLOAT_EQ(bep_net.inputs[1].val, -7.0f);
+}
+
+struct StepCase {
+  const char* file;
+  int16_t from;
+  int forward;
+  int16_t to;
+};
+
+TEST_F(TrainingDb, StepWrapsRoundTheTable) {
+  const StepCase cases[] = {
+      {"numbers.dbf", 3, 1, 1}, {"numbers.dbf", 1, 0, 3}, {"numbers.dbf", 1, 1, 2},
+      {"numbers.dbf", 2, 0, 1}, {"memo.dbf", 1, 1, 1},    {"memo.dbf", 1, 0, 1},
+  };
+  for (const StepCase& c : cases) {
+    ASSERT_EQ(do_load_in(dbase_fixture(c.file).c_str()), 1);
+    app.db_record = c.from;
+    EXPECT_EQ(db_step(c.forward), c.to) << c.file << " from " << c.from;
+    EXPECT_EQ(app.db_record, c.to);
+  }
+}
+
+TEST_F(TrainingDb, StepReachesTheRecordsA16BitNumberNames) {
+  std::vector<std::string> records(40000, "1");
+  ASSERT_EQ(do_load_in(write_table(dir, "big.dbf", dbf_bytes({{"A", 'N', 1}}, records)).c_str()), 1);
+  EXPECT_EQ(app.db_table->hdr.records, 40000u);
+  app.db_record = 32767;
+  EXPECT_EQ(db_step(1), 1);
+  EXPECT_EQ(db_step(0), 32767);
+}
+
+TEST_F(TrainingDb, StatusLineNamesTheTableAsTyped) {
+  write_table(dir, "iris.dbf", read_file_bytes(dbase_fixture("numbers.dbf")));
+  std::string typed = dir.path() + "iris";
+  ASSERT_EQ(do_load_in(typed.c_str()), 1);
+  split_path(typed.c_str(), app.dbf_dir, app.dbf_name);
+  status_line();
+  EXPECT_EQ(text_at(61, 24, 19), "Dbf-IRIS           ");
+  EXPECT_STREQ(app.dbf_name, "iris");
+}
+
+}  // namespace
