@@ -1,0 +1,15 @@
+#include <cstdio>
+#include <vector>
+
+#include "netfiles/net_layout.h"
+#include "netfiles/netfile_commands.h"
+
+int load_net(const char* path, int show) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (f == nullptr) return 0;
+  // Nothing beyond the largest layout is ever read.
+  static std::vector<uint8_t> buf(kMaxNetFileSize);
+  std::size_t size = std::fread(buf.data(), 1, buf.size(), f);
+  std::fclose(f);
+  return load_net_bytes(buf.data(), size, show);
+}

@@ -1,0 +1,14 @@
+#include "netfiles/net_writers.h"
+
+#include <string>
+
+#include "netfiles/net_layout.h"
+#include "netfiles/replace_file.h"
+
+int write_bep_file(const char* dir, const char* name) {
+  return replace_file(std::string(dir) + name, bep_file_bytes(bep_net));
+}
+
+int write_koh_file(const char* dir, const char* name) {
+  return replace_file(std::string(dir) + name, koh_file_bytes(koh_net));
+}

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/scripted.h"
+#include "tui/fields.h"
+#include "tui/screen.h"
+
+using namespace testing_support;
+
+namespace {
+const uint16_t kNoExit[] = {0};
+const uint16_t kF5Exit[] = {key::F5, 0};
+
+struct Edit {
+  Scripted s;
+  uint16_t result = 0;
+  int beeps() const { return static_cast<int>(std::count(s.backend.tones.begin(), s.backend.tones.end(), 2000)); }
+  // A field of width 8 at (10, 5) holding text, edited until the keys run out.
+  int run(const char* text, std::initializer_list<uint16_t> keys, int pad = 1,
+          const uint16_t* exit_keys = kNoExit) {
+    open_field(10, 5, 8, 0x2F, 0x70, 1, pad, exit_keys);
+    set_field_text(0, text);
+    s.keys(keys);
+    return s.run([&] { result = edit_field(0); });
+  }
+  std::string text() const { return Fld_Table[0].text; }
+};
+}  // namespace
+
+TEST(FieldEditor, FirstKeyReplacesTheTextAndBackspaceKeepsIt) {
+  Edit a;
+  a.run("0.500000", {'7', key::Enter});
+  EXPECT_EQ(a.text(), "7");
+  Edit b;
+  b.run("0.500000", {key::Backspace, '7', key::Enter});
+  EXPECT_EQ(b.text(), "0.500007");
+  EXPECT_EQ(b.beeps(), 0);
+}
+
+TEST(FieldEditor, FullFieldBeepsAndReplacesTheLastCharacter) {
+  Edit e;
+  e.run("12345678", {key::Backspace, '8', '9', 'x', key::Enter});
+  EXPECT_EQ(e.text(), "1234567x");
+  EXPECT_EQ(e.beeps(), 2);
+}
+
+TEST(FieldEditor, BackspaceOnAnEmptyTextBeeps) {
+  Edit e;
+  e.run("ab", {key::Backspace, key::Backspace, key::Backspace, key::Enter});
+  EXPECT_EQ(e.text(), "");
+  EXPECT_EQ(e.beeps(), 1);
+}
+
+TEST(FieldEditor, NonPrintableKeyFirstEmptiesTheCopyThenIsIgnored) {
+  for (uint16_t k : {key::Home, key::End, key::Delete, key::F5, key::Tab}) {
+    SCOPED_TRACE(k);
+    Edit e;
+    EXPECT_EQ(e.run("0.5", {k}), -1);  // still editing
+    EXPECT_EQ(text_at(10, 5, 8), "        ");
+    Edit later;
+    later.run("0.5", {'1', k, '2', key::Enter});
+    EXPECT_EQ(later.text(), "12");
+  }
+}
+
+TEST(FieldEditor, EndingKeysStoreTheTypedTextAndEscDropsIt) {
+  for (uint16_t k : {key::Enter, key::Up, key::Down, key::Left, key::Right, key::F5}) {
+    SCOPED_TRACE(k);
+    Edit e;
+    e.run("old", {'n', 'e', 'w', k}, 1, kF5Exit);
+    EXPECT_EQ(e.result, k);
+    EXPECT_EQ(e.text(), "new");
+    EXPECT_EQ(Last_Key, k);
+    EXPECT_EQ(text_at(10, 5, 3), "new");
+    EXPECT_TRUE(attr_run(9, 5, 10, 0x70));
+  }
+  Edit esc;
+  esc.run("old", {'n', 'e', 'w', key::Esc});
+  EXPECT_EQ(esc.result, key::Esc);
+  EXPECT_EQ(esc.text(), "old");
+  EXPECT_EQ(text_at(9, 5, 10), " old      ");
+  EXPECT_TRUE(attr_run(9, 5, 10, 0x70));
+  // F5 without the exit list empties the copy and does not end the edit.
+  Edit no_exit;
+  EXPECT_EQ(no_exit.run("old", {key::F5}), -1);
+}
+
+TEST(FieldEditor, PadOneBarCoversTenCellsWithTheCursorAfterTheText) {
+  Edit e;
+  e.run("0.5", {key::Backspace});
+  EXPECT_TRUE(attr_run(9, 5, 10, 0x2F));
+  EXPECT_EQ(attr_at(8, 5), 0x1F);
+  EXPECT_EQ(attr_at(19, 5), 0x1F);
+  EXPECT_EQ(text_at(9, 5, 10), " 0.       ");
+  EXPECT_EQ(e.s.backend.cursor_col, 12);
+  EXPECT_EQ(e.s.backend.cursor_row, 5);
+  Edit full;
+  full.run("12345678", {key::Backspace, '9'});
+  EXPECT_EQ(full.s.backend.cursor_col, 18);  // after the text, in the pad
+}
+
+TEST(FieldEditor, FullFieldWithoutPadPutsTheCursorOnItsLastCharacter) {
+  Edit e;
+  e.run("12345678", {key::Backspace, '8'}, 0);
+  EXPECT_TRUE(attr_run(10, 5, 8, 0x2F));
+  EXPECT_EQ(attr_at(9, 5), 0x1F);
+  EXPECT_EQ(attr_at(18, 5), 0x1F);
+  EXPECT_EQ(e.s.backend.cursor_col, 17);
+}
+
+TEST(FieldEditor, CursorIsHiddenAfterEveryEdit) {
+  for (uint16_t k : {key::Enter, key::Esc, key::F5}) {
+    Edit e;
+    e.run("1", {'2', k}, 1, kF5Exit);
+    EXPECT_EQ(e.s.backend.cursor_row, 25);
+    EXPECT_EQ(e.s.backend.cursor_col, 0);
+  }
+}
+
+TEST(FieldEditor, CancelWithoutPadLeavesTypedCharactersBeyondTheOldText) {
+  Edit e;
+  e.run("ab", {'1', '2', '3', '4', key::Esc}, 0);
+  EXPECT_EQ(e.text(), "ab");
+  EXPECT_EQ(text_at(10, 5, 4), "ab34");
+}
+
+TEST(FieldTable, ThirtyNineFieldsOpenAndTheFortiethIsFatal) {
+  Scripted s;
+  int status = s.run([] {
+    for (int i = 0; i < 39; ++i) open_field(0, 0, 8, 0x70, 0x70, 0, 0, kNoExit);
+    EXPECT_EQ(Fld_Avail, 39);
+    open_field(0, 0, 8, 0x70, 0x70, 0, 0, kNoExit);
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(s.backend.console, "\nerror in opening field limit : Fld_Avail = 40");
+  EXPECT_EQ(attr_at(40, 12), 0x07);
+}
+
+TEST(FieldTable, ClosingWithNoFieldOpenIsFatal) {
+  Scripted s;
+  EXPECT_EQ(s.run([] { close_field(); }), 1);
+  EXPECT_EQ(s.backend.console, "\nerror in closing field limits : Fld_Avail = -1");
+}
+
+TEST(FieldTable, ShowFieldDrawsTheBarInTheAskedAttribute) {
+  Scripted s;
+  open_field(10, 5, 8, 0x2F, 0x70, 1, 1, kNoExit);
+  set_field_text(0, "abc");
+  show_field(0, 1);
+  EXPECT_TRUE(attr_run(9, 5, 10, 0x2F));
+  EXPECT_EQ(text_at(9, 5, 10), " abc      ");
+  show_field(0, 0);
+  EXPECT_TRUE(attr_run(9, 5, 10, 0x70));
+  EXPECT_TRUE(is_printable(' ') && is_printable('~'));
+  EXPECT_FALSE(is_printable(31) || is_printable(127));
+}
