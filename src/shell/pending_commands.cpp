@@ -11,11 +11,7 @@
 #include "kohonen/koh_workspace.h"
 #include "netfiles/netfile_commands.h"
 
-int load_net(const char*, int) { return 0; }
-uint16_t save_bep_command() { return 0; }
-uint16_t save_koh_command() { return 0; }
 
-uint16_t bep_parameters() { return 0; }
 uint16_t bep_randomize_all() { return 0; }
 uint16_t bep_normalize_all() { return 0; }
 uint16_t bep_ids_alpha() { return 0; }
@@ -31,7 +27,5 @@ uint16_t bep_normalize_targets() { return 0; }
 uint16_t bep_workspace() { return 0; }
 uint16_t bep_standard() { return 0; }
 
-uint16_t koh_parameters() { return 0; }
 uint16_t koh_workspace() { return 0; }
-uint16_t koh_neighborhood() { return 0; }
 
