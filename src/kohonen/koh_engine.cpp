@@ -4,60 +4,23 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "kohonen/koh_sums.h"
+
 void (*koh_mark_hook)(int row, int col) = nullptr;
 
 namespace {
 
-// A PE's sum keeps its own order of additions; what the groups gain is that
-// the sums of several PEs advance side by side instead of one after another.
-constexpr int kGroup = 8;
 constexpr int kGridCells = kKohGridRows * kKohGridCols;
 
 // The grid in use, never beyond the storage whatever the record holds.
 int grid_rows() { return std::clamp<int>(koh_net.rows, 0, kKohGridRows); }
 int grid_cols() { return std::clamp<int>(koh_net.cols, 0, kKohGridCols); }
 
-struct Lines {
-  std::array<int, kKohLines> index;
-  int count = 0;
-};
-
-Lines unmasked_lines() {
-  Lines l;
-  for (int k = 0; k < kKohLines; ++k)
-    if (koh_net.masked[k] == 0) l.index[l.count++] = k;
-  return l;
-}
-
-float add_product(float s, double a, double b) { return static_cast<float>(s + a * b); }
-
-// Dot products of n PEs (n <= kGroup) with the inputs x.
-template <int N>
-void dots(float* const* w, const Lines& lines, const double* x, float* out) {
-  float s[N] = {};
-  for (int i = 0; i < lines.count; ++i) {
-    const int k = lines.index[i];
-    const double xk = x[k];
-    for (int j = 0; j < N; ++j) s[j] = add_product(s[j], w[j][k], xk);
-  }
-  for (int j = 0; j < N; ++j) out[j] = s[j];
-}
-
-// Sums of squares of n vectors side by side.
-template <int N>
-void squares(float* const* v, const Lines& lines, float* out) {
-  float s[N] = {};
-  for (int i = 0; i < lines.count; ++i) {
-    const int k = lines.index[i];
-    for (int j = 0; j < N; ++j) s[j] = add_product(s[j], v[j][k], v[j][k]);
-  }
-  for (int j = 0; j < N; ++j) out[j] = s[j];
-}
-
-void scale(float* v, const Lines& lines, float sum) {
+void scale(float* v, const KohLines& lines, float sum) {
   const float n = static_cast<float>(std::sqrt(static_cast<double>(sum)));
   if (!(n > 0.0f)) return;
-  for (int i = 0; i < lines.count; ++i) v[lines.index[i]] /= n;
+  for (int k = 0; k < kKohLines; ++k)
+    if (lines.on[k]) v[k] /= n;
 }
 
 // The weight blocks of the grid in use, row-major.
@@ -71,18 +34,11 @@ int grid_blocks(std::array<float*, kGridCells>& blocks) {
 
 void normalize_grid() {
   std::array<float*, kGridCells> blocks;
+  std::array<float, kGridCells> sums;
   const int n = grid_blocks(blocks);
-  const Lines lines = unmasked_lines();
-  float sums[kGroup];
-  int f = 0;
-  for (; f + kGroup <= n; f += kGroup) {
-    squares<kGroup>(&blocks[f], lines, sums);
-    for (int j = 0; j < kGroup; ++j) scale(blocks[f + j], lines, sums[j]);
-  }
-  for (; f < n; ++f) {
-    squares<1>(&blocks[f], lines, sums);
-    scale(blocks[f], lines, sums[0]);
-  }
+  const KohLines lines = koh_lines();
+  koh_sum_squares(blocks.data(), n, lines, sums.data());
+  for (int i = 0; i < n; ++i) scale(blocks[i], lines, sums[i]);
 }
 
 // One wrap is enough: the neighbourhood square is never wider than the grid.
@@ -92,42 +48,36 @@ int wrap(int i, int size) { return i < 0 ? i + size : (i >= size ? i - size : i)
 
 float koh_dot(int row, int col) {
   if (row < 0 || row >= kKohGridRows || col < 0 || col >= kKohGridCols) return 0.0f;
-  double x[kKohLines];
-  for (int k = 0; k < kKohLines; ++k) x[k] = koh_net.inputs[k].val;
   float* const w[1] = {koh_net.grid[row][col].weights};
-  float out[1];
-  dots<1>(w, unmasked_lines(), x, out);
-  return out[0];
+  float dot;
+  koh_sum_products(w, 1, koh_lines(), &dot);
+  return dot;
 }
 
 void koh_respond() {
   KohNet& k = koh_net;
   const int cols = grid_cols();
   std::array<float*, kGridCells> blocks;
+  std::array<float, kGridCells> dots;
   const int n = grid_blocks(blocks);
-  const Lines lines = unmasked_lines();
-  double x[kKohLines];
-  for (int i = 0; i < kKohLines; ++i) x[i] = k.inputs[i].val;
+  koh_sum_products(blocks.data(), n, koh_lines(), dots.data());
   const double alpha = k.alpha;
 
   float best = 0.0f;
   int win_row = 0, win_col = 0;
-  float dot[kGroup];
-  for (int f = 0; f < n;) {
-    const int m = std::min(kGroup, n - f);
-    if (m == kGroup)
-      dots<kGroup>(&blocks[f], lines, x, dot);
-    else
-      for (int j = 0; j < m; ++j) dots<1>(&blocks[f + j], lines, x, &dot[j]);
-    for (int j = 0; j < m; ++j, ++f) {
-      KohPe& pe = k.grid[f / cols][f % cols];
-      pe.winner = 0;
-      pe.response = static_cast<float>(dot[j] + alpha * pe.response);
-      if (pe.response > best) {
-        best = pe.response;
-        win_row = f / cols;
-        win_col = f % cols;
-      }
+  int row = 0, col = 0;
+  for (int f = 0; f < n; ++f) {
+    KohPe& pe = k.grid[row][col];
+    pe.winner = 0;
+    pe.response = static_cast<float>(dots[f] + alpha * pe.response);
+    if (pe.response > best) {
+      best = pe.response;
+      win_row = row;
+      win_col = col;
+    }
+    if (++col == cols) {
+      col = 0;
+      ++row;
     }
   }
   k.grid[win_row][win_col].winner = 1;
@@ -150,9 +100,7 @@ void koh_update(bool show) {
   if (wr < 0 || wr >= rows || wc < 0 || wc >= cols) return;
   if (k.grid[wr][wc].winner != 1) return;
   const int r = koh_radius();
-  const Lines lines = unmasked_lines();
-  double x[kKohLines];
-  for (int i = 0; i < kKohLines; ++i) x[i] = k.inputs[i].val;
+  const KohLines lines = koh_lines();
 
   for (int i = wr - r + 1; i <= wr + r - 1; ++i) {
     const int row = wrap(i, rows);
@@ -166,10 +114,10 @@ void koh_update(bool show) {
       const int d = std::max(std::abs(wr - i), std::abs(wc - j));
       const double rate = k.neighborhood[d];
       float* w = pe.weights;
-      for (int l = 0; l < lines.count; ++l) {
-        const int line = lines.index[l];
+      for (int line = 0; line < kKohLines; ++line) {
+        if (!lines.on[line]) continue;
         const double wk = w[line];
-        w[line] = static_cast<float>(wk + rate * (x[line] - wk));
+        w[line] = static_cast<float>(wk + rate * (lines.x[line] - wk));
       }
     }
   }
@@ -177,10 +125,10 @@ void koh_update(bool show) {
 }
 
 void koh_normalize_vector(float* weights) {
-  const Lines lines = unmasked_lines();
+  const KohLines lines = koh_lines();
   float* const v[1] = {weights};
   float sum;
-  squares<1>(v, lines, &sum);
+  koh_sum_squares(v, 1, lines, &sum);
   scale(weights, lines, sum);
 }
 

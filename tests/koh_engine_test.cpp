@@ -1,0 +1,335 @@
+// The Kohonen engine against cases worked out apart from it
+// (tests/fixtures/kohonen/make_cases.py), compared bit for bit.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kohonen/koh_engine.h"
+#include "kohonen/koh_net.h"
+
+namespace {
+
+uint32_t bits(float v) { return std::bit_cast<uint32_t>(v); }
+float from_hex(const std::string& hex) {
+  return std::bit_cast<float>(static_cast<uint32_t>(std::stoul(hex, nullptr, 16)));
+}
+
+struct Case {
+  std::string name;
+  std::vector<std::string> lines;  // everything between "case" and "end"
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+std::vector<std::vector<std::string>> fixture_lines() {
+  std::ifstream in(BREVILON_SOURCE_DIR "/tests/fixtures/kohonen/cases.txt");
+  std::vector<std::vector<std::string>> lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string s; words >> s;) w.push_back(s);
+    lines.push_back(w);
+  }
+  return lines;
+}
+
+std::vector<Case> load_cases() {
+  std::vector<Case> cases;
+  for (auto& w : fixture_lines()) {
+    if (w[0] == "case")
+      cases.push_back({w[1], {}});
+    else if (!cases.empty() && w[0] != "radius" && w[0] != "clamp")
+      cases.back().lines.push_back([&] {
+        std::string s;
+        for (auto& x : w) s += x + " ";
+        return s;
+      }());
+  }
+  return cases;
+}
+
+std::vector<std::pair<int, int>> marks;
+void record_mark(int row, int col) { marks.emplace_back(row, col); }
+
+void fresh_map() {
+  alloc_weight_blocks();
+  koh_defaults();
+  koh_net.neighborhood.fill(0.0f);
+  koh_net.auto_pe_norm = 0;
+  marks.clear();
+}
+
+class KohCases : public testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    fresh_map();
+    koh_mark_hook = record_mark;
+  }
+  void TearDown() override { koh_mark_hook = nullptr; }
+};
+
+void read_vector(std::istringstream& in, float* v, int n) {
+  for (int i = 0; i < n; ++i) {
+    std::string h;
+    in >> h;
+    v[i] = from_hex(h);
+  }
+}
+
+void expect_vector(std::istringstream& in, const float* v, const std::string& what) {
+  for (int k = 0; k < kKohLines; ++k) {
+    std::string h;
+    in >> h;
+    EXPECT_EQ(bits(v[k]), bits(from_hex(h))) << what << " line " << k << ": " << v[k] << " vs "
+                                             << from_hex(h);
+  }
+}
+
+TEST_P(KohCases, MatchesWorkedCase) {
+  KohNet& k = koh_net;
+  for (const std::string& line : GetParam().lines) {
+    std::istringstream in(line);
+    std::string word;
+    in >> word;
+    if (word == "rows") {
+      in >> k.rows;
+    } else if (word == "cols") {
+      in >> k.cols;
+    } else if (word == "cursor") {
+      in >> k.cursor_row >> k.cursor_col;
+    } else if (word == "alpha") {
+      read_vector(in, &k.alpha, 1);
+    } else if (word == "auto") {
+      in >> k.auto_pe_norm;
+    } else if (word == "rates") {
+      read_vector(in, k.neighborhood.data(), kKohRates);
+    } else if (word == "masked") {
+      for (auto& m : k.masked) in >> m;
+    } else if (word == "inputs") {
+      for (auto& cell : k.inputs) read_vector(in, &cell.val, 1);
+    } else if (word == "w") {
+      int r, c;
+      in >> r >> c;
+      read_vector(in, k.grid[r][c].weights, kKohLines);
+    } else if (word == "response") {
+      int r, c;
+      in >> r >> c;
+      read_vector(in, &k.grid[r][c].response, 1);
+    } else if (word == "do") {
+      std::string what;
+      in >> what;
+      if (what == "respond") {
+        koh_respond();
+      } else if (what == "update") {
+        koh_update(false);
+      } else if (what == "update_show") {
+        koh_update(true);
+      } else if (what == "normalize_inputs") {
+        koh_normalize_vector(k.inputs);
+      } else if (what == "normalize_pe") {
+        int r, c;
+        in >> r >> c;
+        koh_normalize_vector(k.grid[r][c].weights);
+      } else {
+        FAIL() << "unknown action " << what;
+      }
+    } else if (word == "expect_winner") {
+      int r, c;
+      in >> r >> c;
+      EXPECT_EQ(k.winner_row, r);
+      EXPECT_EQ(k.winner_col, c);
+      int winners = 0;
+      for (int row = 0; row < k.rows; ++row)
+        for (int col = 0; col < k.cols; ++col) winners += k.grid[row][col].winner;
+      EXPECT_EQ(winners, 1);
+      EXPECT_EQ(k.grid[r][c].winner, 1);
+    } else if (word == "expect_inputs") {
+      float v[kKohLines];
+      for (int i = 0; i < kKohLines; ++i) v[i] = k.inputs[i].val;
+      expect_vector(in, v, "input");
+    } else if (word == "expect_w") {
+      int r, c;
+      in >> r >> c;
+      expect_vector(in, k.grid[r][c].weights, "PE " + std::to_string(r) + "," + std::to_string(c));
+    } else if (word == "expect_response") {
+      int r, c;
+      std::string h;
+      in >> r >> c >> h;
+      EXPECT_EQ(bits(k.grid[r][c].response), bits(from_hex(h))) << "response of " << r << "," << c;
+    } else if (word == "expect_marks") {
+      std::vector<std::pair<int, int>> want;
+      for (std::string rc; in >> rc;) {
+        auto comma = rc.find(',');
+        want.emplace_back(std::stoi(rc.substr(0, comma)), std::stoi(rc.substr(comma + 1)));
+      }
+      EXPECT_EQ(marks, want);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Worked, KohCases, testing::ValuesIn(load_cases()),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+TEST(KohCasesFile, IsThere) { EXPECT_GE(load_cases().size(), 10u); }
+
+TEST(KohRadius, FollowsLeadingRatesAndGridSize) {
+  int checked = 0;
+  for (auto& w : fixture_lines()) {
+    if (w[0] != "radius") continue;
+    fresh_map();
+    koh_net.rows = static_cast<int16_t>(std::stoi(w[1]));
+    koh_net.cols = static_cast<int16_t>(std::stoi(w[2]));
+    for (int i = 0; i < kKohRates; ++i) koh_net.neighborhood[i] = from_hex(w[4 + i]);
+    EXPECT_EQ(koh_radius(), std::stoi(w[3])) << w[1] << " x " << w[2];
+    ++checked;
+  }
+  EXPECT_GE(checked, 10);
+}
+
+TEST(KohClamp, KeepsEntriesInsideTheLimit) {
+  int checked = 0;
+  for (auto& w : fixture_lines()) {
+    if (w[0] != "clamp") continue;
+    float v = from_hex(w[2]);
+    koh_clamp(from_hex(w[1]), v);
+    EXPECT_EQ(bits(v), bits(from_hex(w[3]))) << "limit " << from_hex(w[1]) << " value "
+                                             << from_hex(w[2]);
+    ++checked;
+  }
+  EXPECT_GE(checked, 10);
+}
+
+TEST(KohClamp, NamedValues) {
+  struct Row {
+    float limit, typed, stored;
+  } rows[] = {
+      {10.0f, 12.0f, 9.99999f},   {10.0f, -12.0f, -9.99999f},      {1.0f, 2.0f, 0.99999f},
+      {0.99999f, 1.0f, 0.99998f}, {0.99999f, 0.000001f, 0.000001f},
+  };
+  for (auto& r : rows) {
+    float v = r.typed;
+    koh_clamp(r.limit, v);
+    EXPECT_EQ(bits(v), bits(r.stored)) << r.typed;
+  }
+}
+
+TEST(KohRespond, AllMaskedWithoutAlphaPicksFirstPe) {
+  fresh_map();
+  koh_net.masked.fill(1);
+  koh_net.inputs[0].val = 1.0f;
+  koh_net.grid[3][3].weights[0] = 1.0f;
+  koh_respond();
+  EXPECT_EQ(koh_net.winner_row, 0);
+  EXPECT_EQ(koh_net.winner_col, 0);
+  EXPECT_EQ(koh_dot(3, 3), 0.0f);
+}
+
+TEST(KohUpdate, NeedsAFreshWinner) {
+  fresh_map();
+  koh_net.inputs[0].val = 1.0f;
+  koh_net.neighborhood[0] = 0.5f;
+  koh_net.grid[0][0].winner = 0;  // no search since start-up
+  koh_update(false);
+  EXPECT_EQ(koh_net.grid[0][0].weights[0], 0.0f);
+  // A winner left outside a grid that has since shrunk is not followed.
+  koh_net.rows = 20;
+  koh_net.cols = 49;
+  koh_net.grid[19][48].winner = 1;
+  koh_net.winner_row = 19;
+  koh_net.winner_col = 48;
+  koh_net.rows = 1;
+  koh_net.cols = 1;
+  koh_net.neighborhood.fill(0.5f);
+  koh_update(false);
+  EXPECT_EQ(koh_net.grid[19][48].weights[0], 0.0f);
+}
+
+TEST(KohImprint, CopiesUnmaskedInputsIntoCursorPe) {
+  fresh_map();
+  for (int i = 0; i < kKohLines; ++i) {
+    koh_net.inputs[i].val = static_cast<float>(i) + 0.5f;
+    koh_net.grid[2][2].weights[i] = -1.0f;
+  }
+  koh_net.masked[4] = 1;
+  koh_imprint();
+  for (int i = 0; i < kKohLines; ++i)
+    EXPECT_EQ(koh_net.grid[2][2].weights[i], i == 4 ? -1.0f : static_cast<float>(i) + 0.5f);
+  EXPECT_EQ(koh_net.grid[2][1].weights[0], 0.0f);
+}
+
+TEST(KohImprint, CursorOutsideGridUsesTheNearestPe) {
+  fresh_map();
+  koh_net.inputs[0].val = 0.25f;
+  koh_net.cursor_row = 30;
+  koh_net.cursor_col = -3;
+  koh_imprint();
+  EXPECT_EQ(koh_net.grid[4][0].weights[0], 0.25f);
+}
+
+TEST(KohBadInput, NonFiniteValuesFlowWithoutHarm) {
+  fresh_map();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  koh_net.rows = 20;
+  koh_net.cols = 49;
+  koh_net.inputs[0].val = 1.0f;
+  koh_net.grid[0][0].weights[0] = nan;
+  koh_net.grid[0][1].weights[0] = inf;
+  koh_net.grid[0][2].weights[0] = 2.0f;
+  koh_net.neighborhood.fill(inf);
+  koh_net.neighborhood[3] = nan;  // ends the count of leading rates
+  koh_net.alpha = nan;
+  koh_net.auto_pe_norm = 1;
+  koh_respond();
+  EXPECT_TRUE(std::isnan(koh_net.grid[0][0].response));
+  koh_update(true);
+  EXPECT_EQ(koh_radius(), 3);
+  koh_normalize_vector(koh_net.inputs);
+  // A masked line holding NaN stays out of every sum.
+  fresh_map();
+  koh_net.inputs[0].val = 1.0f;
+  koh_net.inputs[1].val = nan;
+  koh_net.masked[1] = 1;
+  koh_net.grid[1][1].weights[0] = 0.5f;
+  koh_net.grid[1][1].weights[1] = inf;
+  koh_respond();
+  EXPECT_EQ(koh_net.grid[1][1].response, 0.5f);
+  EXPECT_EQ(koh_net.winner_row, 1);
+  float v = nan;
+  koh_clamp(10.0f, v);
+  EXPECT_TRUE(std::isnan(v));
+  v = -inf;
+  koh_clamp(10.0f, v);
+  EXPECT_EQ(v, -9.99999f);
+}
+
+TEST(KohBadInput, GridSizesOutsideStorageStayInside) {
+  fresh_map();
+  koh_net.rows = 32767;
+  koh_net.cols = -5;
+  koh_respond();
+  koh_net.cols = 32767;
+  koh_net.neighborhood.fill(0.5f);
+  koh_respond();
+  koh_update(true);
+  EXPECT_EQ(koh_radius(), 11);
+  koh_imprint();
+  koh_net.rows = 0;
+  koh_net.cols = 0;
+  koh_respond();
+  koh_update(false);
+  koh_imprint();
+  EXPECT_EQ(koh_radius(), 0);
+}
+
+}  // namespace
