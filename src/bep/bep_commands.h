@@ -12,6 +12,13 @@ uint16_t bep_normalize_inputs();
 uint16_t bep_randomize_layer();
 uint16_t bep_normalize_layer();
 uint16_t bep_layer_ids();
+// Layer > Alphabet and Layer > Numbers: set layer_pick to their own item
+// first, since a hot key runs an entry before the menu records the pick.
+uint16_t bep_layer_alpha_ids();
+uint16_t bep_layer_number_ids();
 uint16_t bep_toggle_layer();
 uint16_t bep_randomize_targets();
 uint16_t bep_normalize_targets();
+// Letters for the PEs of every layer, numbers for inputs and targets; run
+// by Standard: RNhB inside its own busy notice.
+void bep_ids_standard();

@@ -12,18 +12,6 @@
 #include "netfiles/netfile_commands.h"
 
 
-uint16_t bep_randomize_all() { return 0; }
-uint16_t bep_normalize_all() { return 0; }
-uint16_t bep_ids_alpha() { return 0; }
-uint16_t bep_ids_numbers() { return 0; }
-uint16_t bep_randomize_inputs() { return 0; }
-uint16_t bep_normalize_inputs() { return 0; }
-uint16_t bep_randomize_layer() { return 0; }
-uint16_t bep_normalize_layer() { return 0; }
-uint16_t bep_layer_ids() { return 0; }
-uint16_t bep_toggle_layer() { return 0; }
-uint16_t bep_randomize_targets() { return 0; }
-uint16_t bep_normalize_targets() { return 0; }
 uint16_t bep_workspace() { return 0; }
 uint16_t bep_standard() { return 0; }
 
