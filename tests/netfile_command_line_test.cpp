@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "shell/app_state.h"
+#include "support/net_bytes.h"
+#include "support/scripted.h"
+#include "support/temp_dir.h"
+#include "support/tmux_session.h"
+
+using namespace testing_support;
+
+namespace {
+int clicks(const Scripted& s) {
+  return static_cast<int>(std::count(s.backend.tones.begin(), s.backend.tones.end(), 1500));
+}
+}  // namespace
+
+TEST(NetCommandLine, BepNetIsLoadedAndNamedOnTheStatusLine) {
+  Scripted s;
+  TempDir dir;
+  dir.write("sample.net", net_fixture("bep_sample.net"));
+  EXPECT_EQ(s.run_program({dir.path() + "sample.net"}), -1);
+  EXPECT_EQ(app.paradigm, 0);
+  EXPECT_EQ(std::string(app.net_dir), dir.path());
+  EXPECT_STREQ(app.net_name, "sample.net");
+  EXPECT_NE(row_text(24).find("BEP Net-SAMPLE.NET  "), std::string::npos) << row_text(24);
+  EXPECT_STREQ(app.bep_name, "sample.net");
+  EXPECT_EQ(clicks(s), 0);
+}
+
+TEST(NetCommandLine, KohonenNetWithoutDirectoryKeepsAnEmptyDirectory) {
+  Scripted s;
+  TempDir dir;
+  dir.write("koh.net", net_fixture("koh_5x5.net"));
+  InDir in(dir.path());
+  EXPECT_EQ(s.run_program({"koh.net"}), -1);
+  EXPECT_EQ(app.paradigm, 1);
+  EXPECT_STREQ(app.net_dir, "");
+  EXPECT_NE(row_text(24).find("Kohonen Net-KOH.NET "), std::string::npos) << row_text(24);
+  // The first turn of the main loop gave the names to the Kohonen proposal.
+  EXPECT_STREQ(app.koh_name, "koh.net");
+  EXPECT_STREQ(app.bep_name, "*.*");
+}
+
+TEST(NetCommandLine, BadNetFileClicksOnceAndIgnoresTheTable) {
+  Scripted s;
+  TempDir dir;
+  dir.write("bad.net", "Koh v1.0 and then some");
+  EXPECT_EQ(s.run_program({dir.path() + "bad.net", dir.path() + "none.dbf"}), -1);
+  EXPECT_EQ(clicks(s), 1);
+  EXPECT_EQ(app.paradigm, -1);
+  EXPECT_NE(row_text(24).find("No Net-*.*"), std::string::npos);
+}
+
+TEST(NetCommandLineTmux, StatusLineNamesTheNetGivenOnTheCommandLine) {
+  if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  TempDir dir;
+  dir.write("sample.net", net_fixture("bep_sample.net"));
+  dir.write("map.net", net_fixture("koh_20x49.net"));
+  struct Case {
+    const char* file;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"sample.net", "BEP Net-SAMPLE.NET"},
+                        Case{"map.net", "Kohonen Net-MAP.NET"}}) {
+    SCOPED_TRACE(c.file);
+    TmuxSession t(80, 25, brevilon_command() + " " + shell_quote(dir.path() + c.file));
+    ASSERT_TRUE(t.started());
+    EXPECT_TRUE(t.wait_for(c.shown)) << t.capture();
+    t.send_keys({"M-x"});
+    EXPECT_EQ(t.wait_exit(), 0);
+  }
+}
