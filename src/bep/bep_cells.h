@@ -1,0 +1,31 @@
+// The BEP workspace's cell texts kept in step with the data, without any
+// drawing: what committing a cell does to the net, the mask spread to the
+// partner cells, and the texts rebuilt from the data. The workspace draws
+// the row of a committed cell afterwards; every partner lies in that row.
+#pragma once
+
+#include <cstdint>
+
+#include "bep/bep_net.h"
+
+// "%8.5f" of v, cut to the 8 characters a cell holds.
+void bep_value_text(float v, CellText& out);
+// A value typed into a cell: decimal text (0.0 when it is no number), and a
+// magnitude of 10.0 or more stored as 9.9999 of its sign.
+float bep_typed_value(const char* text);
+
+// What an edit of cell (row, col) does to the net once it has ended with
+// key while the field holds text: the text is dropped (Esc, F10), the cell
+// is masked (F3) or unmasked (F4), or the text is committed; the mask state
+// then spreads to the partners. Cells of a disabled layer keep their dots.
+void bep_commit_cell(int row, int col, uint16_t key, const char* text);
+// The same with the cell's own text, as moving over the cell commits it.
+void bep_commit_cell_text(int row, int col, uint16_t key);
+
+// Every ID column (11, 9, 7, 5, 3, 1, rows 0..21) committed from its texts.
+void bep_recommit_ids();
+// The In and Out ID columns only (1, then 11).
+void bep_recommit_io_ids();
+
+// Every cell text rebuilt from the data.
+void bep_rebuild_text();

@@ -1,0 +1,14 @@
+// What the BEP workspace does to the net around its keys, without drawing:
+// the re-commits when it opens and at the top of each turn of its loop.
+#pragma once
+
+#include <cstdint>
+
+// Opening the workspace: without a pending rebuild, every ID column is
+// re-committed from the cell texts (the texts decide the IDs).
+void bep_workspace_opening();
+// The top of a turn of the key loop, after the command last_key: a pending
+// rebuild rebuilds every text and, unless the command was Trace or Cycle,
+// re-commits every ID column; a loaded record re-commits the In and Out ID
+// columns. Returns true when the cells were rebuilt (the screen redraws).
+bool bep_workspace_refresh(uint16_t last_key);

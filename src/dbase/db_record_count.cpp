@@ -1,0 +1,10 @@
+#include "dbase/db_record_count.h"
+
+#include "dbase/dbf_reader.h"
+#include "shell/app_state.h"
+
+int32_t db_record_count() {
+  if (app.db_open == 0 || app.db_table == nullptr) return 0;
+  uint32_t records = app.db_table->hdr.records;
+  return static_cast<int32_t>(records > 32767 ? 32767 : records);
+}

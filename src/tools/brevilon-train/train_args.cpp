@@ -1,0 +1,72 @@
+#include "tools/brevilon-train/train_args.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+TrainArgs parse_args(const std::vector<std::string>& args, const std::set<std::string>& value_options,
+                     const std::set<std::string>& flag_options) {
+  TrainArgs out;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.size() > 1 && a[0] == '-' && a != "-") {
+      if (value_options.count(a) != 0) {
+        if (i + 1 >= args.size()) throw BadInput(a + " needs a value");
+        out.values[a] = args[++i];
+      } else if (flag_options.count(a) != 0) {
+        out.flags.insert(a);
+      } else {
+        throw BadInput("unknown option " + a);
+      }
+    } else {
+      out.positional.push_back(a);
+    }
+  }
+  return out;
+}
+
+long parse_int(const std::string& text, const std::string& name, long lo, long hi) {
+  const char* s = text.c_str();
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(s, &end, 10);
+  if (text.empty() || *end != '\0' || errno == ERANGE)
+    throw BadInput(name + " takes a whole number, not \"" + text + "\"");
+  if (v < lo || v > hi)
+    throw BadInput(name + " lies in " + std::to_string(lo) + ".." + std::to_string(hi) + ", not " + text);
+  return v;
+}
+
+double parse_number(const std::string& text, const std::string& name) {
+  const char* s = text.c_str();
+  char* end = nullptr;
+  double v = std::strtod(s, &end);
+  if (text.empty() || *end != '\0' || !std::isfinite(v))
+    throw BadInput(name + " takes a decimal number, not \"" + text + "\"");
+  return v;
+}
+
+std::vector<int> parse_field_list(const std::string& text, const std::string& name) {
+  std::vector<int> fields;
+  std::size_t at = 0;
+  while (at <= text.size()) {
+    std::size_t comma = text.find(',', at);
+    std::string item = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    std::size_t dash = item.find('-', 1);
+    long first = 0, last = 0;
+    if (dash == std::string::npos) {
+      first = last = parse_int(item, name, 1, 99);
+    } else {
+      first = parse_int(item.substr(0, dash), name, 1, 99);
+      last = parse_int(item.substr(dash + 1), name, 1, 99);
+      if (last < first) throw BadInput(name + ": the range " + item + " runs backwards");
+    }
+    for (long f = first; f <= last; ++f) {
+      if (fields.size() == 22) throw BadInput(name + " names more than 22 fields");
+      fields.push_back(static_cast<int>(f));
+    }
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  return fields;
+}

@@ -1,0 +1,27 @@
+// The files of a brevilon-train run: the net read as the program loads it,
+// the table opened as the command line opens it, and OUT written as the
+// program's save writes it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class Paradigm { Bep, Koh };
+
+// The program at start-up, before anything is loaded: both nets at their
+// defaults and a screen that nobody sees.
+void start_headless();
+// A key for the unseen screen, for the message boxes of the commands that
+// make a new net (a box waits for a key and leaves it pending).
+void queue_headless_key(uint16_t key);
+// Loads NET; BadInput when it cannot be read or holds no net. The tag read
+// is returned in tag.
+Paradigm load_net_file(const std::string& path, std::string* tag = nullptr);
+// Opens TABLE as the command line does, record 1 loaded into the BEP net;
+// BadInput with the reader's status in words when it does not open.
+void open_table_file(const std::string& path);
+// BadInput when OUT is the same file as one of the inputs.
+void check_out_path(const std::string& out, const std::vector<std::string>& inputs);
+// Writes the net of that paradigm to OUT (a new file, then renamed over).
+void write_out_file(const std::string& path, Paradigm paradigm);

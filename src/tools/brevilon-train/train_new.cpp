@@ -1,0 +1,114 @@
+#include "tools/brevilon-train/train_new.h"
+
+#include <ctime>
+
+#include "bep/bep_cells.h"
+#include "bep/bep_commands.h"
+#include "bep/bep_dialog.h"
+#include "bep/bep_net.h"
+#include "bep/bep_workspace_data.h"
+#include "bep/random_unit.h"
+#include "kohonen/koh_commands.h"
+#include "kohonen/koh_dialogs.h"
+#include "kohonen/koh_net.h"
+#include "tui/keys.h"
+
+namespace {
+// The seed given, or the clock's as start-up takes it.
+void seed_from(const TrainArgs& args) {
+  if (args.has("--seed"))
+    seed_random(static_cast<uint32_t>(parse_int(args.value("--seed"), "--seed", 0, 4294967295L)));
+  else
+    seed_random(static_cast<uint32_t>(std::time(nullptr) & 0xFFFF));
+}
+
+// Row r of an ID column takes field list[r]; the rows past the list are
+// masked with their partners, as F3 on their ID cells does.
+void assign_rows(int col, const std::vector<int>& fields) {
+  for (int r = 0; r < kBepRows; ++r) {
+    if (r < static_cast<int>(fields.size())) {
+      std::string id = std::to_string(fields[r]);
+      bep_commit_cell(r, col, key::Down, id.c_str());
+    } else {
+      bep_commit_cell(r, col, key::F3, bep_net.cell_text[r][col].data());
+    }
+  }
+}
+
+void set_common_runs(const TrainArgs& args, int16_t& cycles, int16_t& passes, int16_t (*clamp_cycles)(long),
+                     int16_t (*clamp_passes)(long)) {
+  if (args.has("--cycles")) cycles = clamp_cycles(parse_int(args.value("--cycles"), "--cycles", 1, 999));
+  if (args.has("--passes")) passes = clamp_passes(parse_int(args.value("--passes"), "--passes", 1, 9999));
+}
+}  // namespace
+
+void make_new_bep(const TrainArgs& args) {
+  long layers = args.has("--layers") ? parse_int(args.value("--layers"), "--layers", 1, 4) : 4;
+  std::vector<int> inputs, targets;
+  if (args.has("--inputs")) inputs = parse_field_list(args.value("--inputs"), "--inputs");
+  if (args.has("--targets")) targets = parse_field_list(args.value("--targets"), "--targets");
+  double eta = args.has("--eta") ? parse_number(args.value("--eta"), "--eta") : 0.5;
+  double gain = args.has("--sigmoid") ? parse_number(args.value("--sigmoid"), "--sigmoid") : 1.0;
+
+  // Standard: RNhB.
+  bep_defaults();
+  seed_from(args);
+  bep_run.quiet_run = 1;
+  bep_randomize_all();
+  bep_normalize_all();
+  bep_ids_standard();
+  bep_run.quiet_run = 0;
+  bep_workspace_opening();
+  bep_workspace_refresh(0);
+  // The highest layers switched off one by one from the layer bar.
+  queue_headless_key(key::Esc);  // for the toggle's messages
+  for (int layer = 4; layer > layers; --layer) {
+    bep_run.menu_layer = static_cast<int16_t>(layer);
+    bep_toggle_layer();
+  }
+  bep_workspace_refresh(key::F10);
+  // The parameters as the dialog stores them.
+  BepNet& n = bep_net;
+  set_common_runs(args, n.batch_cycle, n.batch_dbase, bep_clamp_batch_cycle, bep_clamp_batch_dbase);
+  n.eta = bep_limit_eta(eta);
+  n.sig_gain = bep_limit_sig_gain(gain);
+  // The IDs typed into the In and Out columns, the unused rows masked.
+  if (args.has("--inputs")) assign_rows(1, inputs);
+  if (args.has("--targets")) assign_rows(11, targets);
+  bep_commit_cell_text(bep_run.cur_row, bep_run.cur_col, key::Esc);
+}
+
+void make_new_kohonen(const TrainArgs& args) {
+  KohNet& k = koh_net;
+  if (args.has("--rows")) k.rows = koh_clamp_rows(parse_int(args.value("--rows"), "--rows", 1, 20));
+  if (args.has("--cols")) k.cols = koh_clamp_cols(parse_int(args.value("--cols"), "--cols", 1, 49));
+  set_common_runs(args, k.cycles, k.dbase_batches, koh_clamp_cycles, koh_clamp_dbase_batches);
+  if (args.has("--alpha")) k.alpha = koh_limit_ratio(parse_number(args.value("--alpha"), "--alpha"));
+  if (args.has("--rates")) {
+    const std::string& text = args.value("--rates");
+    std::size_t at = 0;
+    int i = 0;
+    while (true) {
+      if (i == kKohRates) throw BadInput("--rates takes at most 19 rates (Self, Square 1 .. Square 18)");
+      std::size_t comma = text.find(',', at);
+      double rate = parse_number(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at),
+                                 "--rates");
+      k.neighborhood[i++] = koh_limit_rate(rate);
+      if (comma == std::string::npos) break;
+      at = comma + 1;
+    }
+  }
+  if (args.has("--inputs")) {
+    std::vector<int> fields = parse_field_list(args.value("--inputs"), "--inputs");
+    for (int line = 0; line < kKohLines; ++line) {
+      if (line < static_cast<int>(fields.size()))
+        set_text(k.inputs[line].id, std::to_string(fields[line]).c_str());
+      else
+        k.masked[line] = 1;
+    }
+  }
+  seed_from(args);
+  queue_headless_key(key::Esc);  // for the commands' messages
+  if (args.flags.count("--randomize") != 0) koh_randomize_all();
+  if (args.flags.count("--normalize") != 0) koh_normalize_all();
+}

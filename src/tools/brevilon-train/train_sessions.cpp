@@ -1,0 +1,187 @@
+#include "tools/brevilon-train/train_sessions.h"
+
+#include <cmath>
+
+#include "bep/bep_cells.h"
+#include "bep/bep_net.h"
+#include "bep/bep_runs.h"
+#include "bep/bep_workspace_data.h"
+#include "dbase/db_record_count.h"
+#include "kohonen/koh_engine.h"
+#include "kohonen/koh_net.h"
+#include "kohonen/koh_runs.h"
+#include "tools/brevilon-train/train_args.h"
+#include "tui/keys.h"
+
+namespace {
+struct Watch {
+  PassLog* log;
+  Progress* progress;
+  int32_t records;  // per pass, for a batch
+  int64_t done = 0;
+};
+
+bool stop_hook(void*) { return interrupted(); }
+
+// The squared output error of the forward step just made on the output layer.
+void bep_step_hook(void* ctx) {
+  const BepNet& n = bep_net;
+  if (n.step_dir <= 0 || n.step_layer != n.last_layer) return;
+  int layer = n.last_layer;
+  double sum = 0.0;
+  for (int i = 0; i < kBepRows; ++i) {
+    if (n.cell_mask[i][id_col(layer)] != 0) continue;
+    double d = static_cast<double>(n.targets[i].val) - n.pes[i][layer].out;
+    sum += d * d;
+  }
+  static_cast<Watch*>(ctx)->log->add(sum);
+}
+
+void bep_sweep_hook(void* ctx, int) {
+  auto* w = static_cast<Watch*>(ctx);
+  w->log->end_pass();
+  ++w->done;
+  w->progress->tick();
+}
+
+void bep_record_start(void* ctx, int32_t n) {
+  auto* w = static_cast<Watch*>(ctx);
+  if (n > 0 && n % w->records == 0) w->log->end_pass();
+}
+
+void record_tick(void* ctx, int32_t) {
+  auto* w = static_cast<Watch*>(ctx);
+  ++w->done;
+  w->progress->tick();
+}
+
+// The distance between the inputs and the winner's weights.
+void koh_responded(void* ctx) {
+  const KohNet& k = koh_net;
+  const float* w = k.grid[k.winner_row][k.winner_col].weights;
+  double sum = 0.0;
+  for (int line = 0; line < kKohLines; ++line) {
+    if (k.masked[line] != 0) continue;
+    double d = static_cast<double>(k.inputs[line].val) - w[line];
+    sum += d * d;
+  }
+  static_cast<Watch*>(ctx)->log->add(std::sqrt(sum));
+}
+
+void koh_presentation_done(void* ctx) {
+  auto* w = static_cast<Watch*>(ctx);
+  w->log->end_pass();
+  ++w->done;
+  w->progress->tick();
+}
+
+void koh_record_loaded(void* ctx, int32_t i) {
+  auto* w = static_cast<Watch*>(ctx);
+  if (i > 0 && i % w->records == 0) w->log->end_pass();
+}
+
+void require_neighbourhood() {
+  if (koh_radius() == 0)
+    throw BadInput("the Kohonen net has no neighbourhood defined (its Self rate is 0), so it cannot learn");
+}
+
+// The mode key is read through the cursor cell's editor, which commits the
+// cell before the key acts.
+void bep_mode_key(uint16_t mode_key) {
+  bep_workspace_opening();
+  bep_workspace_refresh(0);
+  bep_commit_cell_text(bep_run.cur_row, bep_run.cur_col, mode_key);
+}
+
+// Esc read through the cursor cell after the mode, and the workspace left.
+void bep_leave(uint16_t mode_key) {
+  bep_workspace_refresh(mode_key);
+  bep_commit_cell_text(bep_run.cur_row, bep_run.cur_col, key::Esc);
+}
+}  // namespace
+
+void respond_session(Paradigm paradigm) {
+  if (paradigm == Paradigm::Koh) {
+    koh_respond();  // opening the workspace
+    koh_respond();  // F2
+    return;
+  }
+  bep_mode_key(key::F2);
+  bep_respond_sweep();
+  bep_leave(key::F2);
+}
+
+SessionResult cycle_session(Paradigm paradigm, PassLog& log) {
+  SessionResult result;
+  if (paradigm == Paradigm::Koh) {
+    koh_respond();
+    require_neighbourhood();
+    result.total = koh_net.cycles;
+    Progress progress(result.total, "presentations");
+    Watch watch{&log, &progress, 0};
+    KohRunHooks h;
+    h.ctx = &watch;
+    h.stop = stop_hook;
+    h.responded = koh_responded;
+    h.first_done = koh_presentation_done;
+    h.presented = koh_presentation_done;
+    result.stopped = koh_run_cycle(h) != 0;
+    result.done = watch.done;
+    return result;
+  }
+  result.total = bep_net.batch_cycle;
+  bep_mode_key(key::F8);
+  bep_run.need_rebuild = 1;
+  {
+    Progress progress(result.total, "sweeps");
+    Watch watch{&log, &progress, 0};
+    BepRunHooks h;
+    h.ctx = &watch;
+    h.stop = stop_hook;
+    h.step_done = bep_step_hook;
+    h.sweep_done = bep_sweep_hook;
+    result.stopped = bep_run_cycle(h) != 0;
+    result.done = watch.done;
+  }
+  bep_leave(key::F8);
+  return result;
+}
+
+SessionResult batch_session(Paradigm paradigm, PassLog& log) {
+  SessionResult result;
+  int32_t records = db_record_count();
+  if (paradigm == Paradigm::Koh) {
+    koh_respond();
+    require_neighbourhood();
+    result.total = static_cast<int64_t>(koh_net.dbase_batches) * records;
+    Progress progress(result.total, "records");
+    Watch watch{&log, &progress, records};
+    KohRunHooks h;
+    h.ctx = &watch;
+    h.stop = stop_hook;
+    h.responded = koh_responded;
+    h.record_loaded = koh_record_loaded;
+    h.record_done = record_tick;
+    result.stopped = koh_run_batch(h) != 0;
+    log.end_pass();
+    result.done = watch.done;
+    return result;
+  }
+  result.total = static_cast<int64_t>(bep_net.batch_dbase) * records;
+  bep_mode_key(key::F9);
+  {
+    Progress progress(result.total, "records");
+    Watch watch{&log, &progress, records};
+    BepRunHooks h;
+    h.ctx = &watch;
+    h.stop = stop_hook;
+    h.step_done = bep_step_hook;
+    h.record_start = bep_record_start;
+    h.record_done = record_tick;
+    result.stopped = bep_run_batch(h) != 0;
+    log.end_pass();
+    result.done = watch.done;
+  }
+  bep_leave(key::F9);
+  return result;
+}

@@ -1,0 +1,22 @@
+// The sessions brevilon-train stands in for: what the interactive program
+// does to the net from start-up to Save Net for respond, cycle and batch.
+#pragma once
+
+#include <string>
+
+#include "tools/brevilon-train/train_files.h"
+#include "tools/brevilon-train/train_monitor.h"
+
+struct SessionResult {
+  bool stopped = false;  // a Ctrl-C ended the run early
+  int64_t done = 0;      // sweeps or records presented
+  int64_t total = 0;
+};
+
+// Workspace, F2, Esc.
+void respond_session(Paradigm paradigm);
+// Workspace, F8, the run, Esc. BadInput for a Kohonen map without a
+// neighbourhood.
+SessionResult cycle_session(Paradigm paradigm, PassLog& log);
+// With the table open since start-up: workspace, F9, the run, Esc.
+SessionResult batch_session(Paradigm paradigm, PassLog& log);

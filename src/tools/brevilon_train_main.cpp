@@ -1,0 +1,177 @@
+// brevilon-train: the BEP and Kohonen runs of the workspaces without the
+// screen, on net files and tables.
+//   brevilon-train respond NET OUT
+//   brevilon-train cycle   NET OUT        [--cycles N] [--log FILE]
+//   brevilon-train batch   NET TABLE OUT  [--cycles N] [--passes N] [--log FILE]
+//   brevilon-train show    NET [--table TABLE]
+//   brevilon-train new bep|kohonen OUT [options]
+// OUT is the file the program saves after the same session. Bad input gets
+// one line on standard error and exit status 2, with OUT untouched; Ctrl-C
+// stops a run after its current step, writes OUT and exits with 130.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bep/bep_dialog.h"
+#include "bep/bep_net.h"
+#include "kohonen/koh_dialogs.h"
+#include "kohonen/koh_net.h"
+#include "platform/script_backend.h"
+#include "tools/brevilon-train/train_args.h"
+#include "tools/brevilon-train/train_files.h"
+#include "tools/brevilon-train/train_monitor.h"
+#include "tools/brevilon-train/train_new.h"
+#include "tools/brevilon-train/train_sessions.h"
+#include "tools/brevilon-train/train_show.h"
+
+namespace {
+constexpr int kBadInput = 2;
+constexpr int kInterrupted = 130;
+
+const char kUsage[] =
+    "usage: brevilon-train respond NET OUT\n"
+    "       brevilon-train cycle   NET OUT        [--cycles N] [--log FILE]\n"
+    "       brevilon-train batch   NET TABLE OUT  [--cycles N] [--passes N] [--log FILE]\n"
+    "       brevilon-train show    NET [--table TABLE]\n"
+    "       brevilon-train new bep OUT     [--seed S] [--inputs LIST] [--targets LIST] [--layers 1..4]\n"
+    "                                      [--cycles N] [--passes N] [--eta X] [--sigmoid X]\n"
+    "       brevilon-train new kohonen OUT [--seed S] [--rows 1..20] [--cols 1..49] [--rates R,R,...]\n"
+    "                                      [--inputs LIST] [--cycles N] [--passes N] [--alpha X]\n"
+    "                                      [--randomize] [--normalize]\n"
+    "--cycles sets Batch Cycle (BEP) or Cycle (Kohonen), 1..999; --passes sets Batch Dbase or\n"
+    "Dbase Bat, 1..9999. LIST is field numbers such as 1-4,7; rows past the list are masked.\n"
+    "--log writes pass,error rows: BEP the squared output error summed over the sweeps of a pass,\n"
+    "Kohonen the mean distance of the inputs to the winner's weights.\n";
+
+void usage_error() { throw BadInput(std::string("wrong arguments\n") + kUsage); }
+
+void need_positional(const TrainArgs& a, std::size_t n) {
+  if (a.positional.size() != n) usage_error();
+}
+
+// --cycles and --passes as the parameter dialogs store a typed value.
+void apply_run_counts(const TrainArgs& a, Paradigm p) {
+  if (a.has("--cycles")) {
+    long v = parse_int(a.value("--cycles"), "--cycles", 1, 999);
+    if (p == Paradigm::Bep)
+      bep_net.batch_cycle = bep_clamp_batch_cycle(v);
+    else
+      koh_net.cycles = koh_clamp_cycles(v);
+  }
+  if (a.has("--passes")) {
+    long v = parse_int(a.value("--passes"), "--passes", 1, 9999);
+    if (p == Paradigm::Bep)
+      bep_net.batch_dbase = bep_clamp_batch_dbase(v);
+    else
+      koh_net.dbase_batches = koh_clamp_dbase_batches(v);
+  }
+}
+
+int finish_run(const SessionResult& r, const PassLog& log, const TrainArgs& a, const std::string& out,
+               Paradigm p) {
+  write_out_file(out, p);
+  if (a.has("--log")) log.write_csv(a.value("--log"));
+  std::printf("%s\n", log.summary().c_str());
+  if (r.stopped) {
+    std::fprintf(stderr, "brevilon-train: interrupted after %lld of %lld; %s holds the net as trained so far\n",
+                 static_cast<long long>(r.done), static_cast<long long>(r.total), out.c_str());
+    return kInterrupted;
+  }
+  return 0;
+}
+
+int run(const std::string& command, const std::vector<std::string>& rest) {
+  if (command == "respond") {
+    TrainArgs a = parse_args(rest, {});
+    need_positional(a, 2);
+    check_out_path(a.positional[1], {a.positional[0]});
+    Paradigm p = load_net_file(a.positional[0]);
+    respond_session(p);
+    write_out_file(a.positional[1], p);
+    return 0;
+  }
+  if (command == "cycle") {
+    TrainArgs a = parse_args(rest, {"--cycles", "--log"});
+    need_positional(a, 2);
+    check_out_path(a.positional[1], {a.positional[0]});
+    Paradigm p = load_net_file(a.positional[0]);
+    apply_run_counts(a, p);
+    PassLog log(p == Paradigm::Koh);
+    catch_interrupt();
+    SessionResult r = cycle_session(p, log);
+    return finish_run(r, log, a, a.positional[1], p);
+  }
+  if (command == "batch") {
+    TrainArgs a = parse_args(rest, {"--cycles", "--passes", "--log"});
+    need_positional(a, 3);
+    check_out_path(a.positional[2], {a.positional[0], a.positional[1]});
+    Paradigm p = load_net_file(a.positional[0]);
+    open_table_file(a.positional[1]);
+    apply_run_counts(a, p);
+    PassLog log(p == Paradigm::Koh);
+    catch_interrupt();
+    SessionResult r = batch_session(p, log);
+    return finish_run(r, log, a, a.positional[2], p);
+  }
+  if (command == "show") {
+    TrainArgs a = parse_args(rest, {"--table"});
+    need_positional(a, 1);
+    std::string tag;
+    Paradigm p = load_net_file(a.positional[0], &tag);
+    if (a.has("--table")) {
+      if (p != Paradigm::Koh) throw BadInput("--table shows the hits of a Kohonen map; this is a BEP net");
+      open_table_file(a.value("--table"));
+    }
+    show_net(p, tag, a.has("--table"));
+    return 0;
+  }
+  if (command == "new") {
+    if (rest.empty()) usage_error();
+    const std::string& kind = rest[0];
+    std::vector<std::string> tail(rest.begin() + 1, rest.end());
+    if (kind == "bep") {
+      TrainArgs a = parse_args(tail, {"--seed", "--inputs", "--targets", "--layers", "--cycles", "--passes",
+                                      "--eta", "--sigmoid"});
+      need_positional(a, 1);
+      make_new_bep(a);
+      write_out_file(a.positional[0], Paradigm::Bep);
+      return 0;
+    }
+    if (kind == "kohonen") {
+      TrainArgs a = parse_args(tail, {"--seed", "--rows", "--cols", "--rates", "--inputs", "--cycles",
+                                      "--passes", "--alpha"},
+                               {"--randomize", "--normalize"});
+      need_positional(a, 1);
+      make_new_kohonen(a);
+      write_out_file(a.positional[0], Paradigm::Koh);
+      return 0;
+    }
+    throw BadInput("new makes a \"bep\" or a \"kohonen\" net, not \"" + kind + "\"");
+  }
+  if (command == "--help" || command == "-h" || command == "help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  throw BadInput("unknown command \"" + command + "\"\n" + kUsage);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fputs(kUsage, stderr);
+    return kBadInput;
+  }
+  std::vector<std::string> rest(argv + 2, argv + argc);
+  try {
+    start_headless();
+    return run(argv[1], rest);
+  } catch (const BadInput& e) {
+    std::fprintf(stderr, "brevilon-train: %s\n", e.what());
+    return kBadInput;
+  } catch (const platform::ProgramExit& e) {
+    // A fatal error of the program's own (out of memory); its message has
+    // gone to the unseen console.
+    std::fprintf(stderr, "brevilon-train: ended with a fatal error\n");
+    return e.status;
+  }
+}
