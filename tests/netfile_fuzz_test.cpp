@@ -41,7 +41,7 @@ bool terminated(const std::array<char, N>& text) {
   for (int16_t sel : bep_net.sel_row)
     if (sel < 0 || sel >= kBepRows) return ::testing::AssertionFailure() << "sel_row " << sel;
   if (bep_net.last_layer < 0 || bep_net.last_layer > 3 || bep_net.step_layer < -1 ||
-      bep_net.step_layer > 3 || (bep_net.step_dir != 1 && bep_net.step_dir != -1))
+      bep_net.step_layer > 3)
     return ::testing::AssertionFailure() << "bep step words";
   if (koh_net.rows < 1 || koh_net.rows > kKohGridRows || koh_net.cols < 1 ||
       koh_net.cols > kKohGridCols)

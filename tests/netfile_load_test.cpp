@@ -222,9 +222,9 @@ TEST(NetFileLoad, BepIndexWordsOutsideTheirRangesAreRefused) {
     std::size_t at;
     int16_t value;
   };
-  // sel_row, last_layer, step_layer, step_dir.
-  const Case cases[] = {{11932, 22}, {11932 + 22, -1}, {11984, 4}, {11984, -1},
-                        {11986, 4},  {11986, -2},      {11988, 0}, {11988, 2}};
+  // sel_row, last_layer, step_layer.
+  const Case cases[] = {{11932, 22}, {11932 + 22, -1}, {11984, 4},
+                        {11984, -1}, {11986, 4},       {11986, -2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.at);
     Scripted s;

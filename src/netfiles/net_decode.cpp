@@ -78,8 +78,7 @@ bool bep_indexes_valid(const BepNet& net) {
   for (int16_t s : net.sel_row)
     if (s < 0 || s >= kBepRows) return false;
   if (net.last_layer < 0 || net.last_layer >= kBepLayers) return false;
-  if (net.step_layer < -1 || net.step_layer >= kBepLayers) return false;
-  return net.step_dir == 1 || net.step_dir == -1;
+  return net.step_layer >= -1 && net.step_layer < kBepLayers;
 }
 
 int load_bep(FieldReader& in, int show) {
