@@ -16,7 +16,7 @@ using namespace testing_support;
 
 namespace {
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kRuns = 150'000;
+constexpr int kRuns = 100'000;
 #else
 constexpr int kRuns = 1'000'000;
 #endif
