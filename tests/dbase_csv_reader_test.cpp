@@ -81,3 +81,57 @@ TEST(CsvReader, ReportsFaultsWithTheirLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Cells written the RFC 4180 way (every cell quoted, quotes doubled) come
+// back as they were, whatever bytes they hold.
+TEST(CsvReader, QuotedCellsRoundTrip) {
+  const char alphabet[] = {'a', 'Z', '0', ',', ';', '"', '\n', '\r', ' ', '\t', '.'};
+  unsigned seed = 12345;
+  auto next = [&seed](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int trial = 0; trial < 200; ++trial) {
+    const char delimiter = trial % 2 ? ',' : ';';
+    const size_t ncols = 1 + next(5);
+    Rows rows(1 + next(6), std::vector<std::string>(ncols));
+    std::string text;
+    for (auto& row : rows) {
+      for (size_t c = 0; c < ncols; ++c) {
+        for (unsigned k = next(8); k > 0; --k) row[c] += alphabet[next(sizeof alphabet)];
+        if (c) text += delimiter;
+        text += '"';
+        for (char ch : row[c]) text += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+        text += '"';
+      }
+      text += trial % 3 ? "\r\n" : "\n";
+    }
+    std::vector<CsvRow> parsed;
+    CsvError error;
+    ASSERT_TRUE(csv_parse(text, delimiter, parsed, error)) << error.message;
+    EXPECT_EQ(cells_of(parsed), rows) << "trial " << trial;
+  }
+}
+
+// Whatever the bytes, the parser ends with rows or an error, inside its text.
+TEST(CsvReader, ArbitraryBytesEndInRowsOrAnError) {
+  const char alphabet[] = {'a', ',', '"', '\n', '\r', '\0', '\x1A', '\xEF', '\xBB', '\xBF', '\x7F'};
+  unsigned seed = 777;
+  for (int trial = 0; trial < 2000; ++trial) {
+    std::string text;
+    for (int k = 0; k < trial % 40; ++k) {
+      seed = seed * 1103515245u + 12345u;
+      text += alphabet[(seed >> 16) % sizeof alphabet];
+    }
+    std::vector<CsvRow> rows;
+    CsvError error;
+    if (!csv_parse(text, ',', rows, error)) {
+      EXPECT_GE(error.line, 1) << trial;
+      EXPECT_FALSE(error.message.empty()) << trial;
+    }
+  }
+}
+
+}  // namespace
