@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "kohonen/koh_sums.h"
 
@@ -19,8 +20,36 @@ int grid_cols() { return std::clamp<int>(koh_net.cols, 0, kKohGridCols); }
 void scale(float* v, const KohLines& lines, float sum) {
   const float n = static_cast<float>(std::sqrt(static_cast<double>(sum)));
   if (!(n > 0.0f)) return;
-  for (int k = 0; k < kKohLines; ++k)
+  // Four divisions at a time; each lane is the same division as alone.
+  using F4 = float __attribute__((vector_size(16)));
+  int k = 0;
+  for (; k + 4 <= kKohLines; k += 4) {
+    F4 q;
+    std::memcpy(&q, v + k, sizeof q);
+    q = q / n;
+    for (int j = 0; j < 4; ++j)
+      if (lines.on[k + j]) v[k + j] = q[j];
+  }
+  for (; k < kKohLines; ++k)
     if (lines.on[k]) v[k] /= n;
+}
+
+// The dot product plus alpha times the previous response. With alpha 0 that
+// is the dot product itself, unless the previous response is not finite.
+float response(float dot, double alpha, float previous) {
+  if (alpha == 0.0 && std::isfinite(previous)) return dot;
+  return static_cast<float>(dot + alpha * previous);
+}
+
+// w := w + rate * (x - w) on the unmasked lines.
+void move_weights(float* w, const KohLines& lines, double rate) {
+  // Every line is worked out and the masked ones keep their old value: a
+  // select the compiler can do in vectors.
+  for (int k = 0; k < kKohLines; ++k) {
+    const double wk = w[k];
+    const float moved = static_cast<float>(wk + rate * (lines.x[k] - wk));
+    w[k] = lines.on[k] ? moved : w[k];
+  }
 }
 
 // The weight blocks of the grid in use, row-major.
@@ -69,7 +98,7 @@ void koh_respond() {
   for (int f = 0; f < n; ++f) {
     KohPe& pe = k.grid[row][col];
     pe.winner = 0;
-    pe.response = static_cast<float>(dots[f] + alpha * pe.response);
+    pe.response = response(dots[f], alpha, pe.response);
     if (pe.response > best) {
       best = pe.response;
       win_row = row;
@@ -112,13 +141,7 @@ void koh_update(bool show) {
         koh_mark_hook(row, col);
       // The ring comes from the offsets before the wrap.
       const int d = std::max(std::abs(wr - i), std::abs(wc - j));
-      const double rate = k.neighborhood[d];
-      float* w = pe.weights;
-      for (int line = 0; line < kKohLines; ++line) {
-        if (!lines.on[line]) continue;
-        const double wk = w[line];
-        w[line] = static_cast<float>(wk + rate * (lines.x[line] - wk));
-      }
+      move_weights(pe.weights, lines, k.neighborhood[d]);
     }
   }
   if (k.auto_pe_norm != 0) normalize_grid();

@@ -1,0 +1,82 @@
+// Kohonen learning steps (winner search and neighbourhood update) on the
+// largest map the dialogs allow.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+
+#include "bep/random_unit.h"
+#include "kohonen/koh_engine.h"
+#include "kohonen/koh_net.h"
+#include "kohonen/koh_sums.h"
+
+namespace {
+
+constexpr int kPatterns = 16;
+std::array<std::array<float, kKohLines>, kPatterns> patterns;
+
+void set_up_map(int radius, int auto_norm) {
+  alloc_weight_blocks();
+  koh_defaults();
+  seed_random(12345);
+  koh_net.rows = 20;
+  koh_net.cols = 49;
+  koh_net.auto_pe_norm = static_cast<int16_t>(auto_norm);
+  for (int r = 0; r < koh_net.rows; ++r)
+    for (int c = 0; c < koh_net.cols; ++c) {
+      float* w = koh_net.grid[r][c].weights;
+      for (int k = 0; k < kKohLines; ++k) w[k] = random_unit();
+      koh_normalize_vector(w);
+    }
+  for (auto& p : patterns) {
+    for (float& v : p) v = random_unit();
+    koh_normalize_vector(p.data());
+  }
+  koh_net.neighborhood.fill(0.0f);
+  for (int d = 0; d < radius; ++d) koh_net.neighborhood[d] = 0.5f / static_cast<float>(d + 1);
+}
+
+void BM_KohStep(benchmark::State& state) {
+  const int radius = static_cast<int>(state.range(0));
+  set_up_map(radius, static_cast<int>(state.range(1)));
+  // A 20-row map allows a radius of 10 at most: more rates reach no further.
+  if (koh_radius() != std::min(radius, 10)) state.SkipWithError("radius not reached");
+  int p = 0;
+  for (auto _ : state) {
+    for (int k = 0; k < kKohLines; ++k) koh_net.inputs[k].val = patterns[p][k];
+    p = (p + 1) % kPatterns;
+    koh_respond();
+    koh_update(false);
+    benchmark::DoNotOptimize(koh_net.winner_row);
+  }
+  state.counters["steps/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                 benchmark::Counter::kIsRate);
+}
+
+void BM_KohRespond(benchmark::State& state) {
+  set_up_map(1, 0);
+  for (auto _ : state) {
+    koh_respond();
+    benchmark::DoNotOptimize(koh_net.winner_row);
+  }
+}
+
+// The dot products alone, the bulk of a step.
+void BM_KohSumProducts(benchmark::State& state) {
+  set_up_map(1, 0);
+  std::array<float*, 980> blocks;
+  std::array<float, 980> out;
+  for (int i = 0; i < 980; ++i) blocks[i] = koh_net.grid[i / 49][i % 49].weights;
+  const KohLines lines = koh_lines();
+  for (auto _ : state) {
+    koh_sum_products(blocks.data(), 980, lines, out.data());
+    benchmark::DoNotOptimize(out);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_KohSumProducts);
+// Arguments: radius, Auto PE Norm.
+BENCHMARK(BM_KohStep)->ArgNames({"radius", "auto_norm"})->Args({1, 0})->Args({3, 0})->Args({11, 0})->Args({3, 1});
+BENCHMARK(BM_KohRespond);
