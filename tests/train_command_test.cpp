@@ -1,0 +1,228 @@
+// brevilon-train as a user runs it: the nets it saves against files made
+// independently by tests/fixtures/train/gen_train.py, its errors, Ctrl-C.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace {
+using testing_support::TempDir;
+
+const std::string kTool = BREVILON_BINARY_DIR "/brevilon-train";
+const std::string kFixtures = BREVILON_SOURCE_DIR "/tests/fixtures/train/";
+
+std::string read_all(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+pid_t start(const std::vector<std::string>& args, const std::string& out_file, const std::string& err_file) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    int o = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int e = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(o, 1);
+    dup2(e, 2);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(kTool.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(kTool.c_str(), argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+Outcome finish(pid_t pid, const TempDir& dir) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  Outcome r;
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.out = read_all(dir.path() + "stdout.txt");
+  r.err = read_all(dir.path() + "stderr.txt");
+  return r;
+}
+
+Outcome run_tool(const TempDir& dir, const std::vector<std::string>& args) {
+  return finish(start(args, dir.path() + "stdout.txt", dir.path() + "stderr.txt"), dir);
+}
+
+struct SessionCase {
+  std::vector<std::string> args;  // NET, TABLE and OUT are filled in
+  std::string start, expected;
+};
+
+class TrainSessions : public ::testing::TestWithParam<SessionCase> {};
+
+TEST_P(TrainSessions, SavesWhatTheProgramSavesAfterTheSameSession) {
+  const SessionCase& c = GetParam();
+  TempDir dir;
+  std::string net = kFixtures + c.start, table = kFixtures + "table.dbf", out = dir.path() + "out.net";
+  std::string net_before = read_all(net), table_before = read_all(table);
+  std::vector<std::string> args;
+  for (const std::string& a : c.args)
+    args.push_back(a == "NET" ? net : a == "TABLE" ? table : a == "OUT" ? out : a);
+  Outcome r = run_tool(dir, args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(read_all(out) == read_all(kFixtures + c.expected)) << c.expected;
+  EXPECT_TRUE(read_all(net) == net_before);
+  EXPECT_TRUE(read_all(table) == table_before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothParadigms, TrainSessions,
+    ::testing::Values(SessionCase{{"respond", "NET", "OUT"}, "bep_start.net", "bep_respond.net"},
+                      SessionCase{{"cycle", "NET", "OUT", "--cycles", "3"}, "bep_start.net", "bep_cycle3.net"},
+                      SessionCase{{"batch", "NET", "TABLE", "OUT", "--cycles", "2", "--passes", "2"},
+                                  "bep_start.net", "bep_batch2x2.net"},
+                      SessionCase{{"respond", "NET", "OUT"}, "koh_start.net", "koh_respond.net"},
+                      SessionCase{{"cycle", "NET", "OUT", "--cycles", "3"}, "koh_start.net", "koh_cycle3.net"},
+                      SessionCase{{"batch", "NET", "TABLE", "OUT", "--passes", "2", "--cycles", "2"},
+                                  "koh_start.net", "koh_batch2x2.net"}));
+
+TEST(TrainCommand, LogHasARowPerPassAndChangesNothingInOut) {
+  TempDir dir;
+  std::string net = kFixtures + "bep_start.net", table = kFixtures + "table.dbf";
+  Outcome plain = run_tool(dir, {"batch", net, table, dir.path() + "a.net", "--passes", "4"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  Outcome logged = run_tool(dir, {"batch", net, table, dir.path() + "b.net", "--passes", "4", "--log",
+                                  dir.path() + "log.csv"});
+  ASSERT_EQ(logged.status, 0) << logged.err;
+  EXPECT_TRUE(read_all(dir.path() + "a.net") == read_all(dir.path() + "b.net"));
+  std::string csv = read_all(dir.path() + "log.csv");
+  EXPECT_EQ(csv.rfind("pass,error\n1,", 0), 0u) << csv;
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 5);
+  EXPECT_NE(logged.out.find("error: first pass"), std::string::npos);
+}
+
+std::string koh_with_grid(int rows, int cols) {
+  std::string bytes = read_all(kFixtures + "koh_start.net");
+  bytes[282] = static_cast<char>(rows);
+  bytes[283] = 0;
+  bytes[284] = static_cast<char>(cols);
+  bytes[285] = 0;
+  return bytes;
+}
+
+std::string koh_without_rates() {
+  std::string bytes = read_all(kFixtures + "koh_start.net");
+  for (int i = 206; i < 282; ++i) bytes[i] = 0;
+  return bytes;
+}
+
+struct BadCase {
+  const char* name;
+  std::vector<std::string> args;  // files of the temporary directory by name
+  const char* names;              // what the one error line must mention
+};
+
+TEST(TrainCommand, BadInputIsOneLineWithStatus2AndLeavesOutAlone) {
+  TempDir dir;
+  dir.write("bep.net", read_all(kFixtures + "bep_start.net"));
+  dir.write("koh.net", read_all(kFixtures + "koh_start.net"));
+  dir.write("table.dbf", read_all(kFixtures + "table.dbf"));
+  dir.write("wrongtag.net", "Koh v1.0" + read_all(kFixtures + "koh_start.net").substr(8));
+  dir.write("biggrid.net", koh_with_grid(23, 5));
+  dir.write("norates.net", koh_without_rates());
+  dir.write("notable.dbf", std::string(200, 'x'));
+  const std::vector<BadCase> cases = {
+      {"missing net", {"respond", "none.net", "out.net"}, "none.net"},
+      {"wrong tag", {"respond", "wrongtag.net", "out.net"}, "wrongtag.net"},
+      {"grid outside storage", {"cycle", "biggrid.net", "out.net"}, "biggrid.net"},
+      {"missing table", {"batch", "bep.net", "none.dbf", "out.net"}, "none.dbf"},
+      {"not a table", {"batch", "koh.net", "notable.dbf", "out.net"}, "notable.dbf"},
+      {"unknown option", {"cycle", "bep.net", "out.net", "--fast"}, "--fast"},
+      {"cycles too small", {"cycle", "bep.net", "out.net", "--cycles", "0"}, "--cycles"},
+      {"passes too large", {"batch", "bep.net", "table.dbf", "out.net", "--passes", "10000"}, "--passes"},
+      {"cycles no number", {"cycle", "koh.net", "out.net", "--cycles", "many"}, "--cycles"},
+      {"no neighbourhood", {"cycle", "norates.net", "out.net"}, "neighbourhood"},
+      {"no neighbourhood batch", {"batch", "norates.net", "table.dbf", "out.net"}, "neighbourhood"},
+      {"out is the net", {"respond", "bep.net", "bep.net"}, "bep.net"},
+      {"missing argument", {"batch", "bep.net", "out.net"}, "usage"},
+  };
+  for (const BadCase& c : cases) {
+    dir.write("out.net", "keep me");
+    std::string bep_before = read_all(dir.path() + "bep.net");
+    std::vector<std::string> args;
+    for (const std::string& a : c.args)
+      args.push_back(a.find('.') != std::string::npos && a[0] != '-' ? dir.path() + a : a);
+    Outcome r = run_tool(dir, args);
+    EXPECT_EQ(r.status, 2) << c.name;
+    EXPECT_NE(r.err.find(c.names), std::string::npos) << c.name << ": " << r.err;
+    if (std::string(c.names) != "usage") {
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name;
+    }
+    EXPECT_EQ(read_all(dir.path() + "out.net"), "keep me") << c.name;
+    EXPECT_TRUE(read_all(dir.path() + "bep.net") == bep_before) << c.name;
+  }
+}
+
+TEST(TrainCommand, CtrlCStopsTheRunWritesOutAndExits130) {
+  for (const char* start_net : {"bep_start.net", "koh_start.net"}) {
+    TempDir dir;
+    std::string out = dir.path() + "out.net";
+    pid_t pid = start({"batch", kFixtures + start_net, kFixtures + "table.dbf", out, "--passes", "9999",
+                       "--cycles", "999"},
+                      dir.path() + "stdout.txt", dir.path() + "stderr.txt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    kill(pid, SIGINT);
+    Outcome r = finish(pid, dir);
+    EXPECT_EQ(r.status, 130) << start_net << r.err;
+    EXPECT_NE(r.err.find("interrupted"), std::string::npos) << r.err;
+    std::string saved = read_all(out), begun = read_all(kFixtures + start_net);
+    ASSERT_EQ(saved.size(), begun.size()) << start_net;
+    EXPECT_EQ(saved.substr(0, 8), begun.substr(0, 8));
+    EXPECT_FALSE(saved == begun) << "the updates made before Ctrl-C are kept";
+  }
+}
+
+TEST(TrainCommand, NewNetsAreReproducibleWithASeedAndFitTheirOptions) {
+  TempDir dir;
+  auto make = [&](const std::string& name, std::vector<std::string> args) {
+    args.insert(args.begin(), dir.path() + name);
+    args.insert(args.begin(), "new");
+    std::swap(args[1], args[2]);  // new KIND OUT ...
+    Outcome r = run_tool(dir, args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return read_all(dir.path() + name);
+  };
+  std::string a = make("a.net", {"bep", "--seed", "7", "--inputs", "1-2", "--targets", "3", "--layers", "2"});
+  std::string b = make("b.net", {"bep", "--seed", "7", "--inputs", "1-2", "--targets", "3", "--layers", "2"});
+  std::string c = make("c.net", {"bep", "--seed", "8"});
+  ASSERT_EQ(a.size(), 11994u);
+  EXPECT_TRUE(a == b);
+  EXPECT_FALSE(a == c);
+  Outcome shown = run_tool(dir, {"show", dir.path() + "a.net"});
+  EXPECT_NE(shown.out.find("Layer3 off  Layer4 off   (output layer: Layer2)"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("  2  \"3\"    yes"), std::string::npos) << shown.out;
+
+  std::string k = make("k.net", {"kohonen", "--rows", "3", "--cols", "4", "--rates", "0.5,0.25", "--randomize",
+                                 "--seed", "1"});
+  EXPECT_EQ(k.size(), 300u + 94u * 12u);
+  Outcome koh = run_tool(dir, {"show", dir.path() + "k.net", "--table", kFixtures + "table.dbf"});
+  EXPECT_EQ(koh.status, 0) << koh.err;
+  EXPECT_NE(koh.out.find(" Self                  0.50000"), std::string::npos) << koh.out;
+  EXPECT_NE(koh.out.find("U-matrix"), std::string::npos);
+  EXPECT_NE(koh.out.find("Hits over the 3 records"), std::string::npos);
+}
+
+}  // namespace
