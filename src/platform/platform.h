@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
 namespace platform {
@@ -64,7 +65,10 @@ inline void console_write(std::string_view text) { backend().console_write(text)
 inline void console_colour(int fg, int bg) { backend().console_colour(fg, bg); }
 inline void run_shell() { backend().run_shell(); }
 inline int64_t clock_seconds() { return backend().clock_seconds(); }
-[[noreturn]] inline void exit_program(int status) { backend().exit_program(status); }
+[[noreturn]] inline void exit_program(int status) {
+  backend().exit_program(status);
+  std::abort();  // no backend comes back from its exit; the compiler cannot know
+}
 
 // The current working directory, as the system reports it ("" on failure).
 std::string_view current_dir(char* buf, int size);

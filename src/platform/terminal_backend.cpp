@@ -1,31 +1,223 @@
-// Placeholder until the ncurses backend lands.
 #include "platform/terminal_backend.h"
 
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <optional>
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/key_decoder.h"
+#include "platform/terminal_input.h"
+#include "platform/terminal_screen.h"
+#include "platform/terminal_signals.h"
+#include "platform/terminfo_keys.h"
 
 namespace platform {
 
-TerminalBackend::TerminalBackend() = default;
-TerminalBackend::~TerminalBackend() = default;
-int TerminalBackend::video_mode() { return kModeUnsupported; }
-void TerminalBackend::set_cursor(int, int) {}
-uint16_t TerminalBackend::read_key() { return 27; }
-uint16_t TerminalBackend::peek_key() { return 0; }
-uint16_t TerminalBackend::wait_for_key() { return 27; }
-void TerminalBackend::tone_on(int) {}
-void TerminalBackend::tone_off() {}
-void TerminalBackend::delay_ms(int ms) { usleep(static_cast<useconds_t>(ms) * 1000); }
-void TerminalBackend::console_write(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
+namespace {
+
+// A run that only looks for keys shows its screen this often.
+constexpr int64_t kFrameUs = 33'000;
+// ... and asks the terminal for a key at most this often.
+constexpr int64_t kPollUs = 1'000;
+
+struct TerminalState {
+  int mode = -1;  // not asked yet
+  bool colour_console = false;
+  KeyDecoder decoder;
+  std::optional<TerminalInput> input;
+  uint16_t lookahead = 0;  // the key a peek has seen, not yet read
+  int64_t last_poll_us = 0;
+  int64_t last_present_us = 0;
+};
+
+TerminalState t;
+
+int64_t now_us() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
-void TerminalBackend::console_colour(int, int) {}
-void TerminalBackend::run_shell() {}
+
+bool is_terminal_of_80_by_25() {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0) return false;
+  return ws.ws_col >= kScreenCols && ws.ws_row >= kScreenRows;
+}
+
+bool no_color_asked() {
+  const char* v = std::getenv("NO_COLOR");
+  return v != nullptr && v[0] != '\0';
+}
+
+int esc_delay_ms() {
+  const char* v = std::getenv("ESCDELAY");
+  int ms = kDefaultEscDelayMs;
+  if (v != nullptr) {
+    int parsed;
+    auto [end, ec] = std::from_chars(v, v + std::strlen(v), parsed);
+    if (ec == std::errc() && *end == '\0' && parsed >= 0 && parsed <= 1000) ms = parsed;
+  }
+  return ms;
+}
+
+void on_wake(void*) {
+  if (take_continue_flag()) {
+    // Stopped and continued: the terminal was given back meanwhile.
+    screen_release();
+    screen_retake();
+  }
+  if (take_resize_flag()) screen_resized();
+}
+
+void present() {
+  if (t.mode <= 0) return;
+  screen_present();
+  t.last_present_us = now_us();
+}
+
+void stop_at_exit() { screen_stop(); }
+
+uint16_t wait_key() {
+  present();
+  for (;;) {
+    if (uint16_t k = t.decoder.next_key(*t.input, -1)) return k;
+  }
+}
+
+// ANSI colours for standard output, with the terminal's own default for the
+// PC's light grey on black.
+std::string ansi_colour_text(int fg, int bg) {
+  static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  std::string seq = "\x1b[0";
+  if (fg != 7) seq += ";" + std::to_string((fg & 8 ? 90 : 30) + kAnsi[fg & 7]);
+  if ((bg & 7) != 0) seq += ";" + std::to_string(40 + kAnsi[bg & 7]);
+  return seq + "m";
+}
+
+}  // namespace
+
+TerminalBackend::TerminalBackend() = default;
+
+TerminalBackend::~TerminalBackend() { screen_stop(); }
+
+int TerminalBackend::video_mode() {
+  if (t.mode >= 0) return t.mode;
+  t.mode = kModeUnsupported;
+  if (!is_terminal_of_80_by_25()) return t.mode;
+  bool utf8 = use_terminal_locale();
+  t.input.emplace();
+  install_terminal_signals(t.input->wake_fd());
+  std::atexit(stop_at_exit);
+  int mode = screen_start(utf8, no_color_asked());
+  if (mode == kModeUnsupported) return t.mode;
+  t.decoder.set_utf8(utf8);
+  t.decoder.set_esc_delay(esc_delay_ms());
+  cc_t erase = screen_shell_modes().c_cc[VERASE];
+  if (erase != _POSIX_VDISABLE) t.decoder.set_erase(erase);
+  add_terminfo_keys(t.decoder);
+  t.input->set_on_wake(on_wake, nullptr);
+  t.colour_console = mode == kModeColour;
+  t.mode = mode;
+  return t.mode;
+}
+
+void TerminalBackend::set_cursor(int col, int row) { screen_set_cursor(col, row); }
+
+uint16_t TerminalBackend::read_key() {
+  if (t.mode <= 0) return 27;  // no keyboard without the screen
+  if (uint16_t k = t.lookahead) {
+    t.lookahead = 0;
+    return k;
+  }
+  return wait_key();
+}
+
+uint16_t TerminalBackend::peek_key() {
+  if (t.mode <= 0) return 0;
+  if (t.lookahead) return t.lookahead;
+  int64_t now = now_us();
+  if (now - t.last_present_us >= kFrameUs) present();
+  if (now - t.last_poll_us < kPollUs) return 0;
+  t.last_poll_us = now;
+  t.lookahead = t.decoder.next_key(*t.input, 0);
+  return t.lookahead;
+}
+
+uint16_t TerminalBackend::wait_for_key() {
+  if (t.mode <= 0) return 27;
+  if (!t.lookahead) t.lookahead = wait_key();
+  return t.lookahead;
+}
+
+void TerminalBackend::tone_on(int) { screen_bell(); }
+
+void TerminalBackend::tone_off() {}
+
+void TerminalBackend::delay_ms(int ms) {
+  // A pause is there to be seen.
+  present();
+  timespec left{ms / 1000, static_cast<long>(ms % 1000) * 1'000'000L};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+void TerminalBackend::console_write(std::string_view text) {
+  screen_release();
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+void TerminalBackend::console_colour(int fg, int bg) {
+  screen_release();
+  if (t.mode <= 0 || !isatty(STDOUT_FILENO)) return;
+  if (t.colour_console)
+    std::fputs(ansi_colour_text(fg, bg).c_str(), stdout);
+  else
+    std::fputs((fg & 8) ? "\x1b[0;1m" : "\x1b[0m", stdout);
+  std::fflush(stdout);
+}
+
+void TerminalBackend::run_shell() {
+  screen_release();
+  std::fflush(stdout);
+  const char* shell = std::getenv("SHELL");
+  if (shell == nullptr || shell[0] == '\0') shell = "/bin/sh";
+  pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGPIPE, SIG_DFL);  // ignored here, but not for the user's commands
+    execl(shell, shell, static_cast<char*>(nullptr));
+    if (std::strcmp(shell, "/bin/sh") != 0) execl("/bin/sh", "sh", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (pid > 0) {
+    hold_job_signals();
+    int status;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    // A shell with job control may leave its own group in the foreground.
+    signal(SIGTTOU, SIG_IGN);
+    tcsetpgrp(STDIN_FILENO, getpgrp());
+    signal(SIGTTOU, SIG_DFL);
+    release_job_signals();
+  }
+  present();
+}
+
 int64_t TerminalBackend::clock_seconds() { return static_cast<int64_t>(std::time(nullptr)); }
+
 void TerminalBackend::exit_program(int status) {
+  screen_stop();
   std::fflush(stdout);
   std::exit(status);
 }

@@ -71,9 +71,9 @@ TmuxSession::TmuxSession(int cols, int rows, const std::string& command,
       continue;
     }
     if (starts_with(e, "LANG=")) lang_given = true;
-    env_args += " -e " + shell_quote(e);
+    env_args += " " + shell_quote(e);
   }
-  if (!lang_given) env_args += " -e LANG=C.UTF-8";
+  if (!lang_given) env_args += " LANG=C.UTF-8";
 
   {
     std::ofstream conf(config_);
@@ -88,12 +88,13 @@ TmuxSession::TmuxSession(int cols, int rows, const std::string& command,
   // through a file and the pane is kept alive, showing the command's last
   // screen as it left it.
   std::string tmp = shell_quote(status_file_ + ".tmp");
-  std::string wrapped = "(" + command + "\n); echo $? > " + tmp + " && mv " + tmp + " " +
+  // The settings go in through the command: tmux sets some (SHELL) itself.
+  std::string wrapped = "(export" + env_args + "\n" + command + "\n); echo $? > " + tmp + " && mv " + tmp + " " +
                         shell_quote(status_file_) + "; exec sleep 100000";
   // The server starts from a known environment: no colour veto, not nested.
   std::string line = "env -u NO_COLOR -u TMUX -u LC_ALL tmux -L " + socket_ + " -f " +
                      shell_quote(config_) + " new-session -d -s e2e -x " + std::to_string(cols) +
-                     " -y " + std::to_string(rows) + env_args + " " + shell_quote(wrapped) +
+                     " -y " + std::to_string(rows) + " " + shell_quote(wrapped) +
                      " >/dev/null 2>&1";
   started_ = std::system(line.c_str()) == 0;
 }

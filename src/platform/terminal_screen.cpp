@@ -1,0 +1,305 @@
+#include "platform/terminal_screen.h"
+
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/platform.h"
+#include "platform/terminal_signals.h"
+
+namespace platform {
+
+namespace {
+
+struct ScreenState {
+  SCREEN* term = nullptr;
+  bool utf8 = true;
+  bool mono = false;
+  bool bright_colours = false;  // 16 colours: bright ones need no bold
+  bool released = false;
+  bool too_small = false;
+  bool shown_valid = false;
+  std::array<uint8_t, kVideoBytes> shown{};
+  int cursor_col = 0;
+  int cursor_row = kScreenRows;
+  int shown_cursor_col = -1;
+  int shown_cursor_row = -1;
+  int cursor_visible = -1;  // as last told to the terminal; -1 unknown
+  std::array<short, 16 * 8> pair_of{};  // colour pair of fg * 8 + bg; -1 none yet
+  int next_pair = 1;
+  std::array<wchar_t, 256> glyph{};  // what each byte shows as, UTF-8 locales
+  termios shell_modes{};
+  std::string leave;  // what a signal handler writes to give the terminal back
+};
+
+ScreenState s;
+
+// PC colours number red and blue the other way round from ANSI ones.
+short ansi_colour(int pc) {
+  return static_cast<short>(((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2));
+}
+
+short pair_for(int fg, int bg) {
+  short& p = s.pair_of[fg * 8 + bg];
+  if (p >= 0) return p;
+  p = 0;  // out of pairs: the terminal's default colours
+  if (s.next_pair < COLOR_PAIRS && s.next_pair < 0x7FFF) {
+    p = static_cast<short>(s.next_pair++);
+    short f = ansi_colour(fg & 7);
+    if (s.bright_colours && (fg & 8)) f = static_cast<short>(f + 8);
+    init_pair(p, f, ansi_colour(bg));
+  }
+  return p;
+}
+
+void cell_style(uint8_t attr, attr_t* attrs, short* pair) {
+  int fg = attr & 0x0F;
+  int bg = (attr >> 4) & 0x07;  // bit 7 is blink on a PC; not shown
+  if (s.mono) {
+    *pair = 0;
+    *attrs = (bg != 0 ? A_REVERSE : A_NORMAL) | ((fg & 8) ? A_BOLD : A_NORMAL);
+    return;
+  }
+  if (s.bright_colours) {
+    *attrs = A_NORMAL;
+    *pair = pair_for(fg, bg);
+  } else {
+    *attrs = (fg & 8) ? A_BOLD : A_NORMAL;
+    *pair = pair_for(fg & 7, bg);
+  }
+}
+
+chtype line_char(LineGlyph g) {
+  switch (g) {
+    case LineGlyph::ULCorner: return ACS_ULCORNER;
+    case LineGlyph::URCorner: return ACS_URCORNER;
+    case LineGlyph::LLCorner: return ACS_LLCORNER;
+    case LineGlyph::LRCorner: return ACS_LRCORNER;
+    case LineGlyph::HLine: return ACS_HLINE;
+    case LineGlyph::VLine: return ACS_VLINE;
+    case LineGlyph::LTee: return ACS_LTEE;
+    case LineGlyph::RTee: return ACS_RTEE;
+    case LineGlyph::TTee: return ACS_TTEE;
+    case LineGlyph::BTee: return ACS_BTEE;
+    case LineGlyph::Plus: return ACS_PLUS;
+    case LineGlyph::Block: return ACS_BLOCK;
+    case LineGlyph::Board: return ACS_CKBOARD;
+    case LineGlyph::Bullet: return ACS_BULLET;
+    case LineGlyph::Diamond: return ACS_DIAMOND;
+    case LineGlyph::Degree: return ACS_DEGREE;
+    case LineGlyph::PlusMinus: return ACS_PLMINUS;
+    case LineGlyph::LessEqual: return ACS_LEQUAL;
+    case LineGlyph::GreaterEqual: return ACS_GEQUAL;
+    case LineGlyph::Pi: return ACS_PI;
+    case LineGlyph::Sterling: return ACS_STERLING;
+    case LineGlyph::UArrow: return ACS_UARROW;
+    case LineGlyph::DArrow: return ACS_DARROW;
+    case LineGlyph::LArrow: return ACS_LARROW;
+    case LineGlyph::RArrow: return ACS_RARROW;
+    case LineGlyph::None: break;
+  }
+  return '?';
+}
+
+void draw_cell(int col, int row) {
+  int at = (row * kScreenCols + col) * 2;
+  uint8_t ch = video[at];
+  attr_t attrs;
+  short pair;
+  cell_style(video[at + 1], &attrs, &pair);
+  if (s.utf8) {
+    wchar_t wc[2] = {s.glyph[ch], 0};
+    cchar_t cc;
+    setcchar(&cc, wc, attrs, pair, nullptr);
+    mvwadd_wch(stdscr, row, col, &cc);
+    return;
+  }
+  LineGlyph g = cp437_line_glyph(ch);
+  chtype c = g != LineGlyph::None              ? line_char(g)
+             : (ch >= 0x20 && ch < 0x7F) ? ch
+                                         : static_cast<chtype>(cp437_ascii(ch));
+  mvwaddch(stdscr, row, col, c | attrs | static_cast<chtype>(COLOR_PAIR(pair)));
+}
+
+// A capability's string without its padding ("$<5>").
+std::string capability(const char* name) {
+  const char* v = tigetstr(name);
+  if (v == nullptr || v == reinterpret_cast<const char*>(-1)) return {};
+  std::string out;
+  for (const char* p = v; *p; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = std::strchr(p, '>');
+      if (end != nullptr) {
+        p = end;
+        continue;
+      }
+    }
+    out += *p;
+  }
+  return out;
+}
+
+bool terminal_size(int* cols, int* rows) {
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0) return false;
+  *cols = ws.ws_col;
+  *rows = ws.ws_row;
+  return true;
+}
+
+// Clears the terminal and shows everything again at the current size, or
+// the request to enlarge it.
+void redraw_all() {
+  int cols, rows;
+  if (terminal_size(&cols, &rows) && (cols != COLS || rows != LINES)) resize_term(rows, cols);
+  s.too_small = COLS < kScreenCols || LINES < kScreenRows;
+  werase(stdscr);
+  clearok(curscr, TRUE);
+  s.shown_valid = false;
+  s.cursor_visible = -1;
+  if (s.too_small) {
+    curs_set(0);
+    s.cursor_visible = 0;
+    mvwaddnstr(stdscr, 0, 0, kEnlargeNotice, COLS);
+    wrefresh(stdscr);
+    return;
+  }
+  screen_present();
+}
+
+}  // namespace
+
+int screen_start(bool utf8, bool no_color) {
+  if (s.term != nullptr) return s.mono ? kModeMono : kModeColour;
+  if (tcgetattr(STDIN_FILENO, &s.shell_modes) != 0) return kModeUnsupported;
+  s.term = newterm(nullptr, stdout, stdin);
+  if (s.term == nullptr) return kModeUnsupported;
+  set_term(s.term);
+  raw();  // Ctrl-C, Ctrl-S and Ctrl-Z are keys
+  noecho();
+  nonl();
+  meta(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  typeahead(-1);  // always finish drawing, even with keys waiting
+  s.utf8 = utf8;
+  s.mono = no_color || !has_colors();
+  if (!s.mono) {
+    start_color();
+    s.bright_colours = COLORS >= 16;
+  }
+  s.pair_of.fill(-1);
+  for (int b = 0; b < 256; ++b) {
+    // A character the terminal would show wider than one cell would push
+    // the rest of the row out of place; its ASCII stand-in is shown instead.
+    wchar_t wc = static_cast<wchar_t>(cp437_to_unicode(static_cast<uint8_t>(b)));
+    s.glyph[b] = wcwidth(wc) == 1 ? wc : static_cast<wchar_t>(cp437_ascii(static_cast<uint8_t>(b)));
+  }
+  s.leave = capability("sgr0") + capability("cnorm") + capability("rmkx") + capability("rmcup");
+  arm_terminal_restore(s.shell_modes, s.leave);
+  curs_set(0);
+  s.cursor_visible = 0;
+  int cols, rows;
+  if (terminal_size(&cols, &rows) && (cols != COLS || rows != LINES)) resize_term(rows, cols);
+  s.too_small = COLS < kScreenCols || LINES < kScreenRows;
+  s.shown_valid = false;
+  return s.mono ? kModeMono : kModeColour;
+}
+
+bool screen_started() { return s.term != nullptr; }
+
+const termios& screen_shell_modes() { return s.shell_modes; }
+
+void screen_present() {
+  if (s.term == nullptr) return;
+  if (s.released) {
+    screen_retake();
+    return;
+  }
+  if (s.too_small) return;
+  bool changed = false;
+  for (int row = 0; row < kScreenRows; ++row) {
+    int at = row * kScreenCols * 2;
+    if (s.shown_valid &&
+        std::memcmp(video.data() + at, s.shown.data() + at, kScreenCols * 2) == 0)
+      continue;
+    for (int col = 0; col < kScreenCols; ++col) {
+      int c = at + col * 2;
+      if (s.shown_valid && video[c] == s.shown[c] && video[c + 1] == s.shown[c + 1]) continue;
+      draw_cell(col, row);
+      changed = true;
+    }
+    std::memcpy(s.shown.data() + at, video.data() + at, kScreenCols * 2);
+  }
+  s.shown_valid = true;
+  bool visible = s.cursor_row >= 0 && s.cursor_row < kScreenRows && s.cursor_col >= 0 &&
+                 s.cursor_col < kScreenCols;
+  if (static_cast<int>(visible) != s.cursor_visible) {
+    curs_set(visible ? 1 : 0);
+    leaveok(stdscr, visible ? FALSE : TRUE);
+    s.cursor_visible = visible;
+    s.shown_cursor_col = -1;
+    changed = true;
+  }
+  if (visible) {
+    if (s.cursor_col != s.shown_cursor_col || s.cursor_row != s.shown_cursor_row) changed = true;
+    wmove(stdscr, s.cursor_row, s.cursor_col);
+    s.shown_cursor_col = s.cursor_col;
+    s.shown_cursor_row = s.cursor_row;
+  }
+  if (changed) wrefresh(stdscr);
+}
+
+void screen_release() {
+  if (s.term == nullptr || s.released) return;
+  endwin();
+  s.released = true;
+  disarm_terminal_restore();
+}
+
+void screen_retake() {
+  if (s.term == nullptr) return;
+  s.released = false;
+  arm_terminal_restore(s.shell_modes, s.leave);
+  // The next refresh comes back from the normal mode: ncurses sets the
+  // program's tty modes and the alternate screen again.
+  redraw_all();
+}
+
+void screen_resized() {
+  // Given back: taking the screen again looks at the size then.
+  if (s.term == nullptr || s.released) return;
+  redraw_all();
+}
+
+void screen_set_cursor(int col, int row) {
+  s.cursor_col = col;
+  s.cursor_row = row;
+}
+
+void screen_bell() {
+  if (s.term != nullptr && !s.released) {
+    beep();
+    return;
+  }
+  std::fputs("\a", stdout);
+  std::fflush(stdout);
+}
+
+void screen_stop() {
+  if (s.term == nullptr) return;
+  if (!s.released) endwin();
+  s.released = true;
+  disarm_terminal_restore();
+  std::fflush(stdout);
+}
+
+}  // namespace platform

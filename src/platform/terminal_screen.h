@@ -1,0 +1,37 @@
+// The cell buffer on the terminal through ncurses: changed cells only, PC
+// colours or the monochrome mapping, the cursor, and giving the terminal
+// back and taking it again.
+#pragma once
+
+#include <termios.h>
+
+#include <cstdint>
+
+namespace platform {
+
+// Text that asks for a larger terminal while it is below 80 x 25.
+constexpr const char* kEnlargeNotice = "Please enlarge the terminal to 80 x 25";
+
+// Starts ncurses on the terminal. Returns the video mode: 3 in colour, 7
+// (normal, bold and reverse for the attributes) on a terminal without
+// colours or when no_color, 0 when ncurses cannot run on it.
+int screen_start(bool utf8, bool no_color);
+bool screen_started();
+// The tty's modes before the program changed them.
+const termios& screen_shell_modes();
+// Shows the cells that changed since the last call, and the cursor.
+void screen_present();
+// Gives the terminal back (normal mode, cursor shown, alternate screen left).
+void screen_release();
+// Takes the terminal again after screen_release or a stop, redrawing it all.
+void screen_retake();
+// Acts on a change of the terminal's size.
+void screen_resized();
+// Where the cursor goes; row 25 (or any place off the screen) hides it.
+void screen_set_cursor(int col, int row);
+// Rings the terminal's bell.
+void screen_bell();
+// Gives the terminal back for good.
+void screen_stop();
+
+}  // namespace platform

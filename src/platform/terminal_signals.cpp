@@ -1,0 +1,150 @@
+#include "platform/terminal_signals.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+volatile sig_atomic_t armed = 0;
+volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t continued = 0;
+int wake_fd = -1;
+termios saved_modes{};
+std::array<char, 256> leave{};
+size_t leave_len = 0;
+
+// Signals that end the program, and faults that crash it.
+constexpr int kEnding[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kJob[] = {SIGINT, SIGQUIT, SIGTSTP};
+struct sigaction previous[NSIG];
+struct sigaction held[NSIG];
+
+void write_all(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = write(fd, p, n);
+    if (w <= 0) return;  // a closed terminal takes nothing more
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+
+void wake() {
+  if (wake_fd >= 0) {
+    char c = 'w';
+    [[maybe_unused]] ssize_t n = write(wake_fd, &c, 1);
+  }
+}
+
+void on_ending(int sig) {
+  restore_terminal_now();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void on_fault(int sig) {
+  restore_terminal_now();
+  // Whoever handled it before (a sanitizer, or the default) reports it: a
+  // fault comes back when the instruction runs again, an abort is raised.
+  sigaction(sig, &previous[sig], nullptr);
+  if (sig == SIGABRT) raise(sig);
+}
+
+void on_stop(int) {
+  int saved_errno = errno;
+  restore_terminal_now();
+  signal(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);
+  // Here again after SIGCONT.
+  struct sigaction sa{};
+  sa.sa_handler = on_stop;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGTSTP, &sa, nullptr);
+  errno = saved_errno;
+}
+
+void on_flag(int sig) {
+  int saved_errno = errno;
+  if (sig == SIGWINCH) resized = 1;
+  if (sig == SIGCONT) continued = 1;
+  wake();
+  errno = saved_errno;
+}
+
+void install(int sig, void (*handler)(int), struct sigaction* old) {
+  struct sigaction sa{};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no SA_RESTART: a blocked read must see the signal
+  sigaction(sig, &sa, old);
+}
+
+}  // namespace
+
+void arm_terminal_restore(const termios& shell_modes, std::string_view leave_bytes) {
+  armed = 0;
+  saved_modes = shell_modes;
+  // CAN first: it ends any sequence the program was in the middle of writing.
+  leave[0] = '\x18';
+  leave_len = 1 + std::min(leave_bytes.size(), leave.size() - 1);
+  std::memcpy(leave.data() + 1, leave_bytes.data(), leave_len - 1);
+  armed = 1;
+}
+
+void disarm_terminal_restore() { armed = 0; }
+
+void restore_terminal_now() {
+  if (!armed) return;
+  armed = 0;
+  write_all(STDOUT_FILENO, leave.data(), leave_len);
+  tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
+}
+
+void install_terminal_signals(int fd) {
+  wake_fd = fd;
+  for (int sig : kEnding) install(sig, on_ending, &previous[sig]);
+  for (int sig : kFaults) install(sig, on_fault, &previous[sig]);
+  install(SIGTSTP, on_stop, &previous[SIGTSTP]);
+  install(SIGWINCH, on_flag, &previous[SIGWINCH]);
+  install(SIGCONT, on_flag, &previous[SIGCONT]);
+  signal(SIGPIPE, SIG_IGN);  // a closed terminal shows as a failed write
+}
+
+bool take_resize_flag() {
+  bool r = resized != 0;
+  resized = 0;
+  return r;
+}
+
+bool take_continue_flag() {
+  bool c = continued != 0;
+  continued = 0;
+  return c;
+}
+
+void hold_job_signals() {
+  struct sigaction ignore{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  for (int sig : kJob) sigaction(sig, &ignore, &held[sig]);
+}
+
+void release_job_signals() {
+  for (int sig : kJob) sigaction(sig, &held[sig], nullptr);
+}
+
+void end_as_hangup() {
+  restore_terminal_now();
+  signal(SIGHUP, SIG_DFL);
+  raise(SIGHUP);
+  _exit(1);
+}
+
+}  // namespace platform
