@@ -69,13 +69,13 @@ int16_t dbf_open(DbfTable& table) {
     std::fclose(stream);
     return kDbfCannotOpen;
   }
+  // Every record read goes to the file itself, never to a copy in memory.
+  std::setvbuf(stream, nullptr, _IONBF, 0);
   return dbf_open_stream(table, stream);
 }
 
 int16_t dbf_open_stream(DbfTable& table, std::FILE* stream) {
   table.state = 0;
-  // Every record read goes to the file itself.
-  std::setvbuf(stream, nullptr, _IONBF, 0);
   std::rewind(stream);
   uint8_t raw[kDescriptorBytes];
   if (std::fread(raw, 1, kHeaderBytes, stream) != kHeaderBytes)
