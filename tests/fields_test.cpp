@@ -155,3 +155,22 @@ TEST(FieldTable, ShowFieldDrawsTheBarInTheAskedAttribute) {
   EXPECT_TRUE(is_printable(' ') && is_printable('~'));
   EXPECT_FALSE(is_printable(31) || is_printable(127));
 }
+
+// A proposal longer than the field is shown up to the field's right edge
+// only, so nothing outside the field changes.
+TEST(FieldEditor, LongTextStaysWithinTheField) {
+  Edit e;
+  put_str(9, 5, "############", 0x1F);
+  e.run("abcdefghijkl", {key::Backspace});
+  EXPECT_EQ(text_at(9, 5, 12), " abcdefghi##");
+  EXPECT_EQ(e.s.backend.cursor_col, 18);
+  Edit kept;
+  put_str(9, 5, "############", 0x1F);
+  kept.run("abcdefghijkl", {key::Enter});
+  EXPECT_EQ(kept.text(), "abcdefghijkl");
+  EXPECT_EQ(text_at(9, 5, 12), " abcdefghi##");
+  Edit cancelled;
+  put_str(9, 5, "############", 0x1F);
+  cancelled.run("abcdefghijkl", {key::Esc});
+  EXPECT_EQ(text_at(9, 5, 12), " abcdefghi##");
+}

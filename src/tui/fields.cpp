@@ -18,9 +18,18 @@ namespace {
   fatal_error(msg, true);
 }
 
+// A text longer than the field (a proposal such as a long working
+// directory) is cut at the field's right edge, pad included, so that nothing
+// is drawn outside the field and left behind when its window closes.
+std::string_view visible(const FieldRecord& f, const char* text) {
+  std::string_view t(text);
+  auto room = static_cast<std::size_t>(f.width + f.pad);
+  return t.size() > room ? t.substr(0, room) : t;
+}
+
 void draw_bar(const FieldRecord& f, const char* text, int attr) {
   for (int i = 0; i < f.width + 2 * f.pad; ++i) put_char(f.col - f.pad + i, f.row, ' ', attr);
-  put_str(f.col, f.row, text, attr);
+  put_str(f.col, f.row, visible(f, text), attr);
 }
 }  // namespace
 
@@ -60,13 +69,13 @@ uint16_t edit_field(int index) {
   bool first = true;
   auto accept = [&] {
     if (f.pad == 1) draw_bar(f, "", f.attr_inactive);
-    put_str(f.col, f.row, Work_Text, f.attr_inactive);
+    put_str(f.col, f.row, visible(f, Work_Text), f.attr_inactive);
     std::memcpy(f.text, Work_Text, sizeof f.text);
   };
   for (;;) {
     draw_bar(f, Work_Text, f.attr_active);
     if (f.pad == 1 || len < f.width)
-      set_cursor(f.col + len, f.row);
+      set_cursor(f.col + (len < f.width ? len : f.width), f.row);
     else
       set_cursor(f.col + f.width - 1, f.row);
     uint16_t k = get_key(1);
@@ -81,7 +90,7 @@ uint16_t edit_field(int index) {
         first = false;
         if (len > 0) {
           --len;
-          put_char(f.col + len, f.row, ' ', f.attr_active);
+          if (len < f.width) put_char(f.col + len, f.row, ' ', f.attr_active);
           Work_Text[len] = '\0';
         } else {
           beep();
@@ -97,7 +106,7 @@ uint16_t edit_field(int index) {
         return k;
       case key::Esc:
         if (f.pad == 1) draw_bar(f, "", f.attr_inactive);
-        put_str(f.col, f.row, f.text, f.attr_inactive);
+        put_str(f.col, f.row, visible(f, f.text), f.attr_inactive);
         set_cursor(0, 25);
         return k;
       default:
