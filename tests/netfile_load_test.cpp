@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "bep/bep_net.h"
@@ -10,6 +11,7 @@
 #include "shell/app_state.h"
 #include "support/net_bytes.h"
 #include "support/scripted.h"
+#include "support/temp_dir.h"
 #include "tui/windows.h"
 
 using namespace testing_support;
@@ -292,4 +294,19 @@ TEST(NetFileLoad, ShowOpensTheLoadingNoticeOnlyWhileLoading) {
   std::string bytes = net_fixture("koh_5x5.net");
   EXPECT_EQ(load_net_bytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 1), 1);
   EXPECT_EQ(Win_Avail, 0);
+}
+
+// The committed fixtures are what their generator makes.
+TEST(NetFileFixtures, AreWhatTheGeneratorMakes) {
+  if (std::system("python3 -c '' 2>/dev/null") != 0) GTEST_SKIP() << "python3 is not installed";
+  TempDir out;
+  std::string command = "python3 '" + net_fixture_path("make_fixtures.py") + "' '" + out.path() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  for (const char* name :
+       {"bep_sample.net", "bep_old.net", "koh_5x5.net", "koh_20x49.net", "koh_3x4.net"}) {
+    SCOPED_TRACE(name);
+    std::string made = file_bytes(out.path() + name);
+    EXPECT_FALSE(made.empty());
+    EXPECT_TRUE(made == net_fixture(name));
+  }
 }
