@@ -47,9 +47,11 @@ seconds() {
 }
 
 engine() {  # the items_per_second or steps/s figure of one benchmark
-  "$BUILD/$1" --benchmark_filter="$2" --benchmark_format=csv 2>/dev/null | awk -F, -v want="$3" '
-    NR == 1 { for (i = 1; i <= NF; i++) if ($i ~ want) col = i; next }
-    col { gsub(/"/, "", $col); print $col; exit }'
+  "$BUILD/$1" --benchmark_filter="$2" --benchmark_out="$WORK/engine.csv" \
+    --benchmark_out_format=csv >/dev/null 2>&1
+  awk -F, -v want="$3" '
+    /^name,/ { for (i = 1; i <= NF; i++) if ($i ~ want) col = i; next }
+    col && /^"/ { gsub(/"/, "", $col); print $col; exit }' "$WORK/engine.csv"
 }
 
 BEP_ENGINE=$(engine bep_engine_bench 'BM_BepSweep/layers:4$' 'sweeps/s|items_per_second')
@@ -61,12 +63,12 @@ for c in 1 10; do
   n=$((1000 * 100 * c))
   r=$(awk "BEGIN { print $n / $t }")
   printf "BEP 4L    %6d  %14d  %7.2f  %17.0f  %16.0f  %5.2f\n" $c $n "$t" "$r" "${BEP_ENGINE:-0}" \
-    "$(awk "BEGIN { e = ${BEP_ENGINE:-0}; print e > 0 ? $r / e : 0 }")"
+    "$(awk "BEGIN { e = ${BEP_ENGINE:-0}; print (e > 0 ? $r / e : 0) }")"
 done
 for c in 1 10; do
   t=$(seconds "$BUILD/brevilon-train" batch "$WORK/koh.net" "$WORK/table.dbf" "$WORK/out.net" --passes 100 --cycles $c)
   n=$((1000 * 100 * c))
   r=$(awk "BEGIN { print $n / $t }")
   printf "Koh 20x49 %6d  %14d  %7.2f  %17.0f  %16.0f  %5.2f\n" $c $n "$t" "$r" "${KOH_ENGINE:-0}" \
-    "$(awk "BEGIN { e = ${KOH_ENGINE:-0}; print e > 0 ? $r / e : 0 }")"
+    "$(awk "BEGIN { e = ${KOH_ENGINE:-0}; print (e > 0 ? $r / e : 0) }")"
 done
