@@ -5,6 +5,7 @@
 #include <csignal>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include "support/tmux_session.h"
@@ -61,6 +62,10 @@ TEST(TerminalE2E, StartsWithTheStatusLineTheFileMenuAndTheBanner) {
   // Colours: the bar in black on light grey, its remembered item selected.
   std::string row0 = s.t.tmux("capture-pane -p -e -t e2e -S 0 -E 0");
   EXPECT_NE(row0.find("\x1b[97m\x1b[42mFile"), std::string::npos) << row0;
+  // PC red (4) is ANSI red (1), PC blue (1) ANSI blue (4).
+  EXPECT_NE(row0.find("\x1b[31mB"), std::string::npos) << row0;
+  std::string row1 = s.t.tmux("capture-pane -p -e -t e2e -S 1 -E 1");
+  EXPECT_NE(row1.find("\x1b[97m\x1b[44m"), std::string::npos) << row1;
   s.t.send_keys({"M-x"});
   EXPECT_EQ(s.t.wait_exit(), 0);
 }
@@ -124,6 +129,10 @@ TEST(TerminalE2E, QuitShowsTheExitBannerOnTheNormalScreen) {
   EXPECT_LT(name, version);
   EXPECT_EQ(screen.find("ALT_X-Quick Exit"), std::string::npos);  // alternate screen left
   EXPECT_TRUE(shows_normal_modes(screen)) << screen;
+  // The banner's colours: bright white, then bright blue, then the default.
+  std::string coloured = t.capture(true);
+  EXPECT_NE(coloured.find("\x1b[97mBrevilon..."), std::string::npos) << coloured;
+  EXPECT_NE(coloured.find("\x1b[94mVersion 1.1"), std::string::npos) << coloured;
 }
 
 TEST(TerminalE2E, TooSmallOrNoTerminalIsTheWrongVideoMode) {
@@ -251,4 +260,64 @@ TEST(TerminalE2E, WithoutUtf8FramesAreTheTerminalsLineDrawing) {
   EXPECT_NE(s.t.capture().find("x  Brevilon v1.1"), std::string::npos) << s.t.capture();
   s.t.send_keys({"M-x"});
   EXPECT_EQ(s.t.wait_exit(), 0);
+}
+
+TEST(TerminalE2E, EightColourTerminalsShowBrightColoursAsBold) {
+  REQUIRE_TMUX();
+  Started s(80, 25, {"TERM=screen"});
+  ASSERT_TRUE(s.up());
+  std::string row0 = s.t.tmux("capture-pane -p -e -t e2e -S 0 -E 0");
+  EXPECT_NE(row0.find("\x1b[1m\x1b[37m\x1b[42mFile"), std::string::npos) << row0;
+  s.t.send_keys({"M-x"});
+  EXPECT_EQ(s.t.wait_exit(), 0);
+}
+
+TEST(TerminalE2E, CtrlCIsAKeyAndLeavesTheProgramRunning) {
+  REQUIRE_TMUX();
+  Started s;
+  ASSERT_TRUE(s.up());
+  s.t.send_keys({"C-c", "Right"});
+  ASSERT_TRUE(s.t.wait_for("BEP Model"));
+  EXPECT_TRUE(s.t.running());
+  s.t.send_keys({"M-x"});
+  EXPECT_EQ(s.t.wait_exit(), 0);
+}
+
+namespace {
+// User and system time the process has used, in clock ticks.
+long cpu_ticks(const std::string& pid) {
+  std::ifstream in("/proc/" + pid + "/stat");
+  std::string line;
+  std::getline(in, line);
+  size_t close = line.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(line.substr(close + 2));
+  std::string f;
+  long utime = 0, stime = 0;
+  // After the name: state is field 3; utime and stime are fields 14 and 15.
+  for (int i = 3; i <= 15 && fields >> f; ++i) {
+    if (i == 14) utime = std::stol(f);
+    if (i == 15) stime = std::stol(f);
+  }
+  return utime + stime;
+}
+}  // namespace
+
+TEST(TerminalE2E, WaitingForAKeyBurnsNoCpu) {
+  REQUIRE_TMUX();
+  std::string pid_file = "/tmp/brevilon-e2e-idle-" + std::to_string(getpid());
+  std::string inner = "echo $$ > " + shell_quote(pid_file) + "; exec " + brevilon_command();
+  TmuxSession t(80, 25, "sh -c " + shell_quote(inner));
+  ASSERT_TRUE(t.wait_for(kBanner));
+  std::string pid = read_pid(pid_file);
+  std::remove(pid_file.c_str());
+  ASSERT_FALSE(pid.empty());
+  long before = cpu_ticks(pid);
+  sleep(1);
+  long after = cpu_ticks(pid);
+  ASSERT_GE(before, 0);
+  // A loop that spun would have used the whole second (about 100 ticks).
+  EXPECT_LT(after - before, 20);
+  t.send_keys({"M-x"});
+  EXPECT_EQ(t.wait_exit(), 0);
 }

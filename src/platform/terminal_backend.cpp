@@ -99,10 +99,12 @@ uint16_t wait_key() {
 // PC's light grey on black.
 std::string ansi_colour_text(int fg, int bg) {
   static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  std::string seq = "\x1b[0";
-  if (fg != 7) seq += ";" + std::to_string((fg & 8 ? 90 : 30) + kAnsi[fg & 7]);
-  if ((bg & 7) != 0) seq += ";" + std::to_string(40 + kAnsi[bg & 7]);
-  return seq + "m";
+  char seq[24] = "\x1b[0";
+  int n = 3;
+  if (fg != 7) n += std::snprintf(seq + n, sizeof seq - n, ";%d", (fg & 8 ? 90 : 30) + kAnsi[fg & 7]);
+  if ((bg & 7) != 0) n += std::snprintf(seq + n, sizeof seq - n, ";%d", 40 + kAnsi[bg & 7]);
+  std::snprintf(seq + n, sizeof seq - n, "m");
+  return seq;
 }
 
 }  // namespace
