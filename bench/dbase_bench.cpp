@@ -58,8 +58,9 @@ std::string write_table() {
   b.push_back(0x1A);
   std::string path = "/tmp/brevilon-dbase-bench-" + std::to_string(getpid()) + ".dbf";
   std::FILE* out = std::fopen(path.c_str(), "wb");
-  std::fwrite(b.data(), 1, b.size(), out);
-  std::fclose(out);
+  if (out == nullptr) return "";
+  bool written = std::fwrite(b.data(), 1, b.size(), out) == b.size();
+  if (std::fclose(out) != 0 || !written) return "";
   return path;
 }
 

@@ -105,15 +105,15 @@ int16_t dbf_open_stream(DbfTable& table, std::FILE* stream) {
   table.rec_buf.reset(new (std::nothrow) uint8_t[h.record_len]);
   if (!table.rec_buf) return refuse(table, stream, kDbfNoMemory);
   std::memset(table.rec_buf.get(), ' ', h.record_len);
-  uint32_t offset = 1;
-  for (int i = 0; i < table.nfields; ++i) {
-    table.fields[i].data = static_cast<uint16_t>(offset > UINT16_MAX ? UINT16_MAX : offset);
-    offset += table.fields[i].length;
-  }
   // Fields that need more than the record holds would lie outside the
   // buffer: refused. Fields that need less leave the rest of each record
   // unread, and open.
-  if (offset > h.record_len) return refuse(table, stream, kDbfNotTable);
+  uint32_t offset = 1;
+  for (int i = 0; i < table.nfields; ++i) {
+    if (offset + table.fields[i].length > h.record_len) return refuse(table, stream, kDbfNotTable);
+    table.fields[i].data = static_cast<uint16_t>(offset);
+    offset += table.fields[i].length;
+  }
 
   // A count beyond the end of the file opens with the records that are
   // there, so that stepping and batches only reach records that exist.

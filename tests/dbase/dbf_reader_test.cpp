@@ -1,7 +1,9 @@
 #include "dbase/dbf_reader.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -233,6 +235,8 @@ TEST(DbfReader, ReadOnlyTableOpensAndIsNeverWritten) {
   {
     Opened t(path);
     ASSERT_EQ(t.status, 0);
+    // Opened for reading only, which root's open would not show by itself.
+    EXPECT_EQ(fcntl(fileno(t.table.stream), F_GETFL) & O_ACCMODE, O_RDONLY);
     for (uint32_t n = 1; n <= 3; ++n) ASSERT_EQ(dbf_read_record(t.table, n), 0);
   }
   EXPECT_EQ(read_file_bytes(path), before);
