@@ -241,3 +241,21 @@ TEST(SaveDialog, FailedOverwriteLeavesTheOldFile) {
   EXPECT_STREQ(app.net_name, "keep.net");
   EXPECT_STREQ(app.koh_name, "*.*");
 }
+
+// File > Save Net > Kohonen from the menus of the running program.
+TEST(SaveDialog, SaveNetFromTheFileMenuNamesTheNetOnTheStatusLine) {
+  Scripted s;
+  TempDir dir;
+  InDir in(dir.path());
+  s.type("sk");
+  s.keys({key::Down});
+  s.type("k.net");
+  s.keys({key::Enter});
+  EXPECT_EQ(s.run_program(), -1);
+  EXPECT_EQ(file_bytes(dir.path() + "k.net").size(), 2650u);
+  EXPECT_EQ(app.paradigm, 1);
+  EXPECT_NE(row_text(24).find("Kohonen Net-K.NET "), std::string::npos) << row_text(24);
+  EXPECT_STREQ(app.koh_name, "k.net");
+  EXPECT_EQ(std::string(app.koh_dir), dir.path());
+  EXPECT_STREQ(app.bep_name, "*.*");
+}
