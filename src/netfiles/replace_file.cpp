@@ -1,6 +1,7 @@
 #include "netfiles/replace_file.h"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 // A name in the same directory as path, so that the rename stays within one
@@ -15,6 +16,13 @@ std::FILE* open_new_beside(const std::string& path, std::string& tmp) {
   }
   return nullptr;
 }
+// The file that replaces another takes over its permissions.
+void keep_permissions(const std::string& path, const std::string& tmp) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::file_status old = fs::status(path, ec);
+  if (!ec && fs::is_regular_file(old)) fs::permissions(tmp, old.permissions(), ec);
+}
 }  // namespace
 
 int replace_file(const std::string& path, const std::string& bytes) {
@@ -24,6 +32,7 @@ int replace_file(const std::string& path, const std::string& bytes) {
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   ok = std::fflush(f) == 0 && ok;
   ok = std::fclose(f) == 0 && ok;
+  keep_permissions(path, tmp);
   if (ok && std::rename(tmp.c_str(), path.c_str()) == 0) return 1;
   std::remove(tmp.c_str());
   return 0;
