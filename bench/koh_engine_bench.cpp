@@ -61,6 +61,16 @@ void BM_KohRespond(benchmark::State& state) {
   }
 }
 
+// The update alone, around one winner.
+void BM_KohUpdate(benchmark::State& state) {
+  set_up_map(static_cast<int>(state.range(0)), 0);
+  koh_respond();
+  for (auto _ : state) {
+    koh_update(false);
+    benchmark::DoNotOptimize(koh_net.grid[0][0].weights[0]);
+  }
+}
+
 // The dot products alone, the bulk of a step.
 void BM_KohSumProducts(benchmark::State& state) {
   set_up_map(1, 0);
@@ -77,6 +87,7 @@ void BM_KohSumProducts(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_KohSumProducts);
+BENCHMARK(BM_KohUpdate)->ArgName("radius")->Arg(3)->Arg(10);
 // Arguments: radius, Auto PE Norm.
 BENCHMARK(BM_KohStep)->ArgNames({"radius", "auto_norm"})->Args({1, 0})->Args({3, 0})->Args({11, 0})->Args({3, 1});
 BENCHMARK(BM_KohRespond);

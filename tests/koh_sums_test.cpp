@@ -73,3 +73,28 @@ INSTANTIATE_TEST_SUITE_P(Widths, KohSums, testing::Values(false, true),
                          });
 
 }  // namespace
+
+namespace {
+
+TEST(KohMoveWeights, VectorsOfLinesGiveThePlainBits) {
+  for (bool none_masked : {true, false}) {
+    KohLines lines;
+    lines.none_masked = none_masked;
+    std::array<float, kKohLines> w, plain;
+    for (int k = 0; k < kKohLines; ++k) {
+      lines.on[k] = none_masked || k % 5 != 2;
+      lines.x[k] = std::ldexp(static_cast<float>(k * 37 % 23) - 11.0f, k % 7 - 3) / 3.0f;
+      w[k] = plain[k] = std::ldexp(static_cast<float>(k * 11 % 17) - 8.0f, 2 - k % 5) / 7.0f;
+    }
+    for (double rate : {0.5, -0.99999, 0.1f * 1.0}) {
+      koh_move_weights(w.data(), lines, rate);
+      for (int k = 0; k < kKohLines; ++k) {
+        if (lines.on[k]) plain[k] = static_cast<float>(plain[k] + rate * (lines.x[k] - plain[k]));
+        ASSERT_EQ(std::bit_cast<uint32_t>(w[k]), std::bit_cast<uint32_t>(plain[k]))
+            << "line " << k << " rate " << rate << " none masked " << none_masked;
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -41,17 +41,6 @@ float response(float dot, double alpha, float previous) {
   return static_cast<float>(dot + alpha * previous);
 }
 
-// w := w + rate * (x - w) on the unmasked lines.
-void move_weights(float* w, const KohLines& lines, double rate) {
-  // Every line is worked out and the masked ones keep their old value: a
-  // select the compiler can do in vectors.
-  for (int k = 0; k < kKohLines; ++k) {
-    const double wk = w[k];
-    const float moved = static_cast<float>(wk + rate * (lines.x[k] - wk));
-    w[k] = lines.on[k] ? moved : w[k];
-  }
-}
-
 // The weight blocks of the grid in use, row-major.
 int grid_blocks(std::array<float*, kGridCells>& blocks) {
   const int rows = grid_rows(), cols = grid_cols();
@@ -141,7 +130,7 @@ void koh_update(bool show) {
         koh_mark_hook(row, col);
       // The ring comes from the offsets before the wrap.
       const int d = std::max(std::abs(wr - i), std::abs(wc - j));
-      move_weights(pe.weights, lines, k.neighborhood[d]);
+      koh_move_weights(pe.weights, lines, k.neighborhood[d]);
     }
   }
   if (k.auto_pe_norm != 0) normalize_grid();

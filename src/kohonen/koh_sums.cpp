@@ -158,11 +158,37 @@ bool koh_wide_vectors = has_avx2();
 
 KohLines koh_lines() {
   KohLines l;
+  l.none_masked = true;
   for (int k = 0; k < kKohLines; ++k) {
     l.on[k] = koh_net.masked[k] == 0 ? 1 : 0;
     l.x[k] = koh_net.inputs[k].val;
+    l.none_masked = l.none_masked && l.on[k];
   }
   return l;
+}
+
+void koh_move_weights(float* w, const KohLines& lines, double rate) {
+  int k = 0;
+#if defined(__x86_64__)
+  if (lines.none_masked) {
+    // Four lines at a time, each lane the same expression as alone.
+    const __m128d r = _mm_set1_pd(rate);
+    for (; k + 4 <= kKohLines; k += 4) {
+      const __m128 w4 = _mm_loadu_ps(w + k);
+      const __m128d lo = _mm_cvtps_pd(w4);
+      const __m128d hi = _mm_cvtps_pd(_mm_movehl_ps(w4, w4));
+      const __m128d new_lo = _mm_add_pd(lo, _mm_mul_pd(r, _mm_sub_pd(_mm_loadu_pd(&lines.x[k]), lo)));
+      const __m128d new_hi =
+          _mm_add_pd(hi, _mm_mul_pd(r, _mm_sub_pd(_mm_loadu_pd(&lines.x[k + 2]), hi)));
+      _mm_storeu_ps(w + k, _mm_movelh_ps(_mm_cvtpd_ps(new_lo), _mm_cvtpd_ps(new_hi)));
+    }
+  }
+#endif
+  for (; k < kKohLines; ++k) {
+    if (!lines.on[k]) continue;
+    const double wk = w[k];
+    w[k] = static_cast<float>(wk + rate * (lines.x[k] - wk));
+  }
 }
 
 void koh_sum_products(float* const* blocks, int n, const KohLines& lines, float* out) {

@@ -15,6 +15,7 @@
 struct KohLines {
   std::array<uint8_t, kKohLines> on{};  // 1 for an unmasked line
   std::array<double, kKohLines> x{};    // the input values
+  bool none_masked = false;             // lets whole vectors of lines be moved
 };
 
 // True where the processor has AVX2 (found at start-up): wider vectors then.
@@ -23,6 +24,10 @@ extern bool koh_wide_vectors;
 
 // The unmasked lines and the input values of koh_net.
 KohLines koh_lines();
+
+// w[k] := w[k] + rate * (x[k] - w[k]) on the unmasked lines, each in double
+// and rounded to float32.
+void koh_move_weights(float* w, const KohLines& lines, double rate);
 
 // out[i] := the sum of blocks[i][k] * x[k] over the unmasked lines k.
 void koh_sum_products(float* const* blocks, int n, const KohLines& lines, float* out);
