@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstdlib>
+#include <new>
 
 #include "bep/random_unit.h"
 #include "kohonen/koh_engine.h"
@@ -11,6 +14,8 @@
 #include "kohonen/koh_sums.h"
 
 namespace {
+
+std::atomic<long> allocations{0};
 
 constexpr int kPatterns = 16;
 std::array<std::array<float, kKohLines>, kPatterns> patterns;
@@ -42,6 +47,7 @@ void BM_KohStep(benchmark::State& state) {
   // A 20-row map allows a radius of 10 at most: more rates reach no further.
   if (koh_radius() != std::min(radius, 10)) state.SkipWithError("radius not reached");
   int p = 0;
+  const long before = allocations.load();
   for (auto _ : state) {
     for (int k = 0; k < kKohLines; ++k) koh_net.inputs[k].val = patterns[p][k];
     p = (p + 1) % kPatterns;
@@ -49,6 +55,8 @@ void BM_KohStep(benchmark::State& state) {
     koh_update(false);
     benchmark::DoNotOptimize(koh_net.winner_row);
   }
+  state.counters["allocs_per_step"] = benchmark::Counter(
+      static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
   state.counters["steps/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                  benchmark::Counter::kIsRate);
 }
@@ -74,6 +82,8 @@ void BM_KohUpdate(benchmark::State& state) {
 // The dot products alone, the bulk of a step.
 void BM_KohSumProducts(benchmark::State& state) {
   set_up_map(1, 0);
+  const bool wide = koh_wide_vectors;
+  koh_wide_vectors = wide && state.range(0) != 0;
   std::array<float*, 980> blocks;
   std::array<float, 980> out;
   for (int i = 0; i < 980; ++i) blocks[i] = koh_net.grid[i / 49][i % 49].weights;
@@ -82,12 +92,22 @@ void BM_KohSumProducts(benchmark::State& state) {
     koh_sum_products(blocks.data(), 980, lines, out.data());
     benchmark::DoNotOptimize(out);
   }
+  koh_wide_vectors = wide;
 }
 
 }  // namespace
 
-BENCHMARK(BM_KohSumProducts);
+BENCHMARK(BM_KohSumProducts)->ArgName("avx2")->Arg(0)->Arg(1);
 BENCHMARK(BM_KohUpdate)->ArgName("radius")->Arg(3)->Arg(10);
 // Arguments: radius, Auto PE Norm.
 BENCHMARK(BM_KohStep)->ArgNames({"radius", "auto_norm"})->Args({1, 0})->Args({3, 0})->Args({11, 0})->Args({3, 1});
 BENCHMARK(BM_KohRespond);
+
+// Counts every allocation, so that a step can show it makes none.
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
