@@ -70,6 +70,8 @@ struct SessionCase {
   std::string start, expected;
 };
 
+void PrintTo(const SessionCase& c, std::ostream* os) { *os << c.expected; }
+
 class TrainSessions : public ::testing::TestWithParam<SessionCase> {};
 
 TEST_P(TrainSessions, SavesWhatTheProgramSavesAfterTheSameSession) {
@@ -97,7 +99,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SessionCase{{"respond", "NET", "OUT"}, "koh_start.net", "koh_respond.net"},
                       SessionCase{{"cycle", "NET", "OUT", "--cycles", "3"}, "koh_start.net", "koh_cycle3.net"},
                       SessionCase{{"batch", "NET", "TABLE", "OUT", "--passes", "2", "--cycles", "2"},
-                                  "koh_start.net", "koh_batch2x2.net"}));
+                                  "koh_start.net", "koh_batch2x2.net"}),
+    [](const ::testing::TestParamInfo<SessionCase>& info) {
+      return info.param.expected.substr(0, info.param.expected.find('.'));
+    });
 
 TEST(TrainCommand, LogHasARowPerPassAndChangesNothingInOut) {
   TempDir dir;
@@ -183,7 +188,7 @@ TEST(TrainCommand, CtrlCStopsTheRunWritesOutAndExits130) {
     pid_t pid = start({"batch", kFixtures + start_net, kFixtures + "table.dbf", out, "--passes", "9999",
                        "--cycles", "999"},
                       dir.path() + "stdout.txt", dir.path() + "stderr.txt");
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     kill(pid, SIGINT);
     Outcome r = finish(pid, dir);
     EXPECT_EQ(r.status, 130) << start_net << r.err;

@@ -73,8 +73,8 @@ int finish_run(const SessionResult& r, const PassLog& log, const TrainArgs& a, c
   if (a.has("--log")) log.write_csv(a.value("--log"));
   std::printf("%s\n", log.summary().c_str());
   if (r.stopped) {
-    std::fprintf(stderr, "brevilon-train: interrupted after %lld of %lld; %s holds the net as trained so far\n",
-                 static_cast<long long>(r.done), static_cast<long long>(r.total), out.c_str());
+    std::fprintf(stderr, "brevilon-train: interrupted after %lld of %lld %s; %s holds the net as trained so far\n",
+                 static_cast<long long>(r.done), static_cast<long long>(r.total), r.unit, out.c_str());
     return kInterrupted;
   }
   return 0;

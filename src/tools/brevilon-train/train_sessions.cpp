@@ -117,7 +117,8 @@ SessionResult cycle_session(Paradigm paradigm, PassLog& log) {
     koh_respond();
     require_neighbourhood();
     result.total = koh_net.cycles;
-    Progress progress(result.total, "presentations");
+    result.unit = "presentations";
+    Progress progress(result.total, result.unit);
     Watch watch{&log, &progress, 0};
     KohRunHooks h;
     h.ctx = &watch;
@@ -130,10 +131,11 @@ SessionResult cycle_session(Paradigm paradigm, PassLog& log) {
     return result;
   }
   result.total = bep_net.batch_cycle;
+  result.unit = "sweeps";
   bep_mode_key(key::F8);
   bep_run.need_rebuild = 1;
   {
-    Progress progress(result.total, "sweeps");
+    Progress progress(result.total, result.unit);
     Watch watch{&log, &progress, 0};
     BepRunHooks h;
     h.ctx = &watch;
@@ -154,7 +156,8 @@ SessionResult batch_session(Paradigm paradigm, PassLog& log) {
     koh_respond();
     require_neighbourhood();
     result.total = static_cast<int64_t>(koh_net.dbase_batches) * records;
-    Progress progress(result.total, "records");
+    result.unit = "records";
+    Progress progress(result.total, result.unit);
     Watch watch{&log, &progress, records};
     KohRunHooks h;
     h.ctx = &watch;
@@ -168,9 +171,10 @@ SessionResult batch_session(Paradigm paradigm, PassLog& log) {
     return result;
   }
   result.total = static_cast<int64_t>(bep_net.batch_dbase) * records;
+  result.unit = "records";
   bep_mode_key(key::F9);
   {
-    Progress progress(result.total, "records");
+    Progress progress(result.total, result.unit);
     Watch watch{&log, &progress, records};
     BepRunHooks h;
     h.ctx = &watch;

@@ -11,6 +11,7 @@ struct SessionResult {
   bool stopped = false;  // a Ctrl-C ended the run early
   int64_t done = 0;      // sweeps or records presented
   int64_t total = 0;
+  const char* unit = "";  // what done and total count
 };
 
 // Workspace, F2, Esc.
