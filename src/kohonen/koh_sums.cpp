@@ -37,13 +37,13 @@ constexpr int kSide = 16;  // PEs advancing together: four vectors of four
   _MM_TRANSPOSE4_PS(t[0], t[1], t[2], t[3]);
 }
 
-__attribute__((target("avx2"))) [[gnu::always_inline]] inline __m256d add_avx(__m256d s, __m128 t,
+__attribute__((target("avx2"), always_inline)) inline __m256d add_avx(__m256d s, __m128 t,
                                                                              __m256d x) {
   const __m256d v = _mm256_cvtps_pd(t);
   return _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_add_pd(s, _mm256_mul_pd(v, x))));
 }
 
-__attribute__((target("avx2"))) [[gnu::always_inline]] inline __m256d add_square_avx(__m256d s,
+__attribute__((target("avx2"), always_inline)) inline __m256d add_square_avx(__m256d s,
                                                                                     __m128 t) {
   const __m256d v = _mm256_cvtps_pd(t);
   return _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_add_pd(s, _mm256_mul_pd(v, v))));
