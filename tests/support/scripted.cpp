@@ -1,6 +1,7 @@
 #include "support/scripted.h"
 
 #include "bep/bep_net.h"
+#include "dbase/training_db.h"
 #include "kohonen/koh_net.h"
 #include "shell/app_state.h"
 #include "shell/notices.h"
@@ -16,6 +17,7 @@ Scripted::Scripted() {
   Quit_Hook = quit_program;
   Help_Hook = help_window;
   init_toolkit();
+  db_release();  // a table an earlier test left open
   app = AppState{};
   init_bv();
   bep_defaults();
