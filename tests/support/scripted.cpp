@@ -22,6 +22,7 @@ Scripted::Scripted() {
   init_bv();
   bep_defaults();
   koh_defaults();
+  koh_net.neighborhood.fill(0.0f);  // zero at the start of a real run
   clear_screen(' ', Attr_Desktop);
   set_cursor(0, 25);
 }
