@@ -321,3 +321,22 @@ TEST(TerminalE2E, WaitingForAKeyBurnsNoCpu) {
   t.send_keys({"M-x"});
   EXPECT_EQ(t.wait_exit(), 0);
 }
+
+TEST(TerminalE2E, AStopAndContinueGiveTheScreenBackInRawMode) {
+  REQUIRE_TMUX();
+  std::string pid_file = "/tmp/brevilon-e2e-stop-" + std::to_string(getpid());
+  std::string inner = "echo $$ > " + shell_quote(pid_file) + "; exec " + brevilon_command();
+  TmuxSession t(80, 25, "sh -c " + shell_quote(inner));
+  ASSERT_TRUE(t.wait_for(kBanner));
+  std::string pid = read_pid(pid_file);
+  std::remove(pid_file.c_str());
+  ASSERT_FALSE(pid.empty());
+  std::system(("kill -TSTP " + pid + "; sleep 0.2; kill -CONT " + pid).c_str());
+  ASSERT_TRUE(t.wait_for("ALT_X-Quick Exit"));
+  // Keys are read as keys again, not echoed by the terminal.
+  t.send_keys({"Right"});
+  ASSERT_TRUE(t.wait_for("BEP Model")) << t.capture();
+  EXPECT_EQ(t.capture().find("^[[C"), std::string::npos);
+  t.send_keys({"M-x"});
+  EXPECT_EQ(t.wait_exit(), 0);
+}

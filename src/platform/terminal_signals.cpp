@@ -61,12 +61,20 @@ void on_stop(int) {
   int saved_errno = errno;
   restore_terminal_now();
   signal(SIGTSTP, SIG_DFL);
+  // The handler runs with SIGTSTP blocked; the stop must happen now.
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   raise(SIGTSTP);
-  // Here again after SIGCONT.
+  // Here again after SIGCONT, or at once where the stop was not allowed (an
+  // orphaned process group): either way the screen must be taken again.
   struct sigaction sa{};
   sa.sa_handler = on_stop;
   sigemptyset(&sa.sa_mask);
   sigaction(SIGTSTP, &sa, nullptr);
+  continued = 1;
+  wake();
   errno = saved_errno;
 }
 
