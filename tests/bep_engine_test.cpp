@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "bep/bep_engine.h"
+#include "bep/bep_lanes.h"
 #include "bep/bep_net.h"
 #include "bep/random_unit.h"
 #include "fixtures/bep/bep_fixture.h"
@@ -68,6 +70,13 @@ std::vector<uint32_t> expected_state(const FixtureCase& c, const FixtureCheck& c
   return want;
 }
 
+// A net at its defaults, with the settings bep_defaults leaves alone at 0.
+void fresh_net() {
+  bep_net = BepNet{};
+  bep_run = BepRunState{};
+  bep_defaults();
+}
+
 void run_op(const FixtureOp& op) {
   switch (op.kind) {
     case 0: bep_next_step(0); break;
@@ -104,7 +113,20 @@ TEST(BepSigmoid, OverflowAndUnderflowGiveTheRangeLimits) {
   }
 }
 
-TEST(BepEngineCases, EachCaseGivesTheWorkedBits) {
+class BepEngineCases : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (!lane_use_widest(GetParam()) && GetParam()) GTEST_SKIP() << "no wider kernels here";
+  }
+  void TearDown() override { lane_use_widest(true); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Kernels, BepEngineCases, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& i) {
+                           return std::string(i.param ? "Widest" : "Baseline");
+                         });
+
+TEST_P(BepEngineCases, EachCaseGivesTheWorkedBits) {
   for (const FixtureCase& c : kBepCases) {
     SCOPED_TRACE(c.name);
     load_case(c);
@@ -136,7 +158,7 @@ TEST(BepNextStep, FollowsTheSweepTableForFourLayers) {
   };
   const Row table[] = {{0, 1, 0, 0},  {1, 1, 0, 0},  {2, 1, 0, 0},  {3, 1, 1, 0},
                        {3, -1, 0, 1}, {2, -1, 0, 0}, {1, -1, 0, 0}, {0, -1, 0, 0}};
-  bep_defaults();
+  fresh_net();
   for (const Row& r : table) {
     bep_next_step(0);
     EXPECT_EQ(bep_net.step_layer, r.layer);
@@ -147,7 +169,7 @@ TEST(BepNextStep, FollowsTheSweepTableForFourLayers) {
 }
 
 TEST(BepNextStep, OneLayerSweepIsForwardThenOutputUpdate) {
-  bep_defaults();
+  fresh_net();
   bep_net.last_layer = 0;
   bep_next_step(0);
   EXPECT_EQ(bep_net.step_layer, 0);
@@ -163,7 +185,7 @@ TEST(BepStep, ShowsOnlyBackwardStepsThatAskForIt) {
   static std::vector<int> shown;
   shown.clear();
   Bep_Change_Hook = [](int layer) { shown.push_back(layer); };
-  bep_defaults();
+  fresh_net();
   for (int n = 0; n < 8; ++n) bep_next_step(1);
   bep_step(1, -1, 0, 0, 0);
   Bep_Change_Hook = nullptr;
@@ -171,7 +193,7 @@ TEST(BepStep, ShowsOnlyBackwardStepsThatAskForIt) {
 }
 
 TEST(BepRandomizePe, ZeroRatioKeepsWeightsButDrawsOnePerFreeWeight) {
-  bep_defaults();
+  fresh_net();
   bep_net.rnd_ratio = 0.0f;
   bep_net.pes[0][1].w.fill(0.25f);
   bep_net.cell_mask[4][weight_col(1)] = 1;
@@ -186,7 +208,7 @@ TEST(BepRandomizePe, ZeroRatioKeepsWeightsButDrawsOnePerFreeWeight) {
 }
 
 TEST(BepNormalizePe, AllZeroOrNanWeightsAreLeftAlone) {
-  bep_defaults();
+  fresh_net();
   bep_normalize_pe(2, 2);
   for (float w : bep_net.pes[2][2].w) EXPECT_EQ(to_bits(w), 0u);
   bep_net.pes[3][2].w.fill(1.0f);
@@ -196,7 +218,7 @@ TEST(BepNormalizePe, AllZeroOrNanWeightsAreLeftAlone) {
 }
 
 TEST(BepEngine, NonFiniteValuesFlowThroughTheSweep) {
-  bep_defaults();
+  fresh_net();
   for (auto& row : bep_net.pes)
     for (auto& pe : row) pe.w.fill(0.1f);
   bep_net.inputs[0].val = std::nanf("");
@@ -209,11 +231,10 @@ TEST(BepEngine, NonFiniteValuesFlowThroughTheSweep) {
   EXPECT_EQ(bep_net.pes[0][0].out, bep_net.pes[2][0].out);
   // The backward pass reads input 0 (column 1 is free): its NaN reaches the weights.
   EXPECT_TRUE(std::isnan(bep_net.pes[0][0].w[0]));
-  EXPECT_TRUE(std::isnan(bep_net.pes[1][0].out) || true);
 }
 
 TEST(BepEngine, OutOfRangeStepStateTouchesNothingOutsideTheNet) {
-  bep_defaults();
+  fresh_net();
   BepNet before = bep_net;
   bep_net.step_layer = 9;
   bep_net.last_layer = 12;

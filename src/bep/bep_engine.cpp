@@ -20,12 +20,35 @@ void gather_sources(int layer, LaneRow& x) {
   x[kBepRows] = x[kBepRows + 1] = 0.0f;
 }
 
-// Rows left free by one mask column, in row order.
-int free_rows(int col, int8_t* order) {
-  int count = 0;
-  for (int j = 0; j < kBepRows; ++j)
-    if (!masked(j, col)) order[count++] = static_cast<int8_t>(j);
-  return count;
+// The sigmoid of the current range from e = exp(-g * x).
+inline float from_exp(double e, int16_t range) {
+  switch (range) {
+    case 1:
+      return static_cast<float>(2.0 / (e + 1.0) - 1.0);
+    case 2:
+      return static_cast<float>(1.0 / (e + 1.0) - 1.0);
+    default:
+      return static_cast<float>(1.0 / (e + 1.0));
+  }
+}
+
+inline double exp_term(float x) { return std::exp(static_cast<double>(bep_net.sig_gain) * (-1.0) * x); }
+
+// bep_sigmoid of every lane: all the exponentials first, so that the
+// divisions of several PEs overlap.
+void squash(const LaneRow& sums, float* outs) {
+  double e[kBepRows];
+  for (int i = 0; i < kBepRows; ++i) e[i] = exp_term(sums[i]);
+  switch (bep_net.sig_range) {
+    case 1:
+      for (int i = 0; i < kBepRows; ++i) outs[i] = from_exp(e[i], 1);
+      break;
+    case 2:
+      for (int i = 0; i < kBepRows; ++i) outs[i] = from_exp(e[i], 2);
+      break;
+    default:
+      for (int i = 0; i < kBepRows; ++i) outs[i] = from_exp(e[i], 0);
+  }
 }
 
 // The forward pass of a layer whose sources are skipped by src_col.
@@ -33,20 +56,26 @@ void forward(int layer, int src_col) {
   BepNet& n = bep_net;
   LaneRow x;
   gather_sources(layer, x);
-  int8_t order[kBepRows];
-  int count = free_rows(src_col, order);
+  const float* w_rows[kBepRows];
+  for (int i = 0; i < kBepRows; ++i) w_rows[i] = n.pes[i][layer].w.data();
   // Weight j of every PE side by side, so the PEs sum in parallel lanes.
-  LaneRow cols[kBepRows];
-  for (int t = 0; t < count; ++t) {
-    int j = order[t];
-    for (int i = 0; i < kBepRows; ++i) cols[j][i] = n.pes[i][layer].w[j];
-    cols[j][kBepRows] = cols[j][kBepRows + 1] = 0.0f;
-  }
+  std::array<LaneRow, kBepRows> cols;
+  lane_transpose(w_rows, cols);
+  const float* rows[kBepRows];
+  float coef[kBepRows];
+  int count = 0;
+  for (int j = 0; j < kBepRows; ++j)
+    if (!masked(j, src_col)) {
+      rows[count] = cols[j].data();
+      coef[count++] = x[j];
+    }
   LaneRow sums{};
   for (int i = 0; i < kBepRows; ++i) sums[i] = n.pes[i][layer].out;
-  lane_sums(cols, x.data(), order, count, sums);
+  lane_sums(rows, coef, count, sums);
+  float outs[kBepRows];
+  squash(sums, outs);
   for (int i = 0; i < kBepRows; ++i)
-    n.pes[i][layer].out = masked(i, id_col(layer)) ? 0.0f : bep_sigmoid(sums[i]);
+    n.pes[i][layer].out = masked(i, id_col(layer)) ? 0.0f : outs[i];
 }
 
 // Step 2 of both backward passes: every free PE moves its free weights by
@@ -60,11 +89,15 @@ void update_weights(int layer) {
   for (int j = 0; j < kBepRows; ++j) keep[j] = masked(j, src_col) ? -1 : 0;
   keep[kBepRows] = keep[kBepRows + 1] = -1;
   const double eta = n.eta;
-  for (int i = 0; i < kBepRows; ++i) {
-    if (masked(i, id_col(layer))) continue;
-    BepPe& pe = n.pes[i][layer];
-    lane_update(pe.w, pe.err * eta, x, keep);
-  }
+  float* rows[kBepRows];
+  double coef[kBepRows];
+  int count = 0;
+  for (int i = 0; i < kBepRows; ++i)
+    if (!masked(i, id_col(layer))) {
+      rows[count] = n.pes[i][layer].w.data();
+      coef[count++] = n.pes[i][layer].err * eta;
+    }
+  lane_update(rows, coef, count, x, keep);
 }
 
 // o * (1 - o) * factor, in double.
@@ -74,17 +107,7 @@ float error_term(float o, double factor) {
 }
 }  // namespace
 
-float bep_sigmoid(float x) {
-  const double e = std::exp(static_cast<double>(bep_net.sig_gain) * (-1.0) * x);
-  switch (bep_net.sig_range) {
-    case 1:
-      return static_cast<float>(2.0 / (e + 1.0) - 1.0);
-    case 2:
-      return static_cast<float>(1.0 / (e + 1.0) - 1.0);
-    default:
-      return static_cast<float>(1.0 / (e + 1.0));
-  }
-}
+float bep_sigmoid(float x) { return from_exp(exp_term(x), bep_net.sig_range); }
 
 void bep_forward_first() { forward(0, 0); }
 
@@ -108,20 +131,17 @@ void bep_backprop_hidden(int layer) {
   if (layer < 0 || layer + 1 >= kBepLayers) return;
   BepNet& n = bep_net;
   const int above = layer + 1;
-  int8_t order[kBepRows];
-  int count = free_rows(2 * layer + 5, order);
-  // The weights of the layer above, row by row: weight i of PE k feeds PE i.
-  LaneRow cols[kBepRows];
-  LaneRow errs{};
-  for (int t = 0; t < count; ++t) {
-    int k = order[t];
-    const BepPe& pe = n.pes[k][above];
-    for (int i = 0; i < kBepRows; ++i) cols[k][i] = pe.w[i];
-    cols[k][kBepRows] = cols[k][kBepRows + 1] = 0.0f;
-    errs[k] = pe.err;
-  }
+  // Row i of the weights of PE k above feeds PE i here.
+  const float* rows[kBepRows];
+  float coef[kBepRows];
+  int count = 0;
+  for (int k = 0; k < kBepRows; ++k)
+    if (!masked(k, 2 * layer + 5)) {
+      rows[count] = n.pes[k][above].w.data();
+      coef[count++] = n.pes[k][above].err;
+    }
   LaneRow sums{};
-  lane_sums(cols, errs.data(), order, count, sums);
+  lane_sums(rows, coef, count, sums);
   for (int i = 0; i < kBepRows; ++i) {
     if (masked(i, id_col(layer))) continue;
     BepPe& pe = n.pes[i][layer];

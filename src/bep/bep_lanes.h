@@ -2,7 +2,8 @@
 //
 // Each PE's sum keeps its fixed order and is rounded to a 32-bit float after
 // every addition; the lanes only let several such sums run at once, so the
-// results are the same bits as summing one PE after another.
+// results are the same bits as summing one PE after another. The widest
+// instruction set the processor offers is chosen when the program starts.
 #pragma once
 
 #include <array>
@@ -14,14 +15,20 @@
 constexpr int kLaneRows = 24;
 using LaneRow = std::array<float, kLaneRows>;
 
-// For t = 0..count-1, k = order[t], every lane i:
-//   sums[i] = float(sums[i] + cols[k][i] * coef[k])
-// with the product and the addition in double; sums holds the starting
-// values on entry.
-void lane_sums(const LaneRow* cols, const float* coef, const int8_t* order, int count,
-               LaneRow& sums);
+// For t = 0..count-1 and every lane i = 0..21:
+//   sums[i] = float(sums[i] + rows[t][i] * coef[t])
+// with the product and the addition in double. Each row holds 22 floats.
+void lane_sums(const float* const* rows, const float* coef, int count, LaneRow& sums);
 
-// For every row j that keep[j] leaves free:
-//   w[j] = w[j] + float(c * x[j])   (the product in double)
-void lane_update(std::array<float, kBepRows>& w, double c, const LaneRow& x,
+// For t = 0..count-1, every j = 0..21 with keep[j] == 0:
+//   rows[t][j] = rows[t][j] + float(coef[t] * x[j])   (the product in double)
+void lane_update(float* const* rows, const double* coef, int count, const LaneRow& x,
                  const std::array<int32_t, kLaneRows>& keep);
+
+// cols[j][i] = rows[i][j] for i, j = 0..21; lanes 22 and 23 become 0.0.
+void lane_transpose(const float* const* rows, std::array<LaneRow, kBepRows>& cols);
+
+// Picks the widest kernels the processor runs, or the baseline ones;
+// returns whether the widest are in use. Both give the same bits. By default
+// the widest are used where they are the faster.
+bool lane_use_widest(bool widest);

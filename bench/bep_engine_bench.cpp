@@ -1,0 +1,146 @@
+// Full BEP sweeps (forward and backward with the weight updates) on the
+// 4-layer net and on a 1-layer net. Built with -DBREVILON_WITH_FANN (see
+// run_bep_bench.sh) it also trains the same shapes with FANN, one pattern
+// per fann_train, and prints our time per sweep over FANN's.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "bep/bep_engine.h"
+#include "bep/bep_lanes.h"
+#include "bep/bep_net.h"
+#include "bep/random_unit.h"
+
+#ifdef BREVILON_WITH_FANN
+#include <fann.h>
+#endif
+
+namespace {
+
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+constexpr int kPatterns = 8;
+std::array<std::array<float, kBepRows>, kPatterns> inputs, targets;
+
+void make_patterns() {
+  seed_random(4321);
+  for (int p = 0; p < kPatterns; ++p)
+    for (int r = 0; r < kBepRows; ++r) {
+      inputs[p][r] = random_unit();
+      targets[p][r] = 0.5f + 0.5f * random_unit();
+    }
+}
+
+void set_up_net(int layers) {
+  make_patterns();
+  bep_defaults();
+  for (auto& row : bep_net.pes)
+    for (auto& pe : row)
+      for (auto& w : pe.w) w = 0.3f * random_unit();
+  bep_net.last_layer = static_cast<int16_t>(layers - 1);
+  for (int L = layers; L < kBepLayers; ++L) bep_net.layer_off[L] = 1;
+}
+
+void load_pattern(int p) {
+  for (int r = 0; r < kBepRows; ++r) {
+    bep_net.inputs[r].val = inputs[p][r];
+    bep_net.targets[r].val = targets[p][r];
+  }
+}
+
+// One sweep as Cycle and Batch run it.
+void sweep() {
+  do {
+    bep_next_step(0);
+  } while (!(bep_net.step_layer == 0 && bep_net.step_dir == -1));
+  bep_net.step_layer = -1;
+  bep_net.step_dir = 1;
+}
+
+void sweep_loop(benchmark::State& state) {
+  set_up_net(static_cast<int>(state.range(0)));
+  int p = 0;
+  for (auto _ : state) {
+    load_pattern(p);
+    sweep();
+    p = (p + 1) % kPatterns;
+    benchmark::DoNotOptimize(bep_net.pes[0][0].w[0]);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+void BM_BepSweep(benchmark::State& state) {
+  lane_use_widest(true);
+  sweep_loop(state);
+}
+BENCHMARK(BM_BepSweep)->Arg(4)->Arg(1)->ArgName("layers")->ComputeStatistics("min", fastest);
+
+// The same with the baseline instruction set of every x86-64 processor.
+void BM_BepSweepBaseline(benchmark::State& state) {
+  lane_use_widest(false);
+  sweep_loop(state);
+  lane_use_widest(true);
+}
+BENCHMARK(BM_BepSweepBaseline)->Arg(4)->Arg(1)->ArgName("layers")->ComputeStatistics("min", fastest);
+
+#ifdef BREVILON_WITH_FANN
+void BM_FannTrain(benchmark::State& state) {
+  make_patterns();
+  const int layers = static_cast<int>(state.range(0));
+  unsigned sizes[kBepLayers + 1];
+  for (auto& s : sizes) s = kBepRows;
+  fann* ann = fann_create_standard_array(static_cast<unsigned>(layers + 1), sizes);
+  fann_set_activation_function_hidden(ann, FANN_SIGMOID);
+  fann_set_activation_function_output(ann, FANN_SIGMOID);
+  fann_set_learning_rate(ann, 0.5f);
+  fann_randomize_weights(ann, -0.3f, 0.3f);
+  int p = 0;
+  for (auto _ : state) {
+    fann_train(ann, inputs[p].data(), targets[p].data());
+    p = (p + 1) % kPatterns;
+  }
+  state.SetItemsProcessed(state.iterations());
+  fann_destroy(ann);
+}
+BENCHMARK(BM_FannTrain)->Arg(4)->Arg(1)->ArgName("layers")->ComputeStatistics("min", fastest);
+#endif
+
+// Keeps the fastest repetition of each benchmark for the ratios: on a busy
+// machine the fastest is the one least disturbed by other work.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> ns;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      bool fastest = r.run_type == Run::RT_Aggregate && r.aggregate_name == "min";
+      bool single = r.run_type == Run::RT_Iteration && r.iterations > 0;
+      if (!fastest && !single) continue;
+      std::string name = r.run_name.str();
+      double t = r.GetAdjustedRealTime();
+      if (!ns.count(name) || t < ns[name]) ns[name] = t;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  for (const char* kernels : {"BM_BepSweep", "BM_BepSweepBaseline"})
+    for (const char* layers : {"4", "1"}) {
+      std::string ours = std::string(kernels) + "/layers:" + layers;
+      std::string peer = std::string("BM_FannTrain/layers:") + layers;
+      if (!reporter.ns.count(ours) || !reporter.ns.count(peer)) continue;
+      std::printf("%s-layer sweep (%s), fastest run: ours %.3f us, FANN %.3f us, ours / FANN = %.2f\n",
+                  layers, kernels, reporter.ns[ours] / 1000.0, reporter.ns[peer] / 1000.0,
+                  reporter.ns[ours] / reporter.ns[peer]);
+    }
+  benchmark::Shutdown();
+  return 0;
+}
