@@ -140,11 +140,17 @@ TEST(TerminalE2E, TooSmallOrNoTerminalIsTheWrongVideoMode) {
   struct Case {
     int cols, rows;
     std::string redirect;
+    std::string before = "";
   };
-  const Case cases[] = {{79, 25, ""}, {80, 24, ""}, {80, 25, " </dev/null"}, {80, 25, " >/dev/null"}};
+  const Case cases[] = {{79, 25, ""},
+                        {80, 24, ""},
+                        {80, 25, " </dev/null"},
+                        {80, 25, " >/dev/null"},
+                        {80, 25, "", "TERM=dumb "},  // cannot move its cursor
+                        {80, 25, "", "TERM=no-such-terminal "}};
   for (const Case& c : cases) {
     std::string out_file = "/tmp/brevilon-e2e-video-" + std::to_string(getpid()) + ".out";
-    std::string cmd = brevilon_command() + c.redirect;
+    std::string cmd = c.before + brevilon_command() + c.redirect;
     if (c.redirect == " >/dev/null") cmd = brevilon_command() + " >" + shell_quote(out_file);
     TmuxSession t(c.cols, c.rows, cmd + "; echo status=$?; " + kShowModes);
     ASSERT_TRUE(t.wait_for("end-of-modes")) << t.capture();

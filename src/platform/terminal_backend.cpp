@@ -20,7 +20,7 @@
 #include "platform/terminal_input.h"
 #include "platform/terminal_screen.h"
 #include "platform/terminal_signals.h"
-#include "platform/terminfo_keys.h"
+#include "platform/terminfo.h"
 
 namespace platform {
 

@@ -14,6 +14,7 @@
 #include "platform/cp437.h"
 #include "platform/platform.h"
 #include "platform/terminal_signals.h"
+#include "platform/terminfo.h"
 
 namespace platform {
 
@@ -180,6 +181,7 @@ void redraw_all() {
 int screen_start(bool utf8, bool no_color) {
   if (s.term != nullptr) return s.mono ? kModeMono : kModeColour;
   if (tcgetattr(STDIN_FILENO, &s.shell_modes) != 0) return kModeUnsupported;
+  if (!terminal_can_address()) return kModeUnsupported;
   s.term = newterm(nullptr, stdout, stdin);
   if (s.term == nullptr) return kModeUnsupported;
   set_term(s.term);

@@ -1,7 +1,9 @@
-#include "platform/terminfo_keys.h"
+#include "platform/terminfo.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
+#include <term.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -22,6 +24,15 @@ constexpr Capability kCapabilities[] = {
     {"kLFT5", 0x7300}, {"kRIT5", 0x7400},
 };
 }  // namespace
+
+bool terminal_can_address() {
+  int error = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return false;
+  const char* cup = tigetstr("cup");
+  bool can = cup != nullptr && cup != reinterpret_cast<const char*>(-1) && cup[0] != '\0';
+  del_curterm(cur_term);
+  return can;
+}
 
 void add_terminfo_keys(KeyDecoder& decoder) {
   for (const Capability& cap : kCapabilities) {
