@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -20,6 +23,8 @@
 #endif
 
 namespace {
+
+std::atomic<long> allocations{0};
 
 double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
@@ -64,27 +69,36 @@ void sweep() {
 void sweep_loop(benchmark::State& state) {
   set_up_net(static_cast<int>(state.range(0)));
   int p = 0;
+  const long before = allocations.load();
   for (auto _ : state) {
     load_pattern(p);
     sweep();
     p = (p + 1) % kPatterns;
     benchmark::DoNotOptimize(bep_net.pes[0][0].w[0]);
   }
+  state.counters["allocs_per_sweep"] = benchmark::Counter(
+      static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
   state.SetItemsProcessed(state.iterations());
 }
-void BM_BepSweep(benchmark::State& state) {
-  lane_use_widest(true);
-  sweep_loop(state);
-}
+// The kernels chosen for this processor at start-up.
+void BM_BepSweep(benchmark::State& state) { sweep_loop(state); }
 BENCHMARK(BM_BepSweep)->Arg(4)->Arg(1)->ArgName("layers")->ComputeStatistics("min", fastest);
 
-// The same with the baseline instruction set of every x86-64 processor.
+// The baseline instruction set of every x86-64 processor, and the widest
+// this one has, whichever the start-up chose.
 void BM_BepSweepBaseline(benchmark::State& state) {
   lane_use_widest(false);
   sweep_loop(state);
-  lane_use_widest(true);
+  lane_use_default();
 }
 BENCHMARK(BM_BepSweepBaseline)->Arg(4)->Arg(1)->ArgName("layers")->ComputeStatistics("min", fastest);
+
+void BM_BepSweepWidest(benchmark::State& state) {
+  if (!lane_use_widest(true)) state.SkipWithError("no wider kernels on this processor");
+  sweep_loop(state);
+  lane_use_default();
+}
+BENCHMARK(BM_BepSweepWidest)->Arg(4)->Arg(1)->ArgName("layers")->ComputeStatistics("min", fastest);
 
 #ifdef BREVILON_WITH_FANN
 void BM_FannTrain(benchmark::State& state) {
@@ -128,11 +142,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
+// Counts every allocation, so that a sweep can show it makes none.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const char* kernels : {"BM_BepSweep", "BM_BepSweepBaseline"})
+  for (const char* kernels : {"BM_BepSweep", "BM_BepSweepBaseline", "BM_BepSweepWidest"})
     for (const char* layers : {"4", "1"}) {
       std::string ours = std::string(kernels) + "/layers:" + layers;
       std::string peer = std::string("BM_FannTrain/layers:") + layers;

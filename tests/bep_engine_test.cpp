@@ -118,7 +118,7 @@ class BepEngineCases : public testing::TestWithParam<bool> {
   void SetUp() override {
     if (!lane_use_widest(GetParam()) && GetParam()) GTEST_SKIP() << "no wider kernels here";
   }
-  void TearDown() override { lane_use_widest(true); }
+  void TearDown() override { lane_use_default(); }
 };
 
 INSTANTIATE_TEST_SUITE_P(Kernels, BepEngineCases, testing::Values(false, true),

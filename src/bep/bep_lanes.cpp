@@ -206,6 +206,12 @@ void lane_transpose(const float* const* rows, std::array<LaneRow, kBepRows>& col
 #endif
 }
 
+void lane_use_default() {
+#if defined(__x86_64__)
+  lane_use_widest(wide_by_default());
+#endif
+}
+
 bool lane_use_widest(bool widest) {
 #if defined(__x86_64__)
   bool wide = widest && wide_available();

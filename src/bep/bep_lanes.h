@@ -29,6 +29,7 @@ void lane_update(float* const* rows, const double* coef, int count, const LaneRo
 void lane_transpose(const float* const* rows, std::array<LaneRow, kBepRows>& cols);
 
 // Picks the widest kernels the processor runs, or the baseline ones;
-// returns whether the widest are in use. Both give the same bits. By default
-// the widest are used where they are the faster.
+// returns whether the widest are in use. Both give the same bits.
 bool lane_use_widest(bool widest);
+// Back to the choice made at start-up: the widest where they are the faster.
+void lane_use_default();
