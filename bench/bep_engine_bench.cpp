@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cstdlib>
-#include <new>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <new>
 #include <string>
 
 #include "bep/bep_engine.h"
@@ -27,6 +27,11 @@ namespace {
 std::atomic<long> allocations{0};
 
 double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+// The 4-layer and the 1-layer net, each with the fastest of its repetitions.
+void shapes(benchmark::internal::Benchmark* b) {
+  b->Arg(4)->Arg(1)->ArgName("layers")->ComputeStatistics("min", fastest);
+}
 
 constexpr int kPatterns = 8;
 std::array<std::array<float, kBepRows>, kPatterns> inputs, targets;
@@ -82,7 +87,7 @@ void sweep_loop(benchmark::State& state) {
 }
 // The kernels chosen for this processor at start-up.
 void BM_BepSweep(benchmark::State& state) { sweep_loop(state); }
-BENCHMARK(BM_BepSweep)->Arg(4)->Arg(1)->ArgName("layers")->ComputeStatistics("min", fastest);
+BENCHMARK(BM_BepSweep)->Apply(shapes);
 
 // The baseline instruction set of every x86-64 processor, and the widest
 // this one has, whichever the start-up chose.
@@ -91,14 +96,14 @@ void BM_BepSweepBaseline(benchmark::State& state) {
   sweep_loop(state);
   lane_use_default();
 }
-BENCHMARK(BM_BepSweepBaseline)->Arg(4)->Arg(1)->ArgName("layers")->ComputeStatistics("min", fastest);
+BENCHMARK(BM_BepSweepBaseline)->Apply(shapes);
 
 void BM_BepSweepWidest(benchmark::State& state) {
   if (!lane_use_widest(true)) state.SkipWithError("no wider kernels on this processor");
   sweep_loop(state);
   lane_use_default();
 }
-BENCHMARK(BM_BepSweepWidest)->Arg(4)->Arg(1)->ArgName("layers")->ComputeStatistics("min", fastest);
+BENCHMARK(BM_BepSweepWidest)->Apply(shapes);
 
 #ifdef BREVILON_WITH_FANN
 void BM_FannTrain(benchmark::State& state) {
@@ -119,7 +124,7 @@ void BM_FannTrain(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
   fann_destroy(ann);
 }
-BENCHMARK(BM_FannTrain)->Arg(4)->Arg(1)->ArgName("layers")->ComputeStatistics("min", fastest);
+BENCHMARK(BM_FannTrain)->Apply(shapes);
 #endif
 
 // Keeps the fastest repetition of each benchmark for the ratios: on a busy
@@ -160,9 +165,9 @@ int main(int argc, char** argv) {
       std::string ours = std::string(kernels) + "/layers:" + layers;
       std::string peer = std::string("BM_FannTrain/layers:") + layers;
       if (!reporter.ns.count(ours) || !reporter.ns.count(peer)) continue;
-      std::printf("%s-layer sweep (%s), fastest run: ours %.3f us, FANN %.3f us, ours / FANN = %.2f\n",
-                  layers, kernels, reporter.ns[ours] / 1000.0, reporter.ns[peer] / 1000.0,
-                  reporter.ns[ours] / reporter.ns[peer]);
+      std::printf("%s-layer sweep (%s), fastest run: ours %.3f us, FANN %.3f us, ",
+                  layers, kernels, reporter.ns[ours] / 1000.0, reporter.ns[peer] / 1000.0);
+      std::printf("ours / FANN = %.2f\n", reporter.ns[ours] / reporter.ns[peer]);
     }
   benchmark::Shutdown();
   return 0;

@@ -32,7 +32,9 @@ inline float from_exp(double e, int16_t range) {
   }
 }
 
-inline double exp_term(float x) { return std::exp(static_cast<double>(bep_net.sig_gain) * (-1.0) * x); }
+inline double exp_term(float x) {
+  return std::exp(static_cast<double>(bep_net.sig_gain) * (-1.0) * x);
+}
 
 // bep_sigmoid of every lane: all the exponentials first, so that the
 // divisions of several PEs overlap.

@@ -43,7 +43,8 @@ void update_sse2_rows(float* const* rows, const double* coef, int count, const L
   for (int g = 0; g < kPairs; ++g) xd[g] = load_pair(x.data() + 2 * g);
   __m128 km[kQuads + 1];
   for (int q = 0; q <= kQuads; ++q)
-    km[q] = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(keep.data() + 4 * q)));
+    km[q] =
+        _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(keep.data() + 4 * q)));
   for (int t = 0; t < count; ++t) {
     float* w = rows[t];
     const __m128d c = _mm_set1_pd(coef[t]);
@@ -59,7 +60,8 @@ void update_sse2_rows(float* const* rows, const double* coef, int count, const L
     float* tail = w + 4 * kQuads;
     __m128 old = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tail)));
     __m128 changed = _mm_add_ps(old, _mm_cvtpd_ps(_mm_mul_pd(c, xd[kPairs - 1])));
-    if (kMasked) changed = _mm_or_ps(_mm_and_ps(km[kQuads], old), _mm_andnot_ps(km[kQuads], changed));
+    if (kMasked)
+      changed = _mm_or_ps(_mm_and_ps(km[kQuads], old), _mm_andnot_ps(km[kQuads], changed));
     store_pair(tail, changed);
   }
 }
@@ -106,7 +108,8 @@ BEP_WIDE void update_avx2_rows(float* const* rows, const double* coef, int count
   for (int q = 0; q <= kQuads; ++q) xd[q] = _mm256_cvtps_pd(_mm_loadu_ps(x.data() + 4 * q));
   __m128 km[kQuads + 1];
   for (int q = 0; q <= kQuads; ++q)
-    km[q] = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(keep.data() + 4 * q)));
+    km[q] =
+        _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(keep.data() + 4 * q)));
   for (int t = 0; t < count; ++t) {
     float* w = rows[t];
     const __m256d c = _mm256_set1_pd(coef[t]);
