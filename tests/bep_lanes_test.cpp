@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "bep/bep_lanes.h"
+
+namespace {
+// Floats of every kind: ordinary, tiny and subnormal, huge, zeros of both
+// signs, infinities and NaNs, from a fixed xorshift.
+struct Values {
+  uint32_t s = 2463534242u;
+  uint32_t next() {
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return s;
+  }
+  float any() {
+    uint32_t kind = next() % 16;
+    float unit = static_cast<float>(next() % 2000001) / 1000000.0f - 1.0f;
+    switch (kind) {
+      case 0: return std::bit_cast<float>(next());  // any bits at all
+      case 1: return unit * 1e-39f;                  // subnormal
+      case 2: return unit * 1e-20f;
+      case 3: return unit * 1e30f;
+      case 4: return (next() & 1) ? 0.0f : -0.0f;
+      case 5: return (next() & 1) ? std::numeric_limits<float>::infinity() : 1.0f;
+      default: return unit * 4.0f;
+    }
+  }
+};
+
+bool same(float a, float b) {
+  if (std::isnan(a) && std::isnan(b)) return true;
+  return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+
+class BepLanes : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (!lane_use_widest(GetParam()) && GetParam()) GTEST_SKIP() << "no wider kernels here";
+  }
+  void TearDown() override { lane_use_default(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Kernels, BepLanes, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& i) {
+                           return std::string(i.param ? "Widest" : "Baseline");
+                         });
+}  // namespace
+
+TEST_P(BepLanes, SumsAreThoseOfOnePeAfterAnother) {
+  Values v;
+  for (int round = 0; round < 3000; ++round) {
+    float rows[kBepRows][kBepRows];
+    const float* row_ptr[kBepRows];
+    float coef[kBepRows];
+    int count = static_cast<int>(v.next() % (kBepRows + 1));
+    for (int t = 0; t < count; ++t) {
+      for (auto& w : rows[t]) w = v.any();
+      row_ptr[t] = rows[t];
+      coef[t] = v.any();
+    }
+    LaneRow sums{}, plain{};
+    for (int i = 0; i < kBepRows; ++i) sums[i] = plain[i] = (v.next() % 4) ? 0.0f : v.any();
+    lane_sums(row_ptr, coef, count, sums);
+    for (int i = 0; i < kBepRows; ++i) {
+      for (int t = 0; t < count; ++t)
+        plain[i] = static_cast<float>(plain[i] + static_cast<double>(rows[t][i]) * coef[t]);
+      ASSERT_TRUE(same(sums[i], plain[i])) << "round " << round << " lane " << i << ": "
+                                           << sums[i] << " against " << plain[i];
+    }
+  }
+}
+
+TEST_P(BepLanes, UpdatesAreThoseOfOneWeightAfterAnother) {
+  Values v;
+  for (int round = 0; round < 3000; ++round) {
+    float rows[kBepRows][kBepRows], plain[kBepRows][kBepRows];
+    float* row_ptr[kBepRows];
+    double coef[kBepRows];
+    int count = static_cast<int>(v.next() % (kBepRows + 1));
+    LaneRow x{};
+    std::array<int32_t, kLaneRows> keep{};
+    for (int j = 0; j < kBepRows; ++j) {
+      x[j] = v.any();
+      keep[j] = (v.next() % 5 == 0) ? -1 : 0;
+    }
+    for (int t = 0; t < count; ++t) {
+      for (int j = 0; j < kBepRows; ++j) plain[t][j] = rows[t][j] = v.any();
+      row_ptr[t] = rows[t];
+      coef[t] = static_cast<double>(v.any()) * v.any();
+    }
+    lane_update(row_ptr, coef, count, x, keep);
+    for (int t = 0; t < count; ++t)
+      for (int j = 0; j < kBepRows; ++j) {
+        if (!keep[j]) plain[t][j] = plain[t][j] + static_cast<float>(coef[t] * x[j]);
+        ASSERT_TRUE(same(rows[t][j], plain[t][j]))
+            << "round " << round << " row " << t << " weight " << j;
+      }
+  }
+}
+
+TEST(BepLanesTranspose, TurnsRowsIntoColumnsWithZeroPadding) {
+  float rows[kBepRows][kBepRows];
+  const float* row_ptr[kBepRows];
+  for (int i = 0; i < kBepRows; ++i) {
+    for (int j = 0; j < kBepRows; ++j) rows[i][j] = static_cast<float>(100 * i + j);
+    row_ptr[i] = rows[i];
+  }
+  std::array<LaneRow, kBepRows> cols;
+  for (auto& c : cols) c.fill(-1.0f);
+  lane_transpose(row_ptr, cols);
+  for (int j = 0; j < kBepRows; ++j) {
+    for (int i = 0; i < kBepRows; ++i) EXPECT_EQ(cols[j][i], rows[i][j]);
+    EXPECT_EQ(cols[j][kBepRows], 0.0f);
+    EXPECT_EQ(cols[j][kBepRows + 1], 0.0f);
+  }
+}
