@@ -53,8 +53,9 @@ void squash(const LaneRow& sums, float* outs) {
   }
 }
 
-// The forward pass of a layer whose sources are skipped by src_col.
-void forward(int layer, int src_col) {
+// The forward pass of a layer whose sources are skipped by src_col. The
+// sums start from the outputs, or from 0.0 when a step has just cleared them.
+void forward(int layer, int src_col, bool from_zero) {
   BepNet& n = bep_net;
   LaneRow x;
   gather_sources(layer, x);
@@ -72,7 +73,8 @@ void forward(int layer, int src_col) {
       coef[count++] = x[j];
     }
   LaneRow sums{};
-  for (int i = 0; i < kBepRows; ++i) sums[i] = n.pes[i][layer].out;
+  if (!from_zero)
+    for (int i = 0; i < kBepRows; ++i) sums[i] = n.pes[i][layer].out;
   lane_sums(rows, coef, count, sums);
   float outs[kBepRows];
   squash(sums, outs);
@@ -111,11 +113,11 @@ float error_term(float o, double factor) {
 
 float bep_sigmoid(float x) { return from_exp(exp_term(x), bep_net.sig_range); }
 
-void bep_forward_first() { forward(0, 0); }
+void bep_forward_first() { forward(0, 0, false); }
 
 void bep_forward_layer(int layer) {
   if (layer < 1 || layer >= kBepLayers) return;
-  forward(layer, 2 * layer + 1);
+  forward(layer, 2 * layer + 1, false);
 }
 
 void bep_backprop_output(int layer) {
@@ -156,11 +158,9 @@ void bep_step(int16_t layer, int16_t dir, int16_t turned, int16_t at_last, int16
   (void)at_last;  // kept only so that the stored step state is complete
   if (!valid_layer(layer)) return;
   if (dir > 0) {
-    for (auto& row : bep_net.pes) row[layer].out = 0.0f;
-    if (layer == 0)
-      bep_forward_first();
-    else
-      bep_forward_layer(layer);
+    // The outputs are cleared and then all 22 rewritten, so the sums simply
+    // start from 0.0.
+    forward(layer, layer == 0 ? 0 : 2 * layer + 1, true);
     return;
   }
   if (turned)
