@@ -106,14 +106,16 @@ void BM_BepSweepWidest(benchmark::State& state) {
 BENCHMARK(BM_BepSweepWidest)->Apply(shapes);
 
 #ifdef BREVILON_WITH_FANN
-void BM_FannTrain(benchmark::State& state) {
+void fann_train_loop(benchmark::State& state, bool exact_sigmoid) {
   make_patterns();
   const int layers = static_cast<int>(state.range(0));
   unsigned sizes[kBepLayers + 1];
   for (auto& s : sizes) s = kBepRows;
   fann* ann = fann_create_standard_array(static_cast<unsigned>(layers + 1), sizes);
-  fann_set_activation_function_hidden(ann, FANN_SIGMOID);
-  fann_set_activation_function_output(ann, FANN_SIGMOID);
+  if (exact_sigmoid) {
+    fann_set_activation_function_hidden(ann, FANN_SIGMOID);
+    fann_set_activation_function_output(ann, FANN_SIGMOID);
+  }
   fann_set_learning_rate(ann, 0.5f);
   fann_randomize_weights(ann, -0.3f, 0.3f);
   int p = 0;
@@ -124,7 +126,14 @@ void BM_FannTrain(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
   fann_destroy(ann);
 }
+
+// With FANN_SIGMOID, an exponential per PE as ours: the like-for-like peer.
+void BM_FannTrain(benchmark::State& state) { fann_train_loop(state, true); }
 BENCHMARK(BM_FannTrain)->Apply(shapes);
+
+// With FANN's default activation, a piecewise-linear stand-in for the sigmoid.
+void BM_FannTrainStepwise(benchmark::State& state) { fann_train_loop(state, false); }
+BENCHMARK(BM_FannTrainStepwise)->Apply(shapes);
 #endif
 
 // Keeps the fastest repetition of each benchmark for the ratios: on a busy
