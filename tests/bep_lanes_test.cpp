@@ -77,6 +77,34 @@ TEST_P(BepLanes, SumsAreThoseOfOnePeAfterAnother) {
   }
 }
 
+TEST_P(BepLanes, SumsAcrossPesAreThoseOfOnePeAfterAnother) {
+  Values v;
+  for (int round = 0; round < 3000; ++round) {
+    float w[kBepRows][kBepRows];
+    const float* w_ptr[kBepRows];
+    for (int i = 0; i < kBepRows; ++i) {
+      for (auto& x : w[i]) x = v.any();
+      w_ptr[i] = w[i];
+    }
+    int8_t order[kBepRows];
+    float coef[kBepRows];
+    int count = 0;
+    for (int j = 0; j < kBepRows; ++j)
+      if (v.next() % 4) {
+        order[count] = static_cast<int8_t>(j);
+        coef[count++] = v.any();
+      }
+    LaneRow sums{}, plain{};
+    for (int i = 0; i < kBepRows; ++i) sums[i] = plain[i] = (v.next() % 4) ? 0.0f : v.any();
+    lane_sums_across(w_ptr, order, coef, count, sums);
+    for (int i = 0; i < kBepRows; ++i) {
+      for (int t = 0; t < count; ++t)
+        plain[i] = static_cast<float>(plain[i] + static_cast<double>(w[i][order[t]]) * coef[t]);
+      ASSERT_TRUE(same(sums[i], plain[i])) << "round " << round << " lane " << i;
+    }
+  }
+}
+
 TEST_P(BepLanes, UpdatesAreThoseOfOneWeightAfterAnother) {
   Values v;
   for (int round = 0; round < 3000; ++round) {

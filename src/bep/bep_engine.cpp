@@ -59,23 +59,21 @@ void forward(int layer, int src_col, bool from_zero) {
   BepNet& n = bep_net;
   LaneRow x;
   gather_sources(layer, x);
-  const float* w_rows[kBepRows];
-  for (int i = 0; i < kBepRows; ++i) w_rows[i] = n.pes[i][layer].w.data();
-  // Weight j of every PE side by side, so the PEs sum in parallel lanes.
-  std::array<LaneRow, kBepRows> cols;
-  lane_transpose(w_rows, cols);
-  const float* rows[kBepRows];
+  const float* w[kBepRows];
+  for (int i = 0; i < kBepRows; ++i) w[i] = n.pes[i][layer].w.data();
+  int8_t order[kBepRows];
   float coef[kBepRows];
   int count = 0;
   for (int j = 0; j < kBepRows; ++j)
     if (!masked(j, src_col)) {
-      rows[count] = cols[j].data();
+      order[count] = static_cast<int8_t>(j);
       coef[count++] = x[j];
     }
+  // Weight j of every PE side by side, so the PEs sum in parallel lanes.
   LaneRow sums{};
   if (!from_zero)
     for (int i = 0; i < kBepRows; ++i) sums[i] = n.pes[i][layer].out;
-  lane_sums(rows, coef, count, sums);
+  lane_sums_across(w, order, coef, count, sums);
   float outs[kBepRows];
   squash(sums, outs);
   for (int i = 0; i < kBepRows; ++i)

@@ -7,7 +7,12 @@
 namespace {
 using Keep = std::array<int32_t, kLaneRows>;
 using SumsFn = void (*)(const float* const*, const float*, int, LaneRow&);
+using AcrossFn = void (*)(const float* const*, const int8_t*, const float*, int, LaneRow&);
 using UpdateFn = void (*)(float* const*, const double*, int, const LaneRow&, const Keep&);
+
+// Transposes the weights, then sums them as rows.
+void across_by_columns(const float* const* w, const int8_t* order, const float* coef, int count,
+                       LaneRow& sums);
 
 #if defined(__x86_64__)
 constexpr int kPairs = kBepRows / 2;
@@ -34,6 +39,37 @@ void sums_sse2(const float* const* rows, const float* coef, int count, LaneRow& 
       acc[g] = round_to_float(_mm_add_pd(acc[g], _mm_mul_pd(load_pair(r + 2 * g), x)));
   }
   for (int g = 0; g < kPairs; ++g) store_pair(sums.data() + 2 * g, _mm_cvtpd_ps(acc[g]));
+}
+
+// A few pairs of PEs at a time, so that their pointers stay in registers
+// while the steps run; each pair takes weight j of its two PEs.
+template <int kBlock>
+void across_block(const float* const* w, int g0, const int8_t* order, const float* coef, int count,
+                  LaneRow& sums) {
+  const float* a[kBlock];
+  const float* b[kBlock];
+  __m128d acc[kBlock];
+  for (int k = 0; k < kBlock; ++k) {
+    a[k] = w[2 * (g0 + k)];
+    b[k] = w[2 * (g0 + k) + 1];
+    acc[k] = load_pair(sums.data() + 2 * (g0 + k));
+  }
+  for (int t = 0; t < count; ++t) {
+    const int j = order[t];
+    const __m128d x = _mm_set1_pd(coef[t]);
+    for (int k = 0; k < kBlock; ++k) {
+      __m128d wd = _mm_cvtps_pd(_mm_unpacklo_ps(_mm_load_ss(a[k] + j), _mm_load_ss(b[k] + j)));
+      acc[k] = round_to_float(_mm_add_pd(acc[k], _mm_mul_pd(wd, x)));
+    }
+  }
+  for (int k = 0; k < kBlock; ++k) store_pair(sums.data() + 2 * (g0 + k), _mm_cvtpd_ps(acc[k]));
+}
+
+void across_sse2(const float* const* w, const int8_t* order, const float* coef, int count,
+                 LaneRow& sums) {
+  across_block<4>(w, 0, order, coef, count, sums);
+  across_block<4>(w, 4, order, coef, count, sums);
+  across_block<3>(w, 8, order, coef, count, sums);
 }
 
 template <bool kMasked>
@@ -146,6 +182,7 @@ bool wide_by_default() { return wide_available() && !__builtin_cpu_is("znver1");
 
 SumsFn sums_impl = wide_by_default() ? sums_avx2 : sums_sse2;
 UpdateFn update_impl = wide_by_default() ? update_avx2 : update_sse2;
+AcrossFn across_impl = wide_by_default() ? across_by_columns : across_sse2;
 
 #else
 // One PE after another, in the same order.
@@ -164,11 +201,17 @@ void update_plain(float* const* rows, const double* coef, int count, const LaneR
 
 SumsFn sums_impl = sums_plain;
 UpdateFn update_impl = update_plain;
+AcrossFn across_impl = across_by_columns;
 #endif
 }  // namespace
 
 void lane_sums(const float* const* rows, const float* coef, int count, LaneRow& sums) {
   sums_impl(rows, coef, count, sums);
+}
+
+void lane_sums_across(const float* const* w, const int8_t* order, const float* coef, int count,
+                      LaneRow& sums) {
+  across_impl(w, order, coef, count, sums);
 }
 
 void lane_update(float* const* rows, const double* coef, int count, const LaneRow& x,
@@ -215,11 +258,23 @@ void lane_use_default() {
 #endif
 }
 
+namespace {
+void across_by_columns(const float* const* w, const int8_t* order, const float* coef, int count,
+                       LaneRow& sums) {
+  std::array<LaneRow, kBepRows> cols;
+  lane_transpose(w, cols);
+  const float* rows[kBepRows];
+  for (int t = 0; t < count; ++t) rows[t] = cols[order[t]].data();
+  sums_impl(rows, coef, count, sums);
+}
+}  // namespace
+
 bool lane_use_widest(bool widest) {
 #if defined(__x86_64__)
   bool wide = widest && wide_available();
   sums_impl = wide ? sums_avx2 : sums_sse2;
   update_impl = wide ? update_avx2 : update_sse2;
+  across_impl = wide ? across_by_columns : across_sse2;
   return wide;
 #else
   (void)widest;

@@ -20,6 +20,13 @@ using LaneRow = std::array<float, kLaneRows>;
 // with the product and the addition in double. Each row holds 22 floats.
 void lane_sums(const float* const* rows, const float* coef, int count, LaneRow& sums);
 
+// The same sums with the weights read across the PEs: for t = 0..count-1,
+// j = order[t], every lane i = 0..21:
+//   sums[i] = float(sums[i] + w[i][j] * coef[t])
+// where w[i] holds the 22 weights of PE i.
+void lane_sums_across(const float* const* w, const int8_t* order, const float* coef, int count,
+                      LaneRow& sums);
+
 // For t = 0..count-1, every j = 0..21 with keep[j] == 0:
 //   rows[t][j] = rows[t][j] + float(coef[t] * x[j])   (the product in double)
 void lane_update(float* const* rows, const double* coef, int count, const LaneRow& x,
