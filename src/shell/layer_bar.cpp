@@ -16,16 +16,22 @@ uint16_t run_layer_pull(int16_t* current, const char* const* items, const int16_
                                          Attr_Select, Attr_Current, Attr_HotKey, 1, 0, 1, 1, "",
                                          items, hot, handlers, kF10));
 }
+
+const char* const kBarItems[] = {"In", "Layer1", "Layer2", "Layer3", "Layer4", "Out", nullptr};
+const int16_t kBarHot[] = {0, 5, 5, 5, 5, 0};
+const MenuHandler kBarHandlers[] = {in_menu, layer_menu, layer_menu, layer_menu, layer_menu,
+                                    out_menu};
 }  // namespace
 
 uint16_t run_layer_bar(int interactive) {
-  static const char* const items[] = {"In", "Layer1", "Layer2", "Layer3", "Layer4", "Out", nullptr};
-  static const int16_t hot[] = {0, 5, 5, 5, 5, 0};
-  static const MenuHandler handlers[] = {in_menu, layer_menu, layer_menu, layer_menu, layer_menu,
-                                         out_menu};
   return static_cast<uint16_t>(bar_menu(0, 1, 79, &bep_run.menu_layer, Attr_Normal, Attr_Select,
-                                        Attr_HotKey, Attr_Current, interactive, 0, 1, 0, 1, items,
-                                        hot, kLayerColumns, handlers, kF10));
+                                        Attr_HotKey, Attr_Current, interactive, 0, 1, 0, 1,
+                                        kBarItems, kBarHot, kLayerColumns, kBarHandlers, kF10));
+}
+
+void paint_layer_bar(int attr) {
+  bar_menu(0, 1, 79, &bep_run.menu_layer, attr, attr, attr, attr, 0, 0, 1, 0, 1, kBarItems,
+           kBarHot, kLayerColumns, kBarHandlers, kF10);
 }
 
 uint16_t in_menu() {

@@ -4,16 +4,11 @@
 
 #include "bep/bep_commands.h"
 #include "bep/bep_dialog.h"
-#include "bep/bep_workspace.h"
 #include "dbase/training_db.h"
 #include "kohonen/koh_commands.h"
 #include "kohonen/koh_dialogs.h"
 #include "kohonen/koh_workspace.h"
 #include "netfiles/netfile_commands.h"
-
-
-uint16_t bep_workspace() { return 0; }
-uint16_t bep_standard() { return 0; }
 
 uint16_t koh_workspace() { return 0; }
 

@@ -1,0 +1,138 @@
+// Respond, Trace, Cycle and Dbase Batch on the workspace screen: the runs
+// themselves are those of bep_runs, drawn around through their hooks.
+#include "bep/bep_modes.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "bep/bep_engine.h"
+#include "bep/bep_net.h"
+#include "bep/bep_runs.h"
+#include "bep/bep_screen.h"
+#include "bep/bep_workspace.h"
+#include "dbase/db_record_count.h"
+#include "tui/screen.h"
+#include "tui/windows.h"
+
+namespace {
+struct ModeRun {
+  int shift = 0;
+  bool window_open = false;
+  const char* done_message = "";
+};
+
+void write_status(const char* text) { put_str(0, 24, text, bep_attr_highlight()); }
+
+// True when a key is waiting; the key stays pending for the run's end to
+// take. A key the reader has already taken (from the pending stack, or the
+// one that closed the help) is put back.
+bool key_waiting(void*) {
+  uint16_t k = get_key(0);
+  if (k == 0) return false;
+  if (Key_Count == 0 && read_key(0) == 0) push_key(k);
+  return true;
+}
+
+void show_outputs(ModeRun& run) { bep_show_pe_out(2, bep_net.last_layer, run.shift); }
+
+void close_window(ModeRun& run) {
+  if (!run.window_open) return;
+  close_win(1);
+  run.window_open = false;
+}
+
+// A run that went to its end: the window closes, the re-committed cells are
+// shown, then the message and the final response.
+void run_finished(void* ctx) {
+  auto& run = *static_cast<ModeRun*>(ctx);
+  close_window(run);
+  bep_draw_cells();
+  bep_highlight_selected();
+  bep_status_message(run.done_message);
+  bep_show_pe_out(0, bep_net.last_layer, run.shift);
+  bep_draw_key_line();
+}
+
+void sweep_done(void* ctx, int sweep) {
+  auto& run = *static_cast<ModeRun*>(ctx);
+  show_outputs(run);
+  char text[48];
+  std::snprintf(text, sizeof text, "  Pass: %-d -> %-d  ", sweep, bep_net.batch_cycle);
+  write_status(text);
+}
+
+void record_start(void*, int32_t n) {
+  int32_t records = db_record_count();
+  char text[64];
+  std::snprintf(text, sizeof text, "  Dbase Batch: %-d -> %-d  ",
+                static_cast<int>(n % records + 1), bep_net.batch_dbase);
+  write_status(text);
+}
+
+void record_done(void* ctx, int32_t) {
+  auto& run = *static_cast<ModeRun*>(ctx);
+  bep_draw_title();
+  bep_draw_io_columns();
+  show_outputs(run);
+}
+
+ModeRun open_run(const char* done_message) {
+  ModeRun run;
+  run.shift = bep_out_shift();
+  run.done_message = done_message;
+  bep_clear_status();
+  bep_show_pe_out(1, bep_net.last_layer, run.shift);
+  run.window_open = true;
+  return run;
+}
+
+// A key stopped the run: it is taken, not acted on.
+void close_run(ModeRun& run, int stopped) {
+  close_window(run);
+  if (stopped != 0) get_key(1);
+}
+}  // namespace
+
+void bep_respond() {
+  bep_respond_sweep();
+  bep_show_pe_out(0, bep_net.last_layer, bep_out_shift());
+  bep_draw_key_line();
+}
+
+void bep_trace() {
+  BepNet& n = bep_net;
+  bep_status_message("  Trace...");
+  Bep_Change_Hook = bep_show_change;
+  // A backward step shows its change window from inside the engine.
+  bep_next_step(1);
+  if (n.step_dir <= 0) {
+    if (n.step_layer == 0) {
+      n.step_layer = -1;
+      n.step_dir = 1;
+    }
+  } else {
+    bep_show_pe_out(0, n.step_layer, 1);
+  }
+  bep_draw_key_line();
+}
+
+void bep_cycle() {
+  ModeRun run = open_run("  Cycle Done... ");
+  BepRunHooks h;
+  h.ctx = &run;
+  h.stop = key_waiting;
+  h.sweep_done = sweep_done;
+  h.finished = run_finished;
+  close_run(run, bep_run_cycle(h));
+}
+
+void bep_batch() {
+  ModeRun run = open_run("  Dbase Batch Done... ");
+  BepRunHooks h;
+  h.ctx = &run;
+  h.stop = key_waiting;
+  h.record_start = record_start;
+  h.record_done = record_done;
+  h.finished = run_finished;
+  close_run(run, bep_run_batch(h));
+}
