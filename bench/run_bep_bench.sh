@@ -19,4 +19,4 @@ g++ -std=c++20 -O2 -DNDEBUG -ffp-contract=off -Wall -Wextra -DBREVILON_WITH_FANN
 
 core=${BENCH_CORE:-2}
 exec taskset -c "$core" "$out" --benchmark_repetitions="${BENCH_REPS:-10}" \
-  --benchmark_display_aggregates_only=true "$@"
+  --benchmark_display_aggregates_only=true --benchmark_min_warmup_time=0.5 "$@"
