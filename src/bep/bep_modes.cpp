@@ -24,12 +24,14 @@ struct ModeRun {
 void write_status(const char* text) { put_str(0, 24, text, bep_attr_highlight()); }
 
 // True when a key is waiting; the key stays pending for the run's end to
-// take. A key the reader has already taken (from the pending stack, or the
-// one that closed the help) is put back.
+// take. One look at the keyboard per poll. F1 and Alt-X act here as they do
+// everywhere; the key that closes the help is the one that stops the run.
 bool key_waiting(void*) {
-  uint16_t k = get_key(0);
+  if (Key_Count > 0) return true;
+  if (Before_Key_Hook) Before_Key_Hook();
+  uint16_t k = read_key(0);
   if (k == 0) return false;
-  if (Key_Count == 0 && read_key(0) == 0) push_key(k);
+  if (k == key::F1 || k == key::AltX) push_key(get_key(1));
   return true;
 }
 
