@@ -227,3 +227,19 @@ TEST(BepCommands, LetterAndNumberEntriesSetTheirPickThemselves) {
   EXPECT_EQ(id_of(bep_net.pes[0][0].id), "1");
   EXPECT_EQ(bep_run.layer_pick, 3);
 }
+
+TEST(BepCommands, LayerMenuHotLettersGiveTheirOwnIds) {
+  struct Case {
+    uint16_t letter;
+    const char* message;
+    const char* id;
+  };
+  for (const Case& c : {Case{'h', "Alphabet PE's", "D"}, Case{'u', "Numerical PE's", "4"}}) {
+    Scripted s;
+    bep_run.menu_layer = 1;
+    bep_run.layer_pick = c.letter == 'h' ? 0 : 2;  // another item highlighted
+    s.keys({c.letter});
+    EXPECT_EQ(message_of(s, [] { run_layer_bar(1); }), c.message);
+    EXPECT_EQ(id_of(bep_net.pes[3][0].id), c.id);
+  }
+}

@@ -45,8 +45,11 @@ uint16_t layer_menu() {
   static const char* const items[] = {"Randomize", "Normalize", "Alphabet", "Numbers", "Disable",
                                       nullptr};
   static const int16_t hot[] = {0, 0, 3, 1, 0};
-  static const MenuHandler handlers[] = {bep_randomize_layer, bep_normalize_layer, bep_layer_ids,
-                                         bep_layer_ids, bep_toggle_layer};
+  // Alphabet and Numbers set the pick themselves: a hot letter runs its item
+  // before the menu has recorded which one is highlighted.
+  static const MenuHandler handlers[] = {bep_randomize_layer, bep_normalize_layer,
+                                         bep_layer_alpha_ids, bep_layer_number_ids,
+                                         bep_toggle_layer};
   return run_layer_pull(&bep_run.layer_pick, items, hot, handlers);
 }
 
