@@ -480,3 +480,27 @@ TEST(BepStandard, ShowsNoNetOnTheStatusLineAfterwards) {
   EXPECT_NE(row_text(24).find("No Net-*.*"), std::string::npos) << row_text(24);
   EXPECT_NE(row_text(24).find("Dbf-*.DBF"), std::string::npos);
 }
+
+TEST(BepWorkspace, AltRRandomizesEverythingAndTheSheetIsRebuilt) {
+  Workspace w;
+  bep_net.rnd_ratio = 1.0f;
+  w.run({key::AltR, key::Down});
+  EXPECT_FALSE(find_text("Press Any Key"));
+  EXPECT_EQ(bep_run.cur_row, 1);  // the message's key moved the cursor
+  EXPECT_NE(bep_net.inputs[0].val, 0.0f);
+  EXPECT_EQ(cell(0, 0), value_text(bep_net.inputs[0].val));
+  EXPECT_EQ(cell(5, 4), value_text(bep_net.pes[0][1].w[5]));
+  EXPECT_EQ(row_text(1).substr(67, 3), "Out");  // the bar now points at Out
+}
+
+TEST(BepWorkspace, ALayerCommandOfTheBarRebuildsTheSheet) {
+  Workspace w;
+  bep_run.menu_layer = 4;  // Layer4
+  // F10 opens the Layer4 menu at once; D disables the layer; its message's
+  // key is taken by the menu, F10 leaves the menu and then the bar.
+  w.run({key::F10, 'D', key::Right, key::F10});
+  EXPECT_EQ(bep_net.layer_off[3], 1);
+  EXPECT_EQ(cell(0, 8), " .......");
+  EXPECT_EQ(cell(0, 9), "..");
+  EXPECT_EQ(Win_Avail, 1);
+}
