@@ -326,3 +326,12 @@ TEST(BepModes, AKeyStopsABatchAndIsTaken) {
   EXPECT_EQ(Win_Avail, 1);
   EXPECT_EQ(row_text(24), kKeyLineText);
 }
+
+TEST(BepModes, AltXDuringACycleQuits) {
+  Modes m;
+  bep_net.batch_cycle = 1000;
+  std::vector<uint16_t> keys = {key::F8};
+  keys.insert(keys.end(), 3, kNoKeyYet);
+  keys.push_back(key::AltX);
+  EXPECT_EQ(m.run(keys), 0);
+}
