@@ -65,9 +65,3 @@ void bep_clear_down() {
   }
   bep_run.cur_row = saved;
 }
-
-void bep_recommit_shown() {
-  bep_recommit_ids();
-  bep_draw_cells();
-  bep_highlight_selected();
-}

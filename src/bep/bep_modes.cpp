@@ -9,7 +9,6 @@
 #include "bep/bep_net.h"
 #include "bep/bep_runs.h"
 #include "bep/bep_screen.h"
-#include "bep/bep_workspace.h"
 #include "dbase/db_record_count.h"
 #include "tui/screen.h"
 #include "tui/windows.h"

@@ -14,5 +14,3 @@ uint16_t bep_edit_cell(int row, int col, uint16_t key);
 void bep_select_pe();
 // Masks the current cell and every cell below it in its column.
 void bep_clear_down();
-// Every ID column re-committed from its texts, and the cells redrawn.
-void bep_recommit_shown();
