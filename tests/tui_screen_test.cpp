@@ -2,6 +2,7 @@
 
 #include "support/scripted.h"
 #include "tui/screen.h"
+#include "tui/windows.h"
 
 using namespace testing_support;
 
@@ -75,4 +76,13 @@ TEST(Keys, BeepIsTwoThousandHertzForFiftyMilliseconds) {
   beep();
   EXPECT_EQ(s.backend.tones, std::vector<int>({2000}));
   EXPECT_EQ(s.backend.virtual_ms, 50);
+}
+
+TEST(Keys, F1SeenWithoutWaitingOpensOneHelpAndLeavesItsClosingKey) {
+  Scripted s;
+  s.keys({key::F1, key::Down});
+  EXPECT_EQ(get_key(0), key::Down);
+  EXPECT_EQ(Win_Avail, 0);
+  EXPECT_EQ(get_key(1), key::Down);  // still pending for the screen below
+  EXPECT_EQ(s.run([] { get_key(1); }), -1);  // nothing else was left
 }

@@ -130,12 +130,20 @@ uint16_t read_key(int wait) {
 
 uint16_t get_key(int wait) {
   if (Before_Key_Hook) Before_Key_Hook();
+  const bool from_keyboard = Key_Count == 0;
   uint16_t k = read_key(wait);
   if (k == key::AltX && Quit_Hook) {
     Quit_Hook();
     platform::exit_program(0);  // the quit routine does not come back
   }
-  if (k == key::F1 && Help_Hook) k = Help_Hook();
+  if (k == key::F1 && Help_Hook) {
+    // A look without taking would leave the F1 for the help's own read,
+    // which would open a second help. Take it, and leave the key that
+    // closes the help pending in its place.
+    if (!wait && from_keyboard) platform::read_key();
+    k = Help_Hook();
+    if (!wait && from_keyboard && k != 0) push_key(k);
+  }
   return k;
 }
 
