@@ -175,6 +175,20 @@ TEST_F(PickerTest, ANameWithoutExtensionGetsTheDefaultOne) {
   EXPECT_EQ(std::string(p.dir), d.path());
 }
 
+// A table is named without its extension, and on this system the
+// extension may be in lower case: the load opens NAME.dbf, so the picker
+// must not refuse it.
+TEST_F(PickerTest, ANameWithoutExtensionFindsTheDefaultOneInLowerCase) {
+  d.write("wine.dbf", "x");
+  Picker p(d.path(), "*.DBF");
+  s.type("wine");
+  s.keys({key::Enter});
+  EXPECT_EQ(p.run(s, ".DBF"), -2);
+  EXPECT_EQ(p.result, 1);
+  EXPECT_STREQ(p.name, "wine.dbf");
+  EXPECT_FALSE(beeped(s));
+}
+
 TEST_F(PickerTest, AMissingNameIsRefusedAndTheFieldKeepsTheTypedText) {
   const char* const names[] = {"nope.net", "nope", "iris.dbf"};
   for (const char* n : names) {

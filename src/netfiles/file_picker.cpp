@@ -88,11 +88,19 @@ int take_plain_name(PickerState& st, char (&dir)[kNameSize], char (&name)[kNameS
     return 1;
   }
   if (std::strchr(st.name, '.') == nullptr) {
-    char extended[kNameSize];
-    if (join(extended, st.name, ext) && join(st.full, st.dir, extended) && file_exists(st.full)) {
-      set_name(dir, st.dir);
-      set_name(name, extended);
-      return 1;
+    // Names keep their case here: NAME.dbf is the file a DOS user meant by
+    // NAME, as the table loader takes it too.
+    char lower_ext[kNameSize];
+    set_name(lower_ext, ext);
+    for (char* c = lower_ext; *c != '\0'; ++c)
+      if (*c >= 'A' && *c <= 'Z') *c = static_cast<char>(*c - 'A' + 'a');
+    for (const char* e : {ext, static_cast<const char*>(lower_ext)}) {
+      char extended[kNameSize];
+      if (join(extended, st.name, e) && join(st.full, st.dir, extended) && file_exists(st.full)) {
+        set_name(dir, st.dir);
+        set_name(name, extended);
+        return 1;
+      }
     }
   }
   refuse("  File does not Exist.  ");
