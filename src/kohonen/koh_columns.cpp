@@ -1,0 +1,182 @@
+#include "kohonen/koh_columns.h"
+
+#include <cstdint>
+
+#include "bep/bep_net.h"
+#include "dbase/training_db.h"
+#include "kohonen/koh_commands.h"
+#include "kohonen/koh_engine.h"
+#include "kohonen/koh_modes.h"
+#include "kohonen/koh_net.h"
+#include "kohonen/koh_workspace.h"
+#include "tui/fields.h"
+#include "tui/keys.h"
+#include "tui/menus.h"
+#include "tui/number_text.h"
+#include "tui/screen.h"
+
+namespace {
+constexpr uint8_t kFullBlock = 219;
+
+const uint16_t kColumnExitKeys[] = {key::AltR, key::AltN, key::PgUp, key::PgDn, key::CtrlLeft,
+                                    key::CtrlRight, key::Left, key::Right, key::F2, key::F3,
+                                    key::F4, key::F5, key::F6, key::F7, key::F8, key::F9,
+                                    key::F10, 0};
+
+// The open fields of the column being drawn or edited.
+struct ColumnFields {
+  KohColumn col;
+  int base;  // field index of line 0
+};
+
+void set_line_text(const ColumnFields& f, int k) {
+  if (koh_net.masked[k] != 0) {
+    set_field_text(f.base + k, koh_dash_text(f.col));
+    return;
+  }
+  char text[16];
+  koh_line_text(f.col, k, text);
+  set_field_text(f.base + k, text);
+}
+
+float typed_value(const char* text) {
+  float v = to_float32(read_decimal(text));
+  koh_clamp(10.0f, v);
+  return v;
+}
+
+// The field text of line k becomes the data; a masked line keeps its data
+// and gets its dash text back.
+void commit_line(const ColumnFields& f, int k) {
+  const char* text = Fld_Table[f.base + k].text;
+  if (koh_net.masked[k] == 0) {
+    switch (f.col) {
+      case KohColumn::In: koh_net.inputs[k].val = typed_value(text); break;
+      case KohColumn::Id: set_text(koh_net.inputs[k].id, text); break;
+      case KohColumn::Weights: {
+        KohNet& n = koh_net;
+        n.grid[n.cursor_row][n.cursor_col].weights[k] = typed_value(text);
+        break;
+      }
+    }
+  }
+  set_line_text(f, k);
+}
+
+void mask_line(const ColumnFields& f, int k) {
+  koh_mask_line(k);
+  set_field_text(f.base + k, koh_dash_text(f.col));
+}
+
+bool leaves_editor(uint16_t k) {
+  static const uint16_t kLeaving[] = {key::Esc,  key::Left, key::Right, key::CtrlLeft,
+                                      key::CtrlRight, key::AltR, key::AltN, key::F8,
+                                      key::F9,   0};
+  return find_key(kLeaving, k) >= 0;
+}
+
+// One key of the line editor, after its commit; line may move.
+void act_on_line(const ColumnFields& f, uint16_t k, int16_t& line) {
+  switch (k) {
+    case key::F2:
+      koh_respond();
+      koh_draw_grid(false);
+      break;
+    case key::F3: mask_line(f, line); break;
+    case key::F4:
+      koh_unmask_line(line);
+      set_line_text(f, line);
+      break;
+    case key::F5:
+      for (int i = line; i < kKohLines; ++i) mask_line(f, i);
+      break;
+    case key::F6: show_koh_fields(); break;
+    case key::F7: koh_trace(); break;
+    case key::Up: --line; break;
+    case key::Down: ++line; break;
+    case key::PgUp: line = 0; break;
+    case key::PgDn: line = kKohLines - 1; break;
+    default: break;
+  }
+  wrap_value(&line, 0, kKohLines - 1);
+}
+
+uint16_t edit_lines(const ColumnFields& f) {
+  int16_t line = koh_net.vector_line;
+  wrap_value(&line, 0, kKohLines - 1);
+  uint16_t k = 0;
+  for (;;) {
+    k = edit_field(f.base + line);
+    if (k != key::Esc) commit_line(f, line);
+    show_field(f.base + line, 0);
+    koh_draw_header();
+    if (leaves_editor(k)) break;
+    act_on_line(f, k, line);
+  }
+  koh_net.vector_line = line;
+  return k;
+}
+
+void redraw_after_all() {
+  koh_draw_column(KohColumn::In);
+  koh_draw_column(KohColumn::Weights);
+  koh_respond();
+  koh_draw_grid(false);
+}
+
+void draw_bars(uint8_t ch) {
+  for (int row = 2; row <= 23; ++row) {
+    put_char(0, row, ch, Attr_Desktop);
+    put_char(24, row, ch, Attr_Desktop);
+  }
+}
+
+KohColumn next_column(KohColumn col, int step) {
+  int16_t c = static_cast<int16_t>(static_cast<int>(col) + step);
+  wrap_value(&c, 0, 2);
+  return static_cast<KohColumn>(c);
+}
+}  // namespace
+
+uint16_t koh_column(KohColumn col, bool edit) {
+  ColumnFields f{col, Fld_Avail};
+  for (int k = 0; k < kKohLines; ++k)
+    open_field(koh_col_x(col), k + 2, koh_col_width(col), Attr_Select, Attr_Current, 0, 0,
+               kColumnExitKeys);
+  for (int k = 0; k < kKohLines; ++k) {
+    set_line_text(f, k);
+    show_field(f.base + k, 0);
+  }
+  uint16_t k = edit ? edit_lines(f) : 0;
+  for (int i = 0; i < kKohLines; ++i) close_field();
+  return k;
+}
+
+void koh_column_editor() {
+  draw_bars(kFullBlock);
+  KohColumn col = KohColumn::In;
+  for (;;) {
+    uint16_t k = koh_column(col, true);
+    if (k == key::Esc) break;
+    switch (k) {
+      case key::AltR:
+        koh_randomize_all();
+        redraw_after_all();
+        break;
+      case key::AltN:
+        koh_normalize_all();
+        redraw_after_all();
+        break;
+      case key::F8: koh_cycle(); break;
+      case key::F9: koh_batch(); break;
+      case key::Left: col = next_column(col, -1); break;
+      case key::Right: col = next_column(col, 1); break;
+      case key::CtrlLeft: koh_step_record(0); break;
+      case key::CtrlRight: koh_step_record(1); break;
+      default: break;
+    }
+  }
+  draw_bars(' ');
+  koh_respond();
+  koh_draw_grid(false);
+}
