@@ -267,6 +267,16 @@ TEST(DbfReader, FileCutWhileOpenGivesNoRecord) {
   EXPECT_EQ(t.table.cur_rec, 0u);
 }
 
+// The table stays open while the program runs a command shell: the shell
+// and whatever it starts must not inherit it.
+TEST(DbfReader, TheOpenTableIsNotHandedToChildPrograms) {
+  Opened t(dbase_fixture("numbers.dbf"));
+  ASSERT_EQ(t.status, 0);
+  int flags = fcntl(fileno(t.table.stream), F_GETFD);
+  ASSERT_GE(flags, 0);
+  EXPECT_NE(flags & FD_CLOEXEC, 0);
+}
+
 TEST(DbfReader, CloseReleasesEverything) {
   Opened t(dbase_fixture("wide.dbf"));
   ASSERT_EQ(t.status, 0);
