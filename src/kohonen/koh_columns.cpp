@@ -18,10 +18,10 @@
 namespace {
 constexpr uint8_t kFullBlock = 219;
 
-const uint16_t kColumnExitKeys[] = {key::AltR, key::AltN, key::PgUp, key::PgDn, key::CtrlLeft,
-                                    key::CtrlRight, key::Left, key::Right, key::F2, key::F3,
-                                    key::F4, key::F5, key::F6, key::F7, key::F8, key::F9,
-                                    key::F10, 0};
+const uint16_t kColumnExitKeys[] = {
+    key::AltR, key::AltN, key::PgUp, key::PgDn, key::CtrlLeft, key::CtrlRight,
+    key::Left, key::Right, key::F2,  key::F3,   key::F4,       key::F5,
+    key::F6,   key::F7,   key::F8,   key::F9,   key::F10,      0};
 
 // The open fields of the column being drawn or edited.
 struct ColumnFields {
@@ -69,35 +69,45 @@ void mask_line(const ColumnFields& f, int k) {
 }
 
 bool leaves_editor(uint16_t k) {
-  static const uint16_t kLeaving[] = {key::Esc,  key::Left, key::Right, key::CtrlLeft,
-                                      key::CtrlRight, key::AltR, key::AltN, key::F8,
-                                      key::F9,   0};
+  static const uint16_t kLeaving[] = {key::Esc,  key::Left, key::Right, key::CtrlLeft, key::CtrlRight,
+                                      key::AltR, key::AltN, key::F8,    key::F9,       0};
   return find_key(kLeaving, k) >= 0;
 }
 
-// One key of the line editor, after its commit; line may move.
+void respond(const ColumnFields&, int16_t&) {
+  koh_respond();
+  koh_draw_grid(false);
+}
+void mask(const ColumnFields& f, int16_t& line) { mask_line(f, line); }
+void unmask(const ColumnFields& f, int16_t& line) {
+  koh_unmask_line(line);
+  set_line_text(f, line);
+}
+void mask_down(const ColumnFields& f, int16_t& line) {
+  for (int i = line; i < kKohLines; ++i) mask_line(f, i);
+}
+void see(const ColumnFields&, int16_t&) { show_koh_fields(); }
+void trace(const ColumnFields&, int16_t&) { koh_trace(); }
+void line_up(const ColumnFields&, int16_t& line) { --line; }
+void line_down(const ColumnFields&, int16_t& line) { ++line; }
+void first_line(const ColumnFields&, int16_t& line) { line = 0; }
+void last_line(const ColumnFields&, int16_t& line) { line = kKohLines - 1; }
+
+struct LineAction {
+  uint16_t key;
+  void (*act)(const ColumnFields&, int16_t& line);
+};
+
+// The keys of the line editor, after the commit; any other stays on the line.
+const LineAction kLineKeys[] = {
+    {key::F2, respond},      {key::F3, mask},      {key::F4, unmask},       {key::F5, mask_down},
+    {key::F6, see},          {key::F7, trace},     {key::Up, line_up},      {key::Down, line_down},
+    {key::PgUp, first_line}, {key::PgDn, last_line},
+};
+
 void act_on_line(const ColumnFields& f, uint16_t k, int16_t& line) {
-  switch (k) {
-    case key::F2:
-      koh_respond();
-      koh_draw_grid(false);
-      break;
-    case key::F3: mask_line(f, line); break;
-    case key::F4:
-      koh_unmask_line(line);
-      set_line_text(f, line);
-      break;
-    case key::F5:
-      for (int i = line; i < kKohLines; ++i) mask_line(f, i);
-      break;
-    case key::F6: show_koh_fields(); break;
-    case key::F7: koh_trace(); break;
-    case key::Up: --line; break;
-    case key::Down: ++line; break;
-    case key::PgUp: line = 0; break;
-    case key::PgDn: line = kKohLines - 1; break;
-    default: break;
-  }
+  for (const LineAction& a : kLineKeys)
+    if (a.key == k) a.act(f, line);
   wrap_value(&line, 0, kKohLines - 1);
 }
 
@@ -136,6 +146,33 @@ KohColumn next_column(KohColumn col, int step) {
   wrap_value(&c, 0, 2);
   return static_cast<KohColumn>(c);
 }
+
+void randomize(KohColumn&) {
+  koh_randomize_all();
+  redraw_after_all();
+}
+void normalize(KohColumn&) {
+  koh_normalize_all();
+  redraw_after_all();
+}
+void cycle(KohColumn&) { koh_cycle(); }
+void batch(KohColumn&) { koh_batch(); }
+void previous_column(KohColumn& col) { col = next_column(col, -1); }
+void following_column(KohColumn& col) { col = next_column(col, 1); }
+void previous_record(KohColumn&) { koh_step_record(0); }
+void next_record(KohColumn&) { koh_step_record(1); }
+
+struct ColumnAction {
+  uint16_t key;
+  void (*act)(KohColumn& col);
+};
+
+// The keys that leave a column's line editor; Esc ends the editor.
+const ColumnAction kColumnKeys[] = {
+    {key::AltR, randomize},     {key::AltN, normalize},          {key::F8, cycle},
+    {key::F9, batch},           {key::Left, previous_column},    {key::Right, following_column},
+    {key::CtrlLeft, previous_record}, {key::CtrlRight, next_record},
+};
 }  // namespace
 
 uint16_t koh_column(KohColumn col, bool edit) {
@@ -158,23 +195,8 @@ void koh_column_editor() {
   for (;;) {
     uint16_t k = koh_column(col, true);
     if (k == key::Esc) break;
-    switch (k) {
-      case key::AltR:
-        koh_randomize_all();
-        redraw_after_all();
-        break;
-      case key::AltN:
-        koh_normalize_all();
-        redraw_after_all();
-        break;
-      case key::F8: koh_cycle(); break;
-      case key::F9: koh_batch(); break;
-      case key::Left: col = next_column(col, -1); break;
-      case key::Right: col = next_column(col, 1); break;
-      case key::CtrlLeft: koh_step_record(0); break;
-      case key::CtrlRight: koh_step_record(1); break;
-      default: break;
-    }
+    for (const ColumnAction& a : kColumnKeys)
+      if (a.key == k) a.act(col);
   }
   draw_bars(' ');
   koh_respond();
