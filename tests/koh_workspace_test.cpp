@@ -377,3 +377,49 @@ TEST(KohWorkspace, AnEditedIdChoosesTheFieldAtTheNextRecordStep) {
   EXPECT_EQ(koh_net.masked[2], 1);
   EXPECT_EQ(koh_net.inputs[0].val, 1.0f);  // record 2's xor field
 }
+
+TEST(KohWorkspace, F6ShowsTheFeedingFieldsOverTheWeightsColumn) {
+  Workspace w;
+  ASSERT_EQ(do_load_in(xor_table().c_str()), 1);
+  koh_net.masked[1] = 1;
+  w.run({key::F6});
+  EXPECT_EQ(text_at(15, 1, 10), "[ DB FLD ]");
+  EXPECT_EQ(text_at(15, 2, 3), "X1 ");
+  EXPECT_EQ(text_at(15, 3, 10), "----------");
+  EXPECT_EQ(text_at(15, 4, 3), "XOR");
+  EXPECT_EQ(pe_char(2, 2), 'x');
+  Workspace w2;
+  EXPECT_EQ(w2.run({key::F6, key::Esc}), -2);  // the closing key leaves
+}
+
+TEST(KohWorkspace, TheColumnEditorRunsCycleAndRandomizeThenGoesOnInTheSameColumn) {
+  Workspace w;
+  koh_net.neighborhood[0] = 0.5f;
+  koh_net.inputs[0].val = 1.0f;
+  w.s.keys({key::F10, key::Right, key::Right, key::F8});
+  w.s.type("0.5");  // "0" answers Done and is then the editor's first key
+  w.s.keys({key::Enter});
+  w.run({});
+  // One presentation moved (0, 0), the winner, halfway to the input; then
+  // the Weights column was edited again.
+  EXPECT_EQ(koh_net.grid[0][0].weights[0], 0.5f);
+  EXPECT_EQ(cursor_weights()[0], 0.5f);
+  EXPECT_EQ(row_text(24), kLegend);
+  Workspace w2;
+  w2.run({key::F10, key::AltR, key::Enter});  // Enter closes the box, then stays
+  EXPECT_NE(koh_net.inputs[0].val, 0.0f);
+  EXPECT_EQ(cell_char(0, 2), 219);  // still editing
+  EXPECT_EQ(attr_at(2, 2), Attr_Select);
+}
+
+TEST(KohWorkspace, F2InTheEditorShowsTheNewWinner) {
+  Workspace w;
+  koh_net.grid[4][4].weights[0] = 1.0f;
+  w.s.keys({key::F10});
+  w.s.type("1");
+  w.s.keys({key::F2});
+  w.run({});
+  EXPECT_EQ(koh_net.winner_row, 4);
+  EXPECT_EQ(pe_char(4, 4), 0xDB);
+  EXPECT_EQ(cell_char(0, 2), 219);
+}
