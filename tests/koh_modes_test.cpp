@@ -314,3 +314,28 @@ TEST(KohModes, BatchOnAnEmptyTableIsDoneAtOnce) {
   EXPECT_EQ(app.db_record, 0);
   EXPECT_FALSE(was_seen("Dbase Batch:"));
 }
+
+TEST(KohModes, F1DuringACycleOpensHelpAndItsClosingKeyStopsTheRun) {
+  Modes m;
+  two_rates();
+  winner_at_1_1();
+  koh_net.cycles = 999;
+  std::vector<uint16_t> keys = {key::F8};
+  keys.insert(keys.end(), 3, kNoKeyYet);
+  for (uint16_t k : {key::F1, key::Esc, key::Down}) keys.push_back(k);
+  m.run(keys);
+  EXPECT_FALSE(was_seen("Cycle Done"));
+  EXPECT_EQ(koh_net.cursor_row, 3);  // the key after it reached the grid
+  EXPECT_EQ(Win_Avail, 2);
+}
+
+TEST(KohModes, AltXDuringABatchQuits) {
+  Modes m;
+  two_rates();
+  ASSERT_EQ(do_load_in(xor_table().c_str()), 1);
+  koh_net.dbase_batches = 9999;
+  std::vector<uint16_t> keys = {key::F9};
+  keys.insert(keys.end(), 3, kNoKeyYet);
+  keys.push_back(key::AltX);
+  EXPECT_EQ(m.run(keys), 0);
+}
