@@ -7,6 +7,7 @@
 #include "support/scripted.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
+#include "tui/utilities.h"
 
 using namespace testing_support;
 
@@ -41,6 +42,30 @@ TEST(NetCommandLine, KohonenNetWithoutDirectoryKeepsAnEmptyDirectory) {
   // The first turn of the main loop gave the names to the Kohonen proposal.
   EXPECT_STREQ(app.koh_name, "koh.net");
   EXPECT_STREQ(app.bep_name, "*.*");
+}
+
+// A path whose directory does not fit the 80-byte name texts still loads,
+// but is not stored cut: a cut directory would have the next save write
+// somewhere else. The names keep their proposals.
+TEST(NetCommandLine, ANetPathTooLongToHoldLoadsWithoutNamingAnotherFile) {
+  Scripted s;
+  TempDir dir;
+  std::string deep;
+  for (int i = 0; i < 4; ++i) {
+    deep += "a_directory_name_of_some_length_" + std::to_string(i) + "/";
+    dir.make_dir(deep);
+  }
+  dir.write(deep + "sample.net", net_fixture("bep_sample.net"));
+  const std::string path = dir.path() + deep + "sample.net";
+  ASSERT_GT(path.size(), 80u);
+  EXPECT_EQ(s.run_program({path}), -1);
+  EXPECT_EQ(app.paradigm, 0);
+  EXPECT_STREQ(app.net_name, "*.*");
+  EXPECT_STREQ(app.bep_name, "*.*");
+  char cwd[kNameSize];
+  get_cur_dir(cwd);
+  EXPECT_STREQ(app.net_dir, cwd);
+  EXPECT_EQ(clicks(s), 0);
 }
 
 TEST(NetCommandLine, BadNetFileClicksOnceAndIgnoresTheTable) {

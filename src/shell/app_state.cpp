@@ -94,14 +94,12 @@ void sync_save_names() {
   }
 }
 
-void split_path(const char* path, char (&dir)[kNameSize], char (&name)[kNameSize]) {
+bool split_path(const char* path, char (&dir)[kNameSize], char (&name)[kNameSize]) {
   const char* slash = std::strrchr(path, '/');
-  if (slash == nullptr) {
-    set_name(dir, "");
-    set_name(name, path);
-    return;
-  }
-  int dir_len = static_cast<int>(slash - path) + 1;
-  std::snprintf(dir, kNameSize, "%.*s", dir_len, path);
-  set_name(name, slash + 1);
+  const std::size_t dir_len = slash == nullptr ? 0 : static_cast<std::size_t>(slash - path) + 1;
+  // A part cut to fit would name another file: both keep what they hold.
+  if (dir_len >= kNameSize || std::strlen(path + dir_len) >= kNameSize) return false;
+  std::snprintf(dir, kNameSize, "%.*s", static_cast<int>(dir_len), path);
+  set_name(name, path + dir_len);
+  return true;
 }

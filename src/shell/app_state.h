@@ -50,4 +50,5 @@ void before_key_hook();
 [[noreturn]] void quit_program();
 void install_app_palette();
 // Splits path at its last "/": dir gets everything up to and including it.
-void split_path(const char* path, char (&dir)[kNameSize], char (&name)[kNameSize]);
+// False, with dir and name unchanged, when either part would not fit.
+bool split_path(const char* path, char (&dir)[kNameSize], char (&name)[kNameSize]);
