@@ -22,17 +22,7 @@ struct ModeRun {
 
 void write_status(const char* text) { put_str(0, 24, text, bep_attr_highlight()); }
 
-// True when a key is waiting; the key stays pending for the run's end to
-// take. One look at the keyboard per poll. F1 and Alt-X act here as they do
-// everywhere; the key that closes the help is the one that stops the run.
-bool key_waiting(void*) {
-  if (Key_Count > 0) return true;
-  if (Before_Key_Hook) Before_Key_Hook();
-  uint16_t k = read_key(0);
-  if (k == 0) return false;
-  if (k == key::F1 || k == key::AltX) push_key(get_key(1));
-  return true;
-}
+bool key_waiting(void*) { return key_pending(); }
 
 void show_outputs(ModeRun& run) { bep_show_pe_out(2, bep_net.last_layer, run.shift); }
 

@@ -155,6 +155,12 @@ uint16_t wait_key_available() {
   }
 }
 
+bool key_pending() {
+  // A non-waiting read would take a key off the stack: it is pending anyway.
+  if (Key_Count > 0) return true;
+  return get_key(0) != 0;
+}
+
 void wait_for_keyboard() {
   while (Key_Count == 0 && platform::peek_key() == 0) platform::wait_for_key();
 }

@@ -52,6 +52,10 @@ uint16_t get_key(int wait);
 // get_key(0) until it returns a key, blocking between checks: the key is
 // left for the next read.
 uint16_t wait_key_available();
+// True when a key is pending, which stays for the next read: the check runs
+// use between steps. F1 and Alt-X act at once, as at every key read; the key
+// that closes the help is then the pending one.
+bool key_pending();
 // Blocks until a key is pending (on Key_Stack or the keyboard) without
 // taking it and without the application hooks.
 void wait_for_keyboard();
