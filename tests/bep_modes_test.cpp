@@ -13,6 +13,7 @@
 #include "platform/script_backend.h"
 #include "shell/app_state.h"
 #include "support/bep_screen_fixture.h"
+#include "support/row_watch.h"
 #include "support/scripted.h"
 #include "tui/screen.h"
 #include "tui/windows.h"
@@ -24,31 +25,6 @@ namespace {
 constexpr uint8_t kCell = 0x0F, kHighlight = 0x2F;
 const char kKeyLineText[] =
     " F2-Rsp F3-Mask F4-Show F5-ClrDn F6-See F7-Trc F8-Cyc F9-Bat F10-Menu ^Arw-Rec  ";
-
-// What row 24 and the record number were at every key read, polls included.
-std::vector<std::string> seen_status;
-std::vector<int> seen_records;
-void watch_keys() {
-  seen_status.push_back(row_text(24));
-  seen_records.push_back(app.db_record);
-}
-
-template <typename T>
-std::vector<T> changes(const std::vector<T>& seen) {
-  std::vector<T> out;
-  for (const T& v : seen)
-    if (out.empty() || out.back() != v) out.push_back(v);
-  return out;
-}
-
-bool was_seen(const std::string& text) {
-  return std::any_of(seen_status.begin(), seen_status.end(),
-                     [&](const std::string& row) { return row.find(text) != std::string::npos; });
-}
-
-std::string status(const std::string& message) {
-  return message + std::string(80 - message.size(), ' ');
-}
 
 // Only the last layer enabled of those below n.
 void enable_layers(int n) {
@@ -69,9 +45,7 @@ struct Modes {
   Scripted s;
   Modes() {
     set_known_bep_net();
-    seen_status.clear();
-    seen_records.clear();
-    Before_Key_Hook = watch_keys;
+    watch_key_reads();
   }
   int run(std::vector<uint16_t> keys) {
     for (uint16_t k : keys) s.keys({k});
@@ -130,7 +104,7 @@ TEST(BepModes, TraceShowsEachStepOfASweep) {
     m.run(std::vector<uint16_t>(n, key::F7));
     expect_window(steps[n - 1].title, steps[n - 1].left);
     // The window's frame runs down to row 24 as well.
-    EXPECT_EQ(text_at(0, 24, 28), status("  Trace...").substr(0, 28));
+    EXPECT_EQ(text_at(0, 24, 28), padded_row("  Trace...").substr(0, 28));
     EXPECT_TRUE(attr_run(0, 24, 10, kHighlight));
     EXPECT_TRUE(attr_run(10, 24, 18, kCell));
     EXPECT_EQ(Win_Avail, 2);
@@ -193,7 +167,7 @@ TEST(BepModes, CycleOfOneSweepShowsItsPassThenDoneAndTheResponse) {
   Modes m;
   bep_net.batch_cycle = 1;
   m.run({key::F8});
-  EXPECT_EQ(text_at(0, 24, 54), status("  Cycle Done... ").substr(0, 54));
+  EXPECT_EQ(text_at(0, 24, 54), padded_row("  Cycle Done... ").substr(0, 54));
   EXPECT_TRUE(attr_run(0, 24, 16, kHighlight));
   expect_window("[ PE Out ]", 54);
   EXPECT_EQ(Win_Avail, 2);  // the response window alone over the workspace
@@ -212,7 +186,7 @@ TEST(BepModes, CycleCountsItsPasses) {
   keys.push_back(key::Down);
   m.run(keys);
   std::vector<std::string> passes;
-  for (const std::string& row : changes(seen_status))
+  for (const std::string& row : changes(seen_rows))
     if (row.find("Pass") != std::string::npos) passes.push_back(row.substr(0, 20));
   EXPECT_EQ(passes, (std::vector<std::string>{"  Pass: 1 -> 3      ", "  Pass: 2 -> 3      "}));
   EXPECT_EQ(row_text(24), kKeyLineText);  // the response's key closed it
@@ -269,7 +243,7 @@ TEST(BepModes, BatchPresentsTheRecordsInOrderAndCountsThem) {
   bep_net.batch_dbase = 2;
   m.run({key::F9});
   std::vector<std::string> counts;
-  for (const std::string& row : changes(seen_status))
+  for (const std::string& row : changes(seen_rows))
     if (row.find("Dbase Batch:") != std::string::npos) counts.push_back(row.substr(0, 23));
   std::vector<std::string> expected;
   for (int pass = 0; pass < 2; ++pass)
@@ -279,7 +253,7 @@ TEST(BepModes, BatchPresentsTheRecordsInOrderAndCountsThem) {
   for (int r : changes(seen_records))
     if (r != 0) records.push_back(r);
   EXPECT_EQ(records, (std::vector<int>{1, 2, 3, 4, 1, 2, 3, 4}));
-  EXPECT_EQ(text_at(0, 24, 54), status("  Dbase Batch Done... ").substr(0, 54));
+  EXPECT_EQ(text_at(0, 24, 54), padded_row("  Dbase Batch Done... ").substr(0, 54));
   expect_window("[ PE Out ]", 54);
   EXPECT_EQ(app.db_record, 4);
   EXPECT_EQ(text_at(67, 0, 6), "Rec-4 ");
@@ -309,7 +283,7 @@ TEST(BepModes, ABatchOfMoreThan32767PresentationsRunsToItsEnd) {
   enable_layers(1);
   bep_net.batch_dbase = 8192;  // 32,768 records presented
   m.run({key::F9});
-  EXPECT_EQ(text_at(0, 24, 28), status("  Dbase Batch Done... ").substr(0, 28));
+  EXPECT_EQ(text_at(0, 24, 28), padded_row("  Dbase Batch Done... ").substr(0, 28));
   EXPECT_EQ(app.db_record, 4);
 }
 

@@ -14,6 +14,7 @@
 #include "shell/app_state.h"
 #include "support/bep_screen_fixture.h"
 #include "support/dbf_bytes.h"
+#include "support/row_watch.h"
 #include "support/scripted.h"
 #include "support/temp_dir.h"
 #include "tui/screen.h"
@@ -26,40 +27,13 @@ namespace {
 const char kLegend[] =
     " F2-Rsp F3-Mask F4-Show F5-ClrDn F6-See F7-Trc F8-Cyc F9-Bat F10-Valu ^Arw-Rec  ";
 
-// Row 24 and the record number at every key read, polls included.
-std::vector<std::string> seen_rows;
-std::vector<int> seen_records;
-void watch_keys() {
-  seen_rows.push_back(row_text(24));
-  seen_records.push_back(app.db_record);
-}
-
-template <typename T>
-std::vector<T> changes(const std::vector<T>& seen) {
-  std::vector<T> out;
-  for (const T& v : seen)
-    if (out.empty() || out.back() != v) out.push_back(v);
-  return out;
-}
-
-bool was_seen(const std::string& text) {
-  return std::any_of(seen_rows.begin(), seen_rows.end(),
-                     [&](const std::string& row) { return row.find(text) != std::string::npos; });
-}
-
-std::string row24(const std::string& message) {
-  return message + std::string(80 - message.size(), ' ');
-}
-
 uint8_t pe_char(int r, int c) { return cell_char(28 + c, 3 + r); }
 uint8_t pe_attr(int r, int c) { return attr_at(28 + c, 3 + r); }
 
 struct Modes {
   Scripted s;
   Modes() {
-    seen_rows.clear();
-    seen_records.clear();
-    Before_Key_Hook = watch_keys;
+    watch_key_reads();
   }
   int run(std::vector<uint16_t> keys) {
     for (uint16_t k : keys) s.keys({k});
@@ -124,7 +98,7 @@ TEST(KohModes, TraceMarksTheNewNeighbourhoodOverTheOldWinner) {
   m.s.keys({key::Down});
   m.s.type("1");
   EXPECT_EQ(m.run({key::F7}), -1);
-  EXPECT_EQ(row_text(24), row24("  Trace..."));
+  EXPECT_EQ(row_text(24), padded_row("  Trace..."));
   EXPECT_EQ(attr_at(0, 24), Attr_Select);
   EXPECT_EQ(attr_at(20, 24), Attr_Current);
   EXPECT_EQ(koh_net.winner_row, 3);
@@ -182,7 +156,7 @@ TEST(KohModes, CycleOfOneMakesOnePresentationThenDone) {
   winner_at_1_1();
   m.run({key::F8});
   EXPECT_EQ(koh_net.grid[1][1].weights[0], 0.75f);
-  EXPECT_EQ(row_text(24), row24("  Cycle Done... "));
+  EXPECT_EQ(row_text(24), padded_row("  Cycle Done... "));
   EXPECT_FALSE(was_seen("Cycle: 2"));
 }
 
@@ -263,7 +237,7 @@ TEST(KohModes, BatchPresentsEveryRecordInTurnOverThePasses) {
     if (r != 0) records.push_back(r);
   // Record 3 when the workspace read its first key.
   EXPECT_EQ(records, (std::vector<int>{3, 1, 2, 3, 4, 1, 2, 3, 4}));
-  EXPECT_EQ(row_text(24), row24("  Dbase Batch Done... "));
+  EXPECT_EQ(row_text(24), padded_row("  Dbase Batch Done... "));
   EXPECT_EQ(app.db_record, 4);
   EXPECT_NE(row_text(0).find("Rec-4 "), std::string::npos);
   EXPECT_EQ(text_at(2, 2, 8), " 1.00000");  // record 4: 1, 1, 0
@@ -310,7 +284,7 @@ TEST(KohModes, BatchOnAnEmptyTableIsDoneAtOnce) {
   two_rates();
   ASSERT_EQ(do_load_in(path.c_str()), 1);
   m.run({key::F9});
-  EXPECT_EQ(row_text(24), row24("  Dbase Batch Done... "));
+  EXPECT_EQ(row_text(24), padded_row("  Dbase Batch Done... "));
   EXPECT_EQ(app.db_record, 0);
   EXPECT_FALSE(was_seen("Dbase Batch:"));
 }
