@@ -7,17 +7,9 @@
 #include "shell/app_state.h"
 #include "shell/main_menu.h"
 #include "tui/screen.h"
-#include "tui/utilities.h"
 
 namespace {
 constexpr uint8_t kFullBlock = 219;
-
-// A name as the title line shows it: as the status line does, at most 12
-// characters and in upper case, so that the line keeps its 80 columns.
-void title_name(char (&out)[13], const char* name) {
-  std::snprintf(out, sizeof out, "%.12s", name);
-  upper_text(out);
-}
 }  // namespace
 
 int bep_attr_background() { return pick_attr(0x07, 15, 1); }
@@ -35,8 +27,8 @@ int bep_col_width(int col) { return col % 2 == 0 ? 8 : 2; }
 
 void bep_draw_title() {
   char net[13], dbf[13], line[128];
-  title_name(net, app.net_name);
-  title_name(dbf, app.dbf_name);
+  shown_name(net, app.net_name);
+  shown_name(dbf, app.dbf_name);
   if (app.db_open == 1)
     std::snprintf(line, sizeof line,
                   "  Back Error Propagation    Net-%-12s     Dbf-%-12s  Rec-%-4d     ", net, dbf,

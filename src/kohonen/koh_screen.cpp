@@ -9,7 +9,6 @@
 #include "shell/app_state.h"
 #include "tui/menus.h"
 #include "tui/screen.h"
-#include "tui/utilities.h"
 #include "tui/windows.h"
 
 namespace {
@@ -26,13 +25,6 @@ struct ColumnLook {
 constexpr ColumnLook kColumns[] = {{2, 8, " -------"}, {11, 2, "- "}, {15, 8, " -------"}};
 
 const ColumnLook& look(KohColumn col) { return kColumns[static_cast<int>(col)]; }
-
-// At most 12 characters of a name, upper case, so that the line keeps its
-// 80 columns.
-void shown_name(char (&out)[13], const char* name) {
-  std::snprintf(out, sizeof out, "%.12s", name);
-  upper_text(out);
-}
 
 void put_line80(int row, const char* line, int attr) {
   put_str(0, row, std::string_view(line).substr(0, 80), attr);

@@ -57,21 +57,17 @@ void init_bv() {
   alloc_weight_blocks();
 }
 
-namespace {
-// The status line shows at most 12 characters of a name, so that it stays
-// within its 80 columns; the names themselves are kept whole.
-void format_name(char* out, const char* name) {
-  std::snprintf(out, 13, "%.12s", name);
+void shown_name(char (&out)[13], const char* name) {
+  std::snprintf(out, sizeof out, "%.12s", name);
   upper_text(out);
 }
-}  // namespace
 
 void status_line() {
   // Names keep their case in storage: on this system the case is part of
   // the file's name. Only what is shown is upper case.
   char net[13], dbf[13], line[96];
-  format_name(net, app.net_name);
-  format_name(dbf, app.dbf_name);
+  shown_name(net, app.net_name);
+  shown_name(dbf, app.dbf_name);
   const char* format = app.paradigm == 0   ? "  F1-Help  ALT_X-Quick Exit            BEP Net-%-12s  Dbf-%-12s   "
                        : app.paradigm == 1 ? "  F1-Help  ALT_X-Quick Exit        Kohonen Net-%-12s  Dbf-%-12s   "
                                            : "  F1-Help  ALT_X-Quick Exit             No Net-%-12s  Dbf-%-12s   ";

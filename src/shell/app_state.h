@@ -44,6 +44,10 @@ void set_name(char (&field)[kNameSize], const char* text);
 
 void init_bv();
 void reset_app_state();
+// A file name as the status and title lines show it: at most 12 characters
+// and upper case, so that a line keeps its 80 columns; the stored name keeps
+// its length and case.
+void shown_name(char (&out)[13], const char* name);
 void status_line();
 void sync_save_names();
 void before_key_hook();

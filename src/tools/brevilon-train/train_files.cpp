@@ -35,7 +35,7 @@ std::string table_status(const std::string& path) {
     return "it cannot be opened";
   }
   switch (status) {
-    case kDbfCannotOpen: return "it cannot be opened for reading and writing (missing or read-only)";
+    case kDbfCannotOpen: return "it cannot be opened for reading (missing, unreadable or a directory)";
     case kDbfNotTable: return "it is not a dBASE III table";
     case kDbfNoMemory: return "there is no memory for its fields or its record";
     default: return "the reader gives status " + std::to_string(status);
