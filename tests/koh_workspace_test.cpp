@@ -423,3 +423,16 @@ TEST(KohWorkspace, F2InTheEditorShowsTheNewWinner) {
   EXPECT_EQ(pe_char(4, 4), 0xDB);
   EXPECT_EQ(cell_char(0, 2), 219);
 }
+
+// A net file may hold a grid of the full storage, 22 x 50, larger than the
+// dialogs allow: its frame falls below the last row, and nothing reads or
+// writes past the screen.
+TEST(KohWorkspace, AGridOfTheFullStorageNeverReachesPastTheScreen) {
+  Workspace w;
+  koh_net.rows = 22;
+  koh_net.cols = 50;
+  koh_net.cursor_row = 21;
+  koh_net.cursor_col = 49;
+  EXPECT_EQ(w.run({key::Down, key::Right}), -1);
+  EXPECT_EQ(Win_Avail, 2);  // the full-screen window and the grid
+}

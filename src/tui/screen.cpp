@@ -69,8 +69,16 @@ void clear_screen(uint8_t ch, int attr) {
 
 void set_cursor(int col, int row) { platform::set_cursor(col, row); }
 
-uint8_t cell_char(int col, int row) { return Video_Base[cell_offset(col, row)]; }
-uint8_t cell_attr(int col, int row) { return Video_Base[cell_offset(col, row) + 1]; }
+// Cells off the screen read as blanks: a window that reaches past the last
+// row (a Kohonen grid of the full storage, from a file) saves nothing there.
+uint8_t cell_char(int col, int row) {
+  int at = cell_offset(col, row);
+  return at >= 0 && at < platform::kVideoBytes ? Video_Base[at] : ' ';
+}
+uint8_t cell_attr(int col, int row) {
+  int at = cell_offset(col, row);
+  return at >= 0 && at < platform::kVideoBytes ? Video_Base[at + 1] : 0;
+}
 
 int get_video_mode() { return platform::video_mode(); }
 
