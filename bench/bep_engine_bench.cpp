@@ -16,7 +16,7 @@
 #include "bep/bep_engine.h"
 #include "bep/bep_lanes.h"
 #include "bep/bep_net.h"
-#include "bep/random_unit.h"
+#include "core/random_unit.h"
 
 #ifdef BREVILON_WITH_FANN
 #include <fann.h>

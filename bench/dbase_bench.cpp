@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "bep/bep_net.h"
+#include "bep/bep_record_loader.h"
+#include "core/app_state.h"
 #include "dbase/training_db.h"
-#include "shell/app_state.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "bep/random_unit.h"
+#include "core/random_unit.h"
 #include "kohonen/koh_engine.h"
 #include "kohonen/koh_net.h"
 #include "kohonen/koh_sums.h"

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/value_text.h"
 #include "tui/keys.h"
 #include "tui/number_text.h"
 
@@ -31,9 +32,9 @@ void put_data_text(int row, int col) {
   BepNet& n = bep_net;
   CellText& t = n.cell_text[row][col];
   switch (col) {
-    case 0: bep_value_text(n.inputs[row].val, t); return;
+    case 0: value_text(n.inputs[row].val, t); return;
     case 1: set_text(t, n.inputs[row].id.data()); return;
-    case 10: bep_value_text(n.targets[row].val, t); return;
+    case 10: value_text(n.targets[row].val, t); return;
     case 11: set_text(t, n.targets[row].id.data()); return;
     default: break;
   }
@@ -42,7 +43,7 @@ void put_data_text(int row, int col) {
     set_text(t, n.pes[row][layer].id.data());
   } else {
     int pe = n.sel_row[id_col(layer)];
-    bep_value_text(n.pes[pe][layer].w[row], t);
+    value_text(n.pes[pe][layer].w[row], t);
   }
 }
 
@@ -83,7 +84,7 @@ void commit_text(int row, int col, const char* text) {
     return;
   }
   float v = bep_typed_value(text);
-  bep_value_text(v, t);
+  value_text(v, t);
   if (col == 0)
     n.inputs[row].val = v;
   else if (col == 10)
@@ -92,40 +93,6 @@ void commit_text(int row, int col, const char* text) {
     n.pes[n.sel_row[col + 1]][layer].w[row] = v;
 }
 }  // namespace
-
-void bep_value_text(float v, CellText& out) {
-  // (double)v * 1e5 is exact (24 + 17 bits), and rounding it to an integer
-  // in the current mode is what printf does with the exact decimal value.
-  // Batch re-commits dozens of cells per record, so the usual case (below
-  // 1000 in magnitude) is formatted here directly.
-  double scaled = static_cast<double>(v) * 100000.0;
-  if (!(std::fabs(scaled) < 1e8)) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%8.5f", static_cast<double>(v));
-    set_text(out, text);
-    return;
-  }
-  long units = std::lrint(scaled);
-  auto u = static_cast<uint32_t>(units < 0 ? -units : units);
-  char text[16];
-  int p = sizeof text;
-  for (int i = 0; i < 5; ++i) {
-    text[--p] = static_cast<char>('0' + u % 10);
-    u /= 10;
-  }
-  text[--p] = '.';
-  do {
-    text[--p] = static_cast<char>('0' + u % 10);
-    u /= 10;
-  } while (u != 0);
-  if (std::signbit(v)) text[--p] = '-';
-  int len = static_cast<int>(sizeof text) - p;
-  // Right-aligned in 8 characters; a longer text keeps its first 8.
-  int at = 0;
-  for (; at < 8 - len; ++at) out[at] = ' ';
-  for (int i = 0; at < 8 && i < len; ++i) out[at++] = text[p + i];
-  out[8] = '\0';
-}
 
 float bep_typed_value(const char* text) {
   double v = read_decimal(text);

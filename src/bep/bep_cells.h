@@ -8,8 +8,6 @@
 
 #include "bep/bep_net.h"
 
-// "%8.5f" of v, cut to the 8 characters a cell holds.
-void bep_value_text(float v, CellText& out);
 // A value typed into a cell: decimal text (0.0 when it is no number), and a
 // magnitude of 10.0 or more stored as 9.9999 of its sign.
 float bep_typed_value(const char* text);

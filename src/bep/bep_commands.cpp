@@ -5,8 +5,8 @@
 
 #include "bep/bep_engine.h"
 #include "bep/bep_net.h"
-#include "bep/random_unit.h"
-#include "shell/notices.h"
+#include "core/random_unit.h"
+#include "tui/notices.h"
 
 namespace {
 using Cells = std::array<IoCell, kBepRows>;

@@ -6,6 +6,7 @@
 #include "bep/bep_net.h"
 #include "bep/bep_screen.h"
 #include "bep/bep_workspace.h"
+#include "core/value_text.h"
 #include "tui/fields.h"
 #include "tui/keys.h"
 #include "tui/screen.h"
@@ -48,7 +49,7 @@ void bep_select_pe() {
         if (n.cell_mask[r][wcol] != 0)
           set_text(n.cell_text[r][wcol], " -------");
         else
-          bep_value_text(n.pes[bep_run.cur_row][layer].w[r], n.cell_text[r][wcol]);
+          value_text(n.pes[bep_run.cur_row][layer].w[r], n.cell_text[r][wcol]);
         bep_draw_cell(r, wcol);
       }
       return;

@@ -4,7 +4,7 @@
 
 #include "bep/bep_lanes.h"
 #include "bep/bep_net.h"
-#include "bep/random_unit.h"
+#include "core/random_unit.h"
 
 void (*Bep_Change_Hook)(int layer) = nullptr;
 

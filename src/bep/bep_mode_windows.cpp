@@ -3,6 +3,7 @@
 #include "bep/bep_modes.h"
 #include "bep/bep_net.h"
 #include "bep/bep_screen.h"
+#include "core/value_text.h"
 #include "tui/screen.h"
 #include "tui/windows.h"
 
@@ -17,7 +18,7 @@ void put_line(int left, int row, bool masked, float v) {
   if (masked)
     set_text(text, " -------");
   else
-    bep_value_text(v, text);
+    value_text(v, text);
   put_str(left + 2, row + 2, text.data(), bep_attr_highlight());
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "shell/app_state.h"
+#include "core/app_state.h"
 
 BepNet bep_net;
 BepRunState bep_run;

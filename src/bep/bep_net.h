@@ -3,20 +3,14 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
+
+#include "core/io_cell.h"
 
 constexpr int kBepRows = 22;
 constexpr int kBepLayers = 4;
 constexpr int kBepCols = 12;
 
-using IdText = std::array<char, 3>;
-using CellText = std::array<char, 9>;
-
-struct IoCell {
-  IdText id{};
-  float val = 0.0f;
-};
 
 struct BepPe {
   IdText id{};
@@ -70,10 +64,3 @@ constexpr int id_col(int layer) { return 2 * layer + 3; }
 void bep_defaults();
 // Inputs and targets get the IDs "1" to "22".
 void bep_number_io_ids();
-// Writes text into a fixed text field, cut to fit and always terminated.
-template <std::size_t N>
-void set_text(std::array<char, N>& field, const char* text) {
-  std::size_t i = 0;
-  for (; i + 1 < N && text[i] != '\0'; ++i) field[i] = text[i];
-  for (; i < N; ++i) field[i] = '\0';
-}

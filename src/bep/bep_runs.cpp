@@ -3,9 +3,10 @@
 #include "bep/bep_cells.h"
 #include "bep/bep_engine.h"
 #include "bep/bep_net.h"
+#include "bep/bep_record_loader.h"
+#include "core/app_state.h"
 #include "dbase/db_record_count.h"
 #include "dbase/training_db.h"
-#include "shell/app_state.h"
 
 namespace {
 // One complete sweep, polling after every step; false when a poll stopped it.

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "bep/bep_net.h"
-#include "shell/app_state.h"
-#include "shell/main_menu.h"
+#include "bep/layer_bar.h"
+#include "core/app_state.h"
 #include "tui/screen.h"
 
 namespace {

@@ -5,15 +5,17 @@
 #include <cstdint>
 
 #include "bep/bep_commands.h"
+#include "bep/bep_field_windows.h"
 #include "bep/bep_modes.h"
 #include "bep/bep_net.h"
+#include "bep/bep_record_loader.h"
 #include "bep/bep_screen.h"
 #include "bep/bep_workspace_data.h"
+#include "bep/layer_bar.h"
+#include "core/app_state.h"
 #include "dbase/training_db.h"
-#include "shell/app_state.h"
-#include "shell/main_menu.h"
-#include "shell/notices.h"
 #include "tui/keys.h"
+#include "tui/notices.h"
 #include "tui/screen.h"
 #include "tui/windows.h"
 
@@ -152,17 +154,4 @@ uint16_t bep_workspace() {
   set_cursor(0, 25);
   close_full_win();
   return k;
-}
-
-uint16_t bep_standard() {
-  reset_app_state();
-  bep_defaults();
-  bep_run.quiet_run = 1;
-  busy_notice();
-  bep_randomize_all();
-  bep_normalize_all();
-  bep_ids_standard();
-  close_notice();
-  bep_run.quiet_run = 0;
-  return bep_workspace();
 }

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 uint16_t bep_workspace();
-uint16_t bep_standard();
 
 // Edits cell (row, col) in a field of its own (key 0), or acts as if key had
 // ended the edit; commits, masks or unmasks, draws the row, returns the key.

@@ -1,7 +1,7 @@
 #include "dbase/db_record_count.h"
 
 #include "dbase/dbf_reader.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 
 int32_t db_record_count() {
   if (app.db_open == 0 || app.db_table == nullptr) return 0;

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "dbase/dbf_reader.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 #include "tui/screen.h"
 #include "tui/utilities.h"
 
@@ -35,6 +35,12 @@ bool set_table_path(DbfTable& table, const char* path) {
 }  // namespace
 
 DbfTable* (*New_Dbf_Table)() = new_table;
+void (*Load_Record_Hook)() = nullptr;
+
+bool db_read_current_record() {
+  if (app.db_open == 0 || app.db_table == nullptr || app.db_record < 1) return false;
+  return dbf_read_record(*app.db_table, static_cast<uint32_t>(app.db_record)) == kDbfOk;
+}
 
 void db_release() {
   if (app.db_open != 1) return;
@@ -56,7 +62,7 @@ int do_load_in(const char* path) {
   app.db_table = table;
   app.db_open = 1;
   app.db_record = 1;
-  bep_load_record();
+  if (Load_Record_Hook != nullptr) Load_Record_Hook();
   return 1;
 }
 

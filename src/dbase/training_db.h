@@ -1,4 +1,4 @@
-// The open training table: record stepping, field assignment, loaders.
+// The open training table and its record stepping.
 #pragma once
 
 #include <cstdint>
@@ -7,14 +7,16 @@ struct DbfTable;
 
 void db_release();
 int do_load_in(const char* path);
-void bep_load_record();
-void koh_load_record();
 int16_t db_step(int forward);
-// The "[ DB FLD ]" windows: the field that feeds each row, until a key is
-// pressed (the key is left for the screen below).
-void show_bep_in_fields();
-void show_bep_out_fields();
-void show_koh_fields();
+// Reads the current record into the table's buffer; false when there is
+// none to load (no table, a table without records, or a number outside it):
+// the buffer then holds no record, and reading it as fields would load
+// garbage.
+bool db_read_current_record();
+
+// Called by do_load_in once a table is open, to load its first record into
+// the net that takes it.
+extern void (*Load_Record_Hook)();
 
 // Makes the record of a newly opened table; nullptr when memory ran out.
 extern DbfTable* (*New_Dbf_Table)();

@@ -2,10 +2,11 @@
 
 #include <cstdint>
 
-#include "bep/bep_net.h"
+#include "core/io_cell.h"
 #include "dbase/training_db.h"
 #include "kohonen/koh_commands.h"
 #include "kohonen/koh_engine.h"
+#include "kohonen/koh_field_window.h"
 #include "kohonen/koh_modes.h"
 #include "kohonen/koh_net.h"
 #include "kohonen/koh_workspace.h"

@@ -1,9 +1,9 @@
 #include "kohonen/koh_commands.h"
 
-#include "bep/random_unit.h"
+#include "core/random_unit.h"
 #include "kohonen/koh_engine.h"
 #include "kohonen/koh_net.h"
-#include "shell/notices.h"
+#include "tui/notices.h"
 
 namespace {
 // The PEs of the grid in use, row-major; rows and cols never pass the storage.

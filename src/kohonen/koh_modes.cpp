@@ -7,8 +7,8 @@
 #include "kohonen/koh_net.h"
 #include "kohonen/koh_runs.h"
 #include "kohonen/koh_screen.h"
-#include "shell/app_state.h"
-#include "shell/notices.h"
+#include "core/app_state.h"
+#include "tui/notices.h"
 #include "tui/keys.h"
 #include "tui/screen.h"
 

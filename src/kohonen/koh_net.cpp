@@ -3,17 +3,31 @@
 #include <cstdio>
 #include <new>
 
-#include "shell/app_state.h"
-#include "tui/screen.h"
+#include "core/app_state.h"
 
 KohNet koh_net;
 
-void alloc_weight_blocks() {
+bool alloc_weight_blocks() {
   for (auto& row : koh_net.grid)
     for (auto& pe : row) {
       if (pe.weights != nullptr) continue;  // allocated once for the whole run
       pe.weights = new (std::nothrow) float[kKohLines]();
-      if (pe.weights == nullptr) fatal_error("\nNULL malloc in BV_MAIN, init_bv()", true);
+      if (pe.weights == nullptr) return false;
+    }
+  return true;
+}
+
+void koh_clear_net() {
+  std::array<std::array<float*, kKohGridCols>, kKohGridRows> blocks;
+  for (int r = 0; r < kKohGridRows; ++r)
+    for (int c = 0; c < kKohGridCols; ++c) blocks[r][c] = koh_net.grid[r][c].weights;
+  koh_net = KohNet{};
+  for (int r = 0; r < kKohGridRows; ++r)
+    for (int c = 0; c < kKohGridCols; ++c) {
+      float* w = blocks[r][c];
+      koh_net.grid[r][c].weights = w;
+      if (w != nullptr)
+        for (int i = 0; i < kKohLines; ++i) w[i] = 0.0f;
     }
 }
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "bep/bep_net.h"  // IoCell, shared by both nets
+#include "core/io_cell.h"
 
 constexpr int kKohLines = 22;
 constexpr int kKohGridRows = 22;
@@ -40,5 +40,10 @@ struct KohNet {
 
 extern KohNet koh_net;
 
-void alloc_weight_blocks();
+// The 1,100 weight blocks, allocated once for the whole run; false when
+// memory ran out (blocks already allocated stay).
+bool alloc_weight_blocks();
+// The net as it is when the program starts: every field zero, the weight
+// blocks kept and zeroed.
+void koh_clear_net();
 void koh_defaults();

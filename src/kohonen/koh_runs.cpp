@@ -1,10 +1,11 @@
 #include "kohonen/koh_runs.h"
 
+#include "core/app_state.h"
 #include "dbase/db_record_count.h"
 #include "dbase/training_db.h"
 #include "kohonen/koh_engine.h"
 #include "kohonen/koh_net.h"
-#include "shell/app_state.h"
+#include "kohonen/koh_record_loader.h"
 
 namespace {
 bool polled_stop(const KohRunHooks& h) { return h.stop != nullptr && h.stop(h.ctx); }

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string_view>
 
-#include "bep/bep_cells.h"
+#include "core/app_state.h"
+#include "core/value_text.h"
 #include "kohonen/koh_engine.h"
 #include "kohonen/koh_net.h"
-#include "shell/app_state.h"
 #include "tui/menus.h"
 #include "tui/screen.h"
 #include "tui/windows.h"
@@ -45,9 +45,9 @@ const char* koh_dash_text(KohColumn col) { return look(col).dash; }
 void koh_line_text(KohColumn col, int k, char (&out)[16]) {
   CellText value{};
   switch (col) {
-    case KohColumn::In: bep_value_text(koh_net.inputs[k].val, value); break;
+    case KohColumn::In: value_text(koh_net.inputs[k].val, value); break;
     case KohColumn::Id: std::snprintf(out, sizeof out, "%s", koh_net.inputs[k].id.data()); return;
-    case KohColumn::Weights: bep_value_text(cursor_weights()[k], value); break;
+    case KohColumn::Weights: value_text(cursor_weights()[k], value); break;
   }
   std::snprintf(out, sizeof out, "%s", value.data());
 }

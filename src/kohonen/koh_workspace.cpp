@@ -4,17 +4,19 @@
 
 #include <cstdint>
 
+#include "core/app_state.h"
 #include "dbase/training_db.h"
 #include "kohonen/koh_columns.h"
 #include "kohonen/koh_commands.h"
 #include "kohonen/koh_engine.h"
+#include "kohonen/koh_field_window.h"
 #include "kohonen/koh_modes.h"
 #include "kohonen/koh_net.h"
+#include "kohonen/koh_record_loader.h"
 #include "kohonen/koh_screen.h"
-#include "shell/app_state.h"
-#include "shell/notices.h"
 #include "tui/keys.h"
 #include "tui/menus.h"
+#include "tui/notices.h"
 #include "tui/screen.h"
 #include "tui/windows.h"
 

@@ -1,7 +1,7 @@
 // The dialog that names a file to open, typed or picked from a listing.
 #pragma once
 
-#include "shell/app_state.h"
+#include "core/app_state.h"
 
 // Proposes dir and name in a Path and a File field, the dialog at
 // (col, row) and its list at (list_col, list_row). A name with "*" or "?"

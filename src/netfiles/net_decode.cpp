@@ -1,9 +1,9 @@
 #include <cstring>
 
-#include "netfiles/le_bytes.h"
+#include "core/le_bytes.h"
 #include "netfiles/net_layout.h"
-#include "shell/app_state.h"
-#include "shell/notices.h"
+#include "core/app_state.h"
+#include "tui/notices.h"
 
 namespace {
 // Reads the fields of a file image one after the other. A field that the

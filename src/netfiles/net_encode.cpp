@@ -1,4 +1,4 @@
-#include "netfiles/le_bytes.h"
+#include "core/le_bytes.h"
 #include "netfiles/net_layout.h"
 
 namespace {

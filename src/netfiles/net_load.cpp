@@ -1,8 +1,9 @@
+#include "netfiles/net_load.h"
+
 #include <cstdio>
 #include <vector>
 
 #include "netfiles/net_layout.h"
-#include "netfiles/netfile_commands.h"
 
 int load_net(const char* path, int show) {
   std::FILE* f = std::fopen(path, "rb");

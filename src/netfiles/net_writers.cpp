@@ -3,7 +3,7 @@
 #include <string>
 
 #include "netfiles/net_layout.h"
-#include "netfiles/replace_file.h"
+#include "core/replace_file.h"
 
 int write_bep_file(const char* dir, const char* name) {
   return replace_file(std::string(dir) + name, bep_file_bytes(bep_net));

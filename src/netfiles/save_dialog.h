@@ -1,7 +1,7 @@
 // The save-as dialog of File > Save Net.
 #pragma once
 
-#include "shell/app_state.h"
+#include "core/app_state.h"
 
 using NetWriter = int (*)(const char* dir, const char* name);
 

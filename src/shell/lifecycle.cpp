@@ -1,6 +1,7 @@
-// The start-up banner and the way out.
+#include "shell/lifecycle.h"
+
+#include "core/app_state.h"
 #include "platform/platform.h"
-#include "shell/app_state.h"
 #include "tui/screen.h"
 #include "tui/windows.h"
 

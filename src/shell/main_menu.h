@@ -16,12 +16,3 @@ uint16_t auto_layer_norm_menu();
 uint16_t auto_pe_norm_menu();
 uint16_t close_picker();
 uint16_t bam_notice();
-
-// The BEP workspace's layer bar on row 1: painted (interactive 0) or run.
-uint16_t run_layer_bar(int interactive);
-// The layer bar painted with every item in one colour (the workspace's
-// passive bar).
-void paint_layer_bar(int attr);
-uint16_t in_menu();
-uint16_t layer_menu();
-uint16_t out_menu();

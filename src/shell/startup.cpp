@@ -1,22 +1,16 @@
 #include "shell/startup.h"
 
-#include "bep/bep_net.h"
+#include "core/app_state.h"
 #include "dbase/training_db.h"
-#include "kohonen/koh_net.h"
-#include "netfiles/netfile_commands.h"
+#include "netfiles/net_load.h"
 #include "platform/platform.h"
-#include "shell/app_state.h"
+#include "shell/app_reset.h"
 #include "shell/main_menu.h"
-#include "shell/notices.h"
+#include "shell/session.h"
+#include "tui/notices.h"
 #include "tui/screen.h"
 
 namespace {
-void install_hooks() {
-  Before_Key_Hook = before_key_hook;
-  Quit_Hook = quit_program;
-  Help_Hook = help_window;
-}
-
 void load_command_line(int argc, char** argv) {
   if (argc < 2) {
     Key_Delay = 500;
@@ -39,14 +33,7 @@ void load_command_line(int argc, char** argv) {
 
 void run_program(int argc, char** argv) {
   platform::console_write("\nplease wait...");
-  db_release();  // a table left open by an earlier run in the same process
-  app = AppState{};
-  app.banner_pending = 1;
-  install_hooks();
-  init_toolkit();
-  init_bv();
-  bep_defaults();
-  koh_defaults();
+  start_session(true);
   load_command_line(argc, argv);
   clear_screen(' ', Attr_Desktop);
   set_cursor(0, 25);

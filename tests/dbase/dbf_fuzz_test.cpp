@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "bep/bep_net.h"
+#include "bep/bep_record_loader.h"
+#include "core/app_state.h"
 #include "dbase/dbf_reader.h"
 #include "dbase/field_assignment.h"
 #include "dbase/training_db.h"
 #include "kohonen/koh_net.h"
-#include "shell/app_state.h"
+#include "kohonen/koh_record_loader.h"
 #include "support/dbf_bytes.h"
 
 using namespace testing_support;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "dbase/training_db.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 #include "support/dbf_bytes.h"
 #include "support/net_bytes.h"
 #include "support/scripted.h"

@@ -1,18 +1,20 @@
+#include "bep/bep_net.h"
+#include "bep/bep_record_loader.h"
+#include "core/app_state.h"
+#include "dbase/dbf_reader.h"
 #include "dbase/training_db.h"
+#include "kohonen/koh_net.h"
+#include "kohonen/koh_record_loader.h"
+#include "shell/status_line.h"
+#include "support/dbf_bytes.h"
+#include "support/scripted.h"
+#include "tui/screen.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
-
-#include "bep/bep_net.h"
-#include "dbase/dbf_reader.h"
-#include "kohonen/koh_net.h"
-#include "shell/app_state.h"
-#include "support/dbf_bytes.h"
-#include "support/scripted.h"
-#include "tui/screen.h"
 
 using namespace testing_support;
 

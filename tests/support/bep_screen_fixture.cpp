@@ -5,6 +5,7 @@
 #include "bep/bep_cells.h"
 #include "bep/bep_commands.h"
 #include "bep/bep_net.h"
+#include "core/value_text.h"
 
 namespace testing_support {
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/value_text.h"
+
 namespace testing_support {
 
 // Numbered inputs and targets, lettered PEs, and values that tell their

@@ -1,10 +1,6 @@
 #include "support/scripted.h"
 
-#include "bep/bep_net.h"
-#include "dbase/training_db.h"
-#include "kohonen/koh_net.h"
-#include "shell/app_state.h"
-#include "shell/notices.h"
+#include "shell/session.h"
 #include "shell/startup.h"
 #include "tui/screen.h"
 #include "tui/windows.h"
@@ -13,16 +9,7 @@ namespace testing_support {
 
 Scripted::Scripted() {
   platform::set_backend(&backend);
-  Before_Key_Hook = before_key_hook;
-  Quit_Hook = quit_program;
-  Help_Hook = help_window;
-  init_toolkit();
-  db_release();  // a table an earlier test left open
-  app = AppState{};
-  init_bv();
-  bep_defaults();
-  koh_defaults();
-  koh_net.neighborhood.fill(0.0f);  // zero at the start of a real run
+  start_session(false);
   clear_screen(' ', Attr_Desktop);
   set_cursor(0, 25);
 }

@@ -8,14 +8,16 @@
 #include <vector>
 
 #include "bep/bep_net.h"
+#include "core/app_state.h"
+#include "core/le_bytes.h"
 #include "dbase/dbf_reader.h"
 #include "dbase/training_db.h"
 #include "kohonen/koh_net.h"
 #include "netfiles/net_layout.h"
 #include "netfiles/net_writers.h"
-#include "netfiles/le_bytes.h"
 #include "platform/script_backend.h"
-#include "shell/app_state.h"
+#include "shell/app_reset.h"
+#include "shell/session.h"
 #include "tools/brevilon-train/train_args.h"
 #include "tui/screen.h"
 
@@ -45,11 +47,7 @@ std::string table_status(const std::string& path) {
 
 void start_headless() {
   platform::set_backend(&headless);
-  init_toolkit();
-  app = AppState{};
-  init_bv();
-  bep_defaults();
-  koh_defaults();
+  start_session(false);
 }
 
 void queue_headless_key(uint16_t key) { headless.keys.push_back(key); }

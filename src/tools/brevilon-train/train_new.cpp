@@ -7,7 +7,7 @@
 #include "bep/bep_dialog.h"
 #include "bep/bep_net.h"
 #include "bep/bep_workspace_data.h"
-#include "bep/random_unit.h"
+#include "core/random_unit.h"
 #include "kohonen/koh_commands.h"
 #include "kohonen/koh_dialogs.h"
 #include "kohonen/koh_net.h"

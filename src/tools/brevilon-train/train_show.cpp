@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "bep/bep_net.h"
+#include "core/app_state.h"
 #include "dbase/db_record_count.h"
 #include "dbase/training_db.h"
 #include "kohonen/koh_engine.h"
 #include "kohonen/koh_net.h"
-#include "shell/app_state.h"
+#include "kohonen/koh_record_loader.h"
 
 namespace {
 const char* const kRangeTexts[] = {" 0.0 to 1.0", "-1.0 to 1.0", "-0.5 to 0.5"};

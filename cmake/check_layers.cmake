@@ -1,0 +1,48 @@
+# Fails when a file under src/ includes a header of a folder that its own
+# folder may not include: folders include downwards only.
+#   cmake -DSRC=<path to src> -P check_layers.cmake
+if(NOT SRC)
+  message(FATAL_ERROR "check_layers: SRC is not set")
+endif()
+
+# What each folder may include besides itself, from the bottom floor up.
+set(allowed_platform "")
+set(allowed_tui "platform")
+set(allowed_core "tui;platform")
+set(allowed_dbase "core;tui;platform")
+set(allowed_bep "dbase;core;tui;platform")
+set(allowed_kohonen "dbase;core;tui;platform")
+set(allowed_netfiles "bep;kohonen;dbase;core;tui;platform")
+set(allowed_shell "netfiles;bep;kohonen;dbase;core;tui;platform")
+set(allowed_tools "shell;netfiles;bep;kohonen;dbase;core;tui;platform")
+set(floors platform tui core dbase bep kohonen netfiles shell tools)
+
+set(violations "")
+file(GLOB_RECURSE sources "${SRC}/*.cpp" "${SRC}/*.h")
+foreach(file ${sources})
+  file(RELATIVE_PATH rel "${SRC}" "${file}")
+  string(REGEX MATCH "^[^/]+" folder "${rel}")
+  if(folder STREQUAL rel)
+    continue()  # the program's entry, above every floor
+  endif()
+  list(FIND floors "${folder}" known)
+  if(known EQUAL -1)
+    string(APPEND violations "\n  ${rel}: folder ${folder} is not a floor of docs/ARCHITECTURE.md")
+    continue()
+  endif()
+  file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+/[^\"]+\"")
+  foreach(line ${includes})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^/\"]+)/.*$" "\\1" target "${line}")
+    if(target STREQUAL folder OR NOT IS_DIRECTORY "${SRC}/${target}")
+      continue()
+    endif()
+    list(FIND allowed_${folder} "${target}" ok)
+    if(ok EQUAL -1)
+      string(APPEND violations "\n  ${rel} includes ${target}/, above or beside ${folder}/")
+    endif()
+  endforeach()
+endforeach()
+
+if(violations)
+  message(FATAL_ERROR "Includes against the floors of docs/ARCHITECTURE.md:${violations}")
+endif()

@@ -1,0 +1,4 @@
+// The current record of the open table into the BEP inputs and targets.
+#pragma once
+
+void bep_load_record();

@@ -1,0 +1,28 @@
+#include "shell/session.h"
+
+#include "bep/bep_net.h"
+#include "bep/bep_record_loader.h"
+#include "core/app_state.h"
+#include "dbase/training_db.h"
+#include "kohonen/koh_net.h"
+#include "shell/app_reset.h"
+#include "shell/help.h"
+#include "shell/lifecycle.h"
+#include "tui/screen.h"
+
+void start_session(bool banner) {
+  db_release();
+  app = AppState{};
+  app.banner_pending = banner ? 1 : 0;
+  bep_net = BepNet{};
+  bep_run = BepRunState{};
+  koh_clear_net();
+  Before_Key_Hook = before_key_hook;
+  Quit_Hook = quit_program;
+  Help_Hook = help_window;
+  Load_Record_Hook = bep_load_record;
+  init_toolkit();
+  init_bv();
+  bep_defaults();
+  koh_defaults();
+}

@@ -1,0 +1,174 @@
+// The BEP cell texts and masks kept in step with the data: commits, the
+// mask spread to partner cells, and the value texts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "bep/bep_cells.h"
+#include "bep/bep_net.h"
+#include "core/value_text.h"
+#include "support/scripted.h"
+#include "tui/keys.h"
+
+namespace {
+using testing_support::Scripted;
+
+std::string cell(int row, int col) { return bep_net.cell_text[row][col].data(); }
+
+std::string printf_text(float v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%8.5f", static_cast<double>(v));
+  text[8] = '\0';
+  return text;
+}
+
+TEST(BepValueText, MatchesPrintfCutToEightCharacters) {
+  const float table[] = {0.0f,      -0.0f,     0.5f,      -0.000001f, 0.015625f, 0.046875f, 9.9999f,
+                         -9.9999f,  -10.0f,    123.456f,  -123.456f,  1e7f,      -3e9f,     1e30f,
+                         INFINITY,  -INFINITY, NAN,       0.123456f,  2.5e-6f,   -7.5e-6f};
+  for (float v : table) {
+    CellText t{};
+    value_text(v, t);
+    EXPECT_EQ(std::string(t.data()), printf_text(v)) << v;
+  }
+  std::mt19937 gen(5);
+  std::uniform_real_distribution<float> any(-200.0f, 200.0f);
+  for (int i = 0; i < 20000; ++i) {
+    float v = i % 2 ? any(gen) : any(gen) / 1000.0f;
+    CellText t{};
+    value_text(v, t);
+    ASSERT_EQ(std::string(t.data()), printf_text(v)) << v;
+  }
+}
+
+TEST(BepTypedValue, LimitsAndNoNumbers) {
+  struct {
+    const char* text;
+    float stored;
+  } cases[] = {{"12", 9.9999f}, {"-10", -9.9999f}, {"10", 9.9999f}, {"9.5", 9.5f},
+               {"abc", 0.0f},   {"1e999", 9.9999f}, {"-1e999", -9.9999f}, {"nan", 0.0f},
+               {" 0.25", 0.25f}};
+  for (auto& c : cases) EXPECT_EQ(bep_typed_value(c.text), c.stored) << c.text;
+}
+
+TEST(BepCommitCell, TypedValueIsStoredAndShownFormatted) {
+  Scripted s;
+  bep_commit_cell(0, 0, key::Enter, "12");
+  EXPECT_EQ(bep_net.inputs[0].val, 9.9999f);
+  EXPECT_EQ(cell(0, 0), " 9.99990");
+  bep_net.sel_row[5] = 3;
+  bep_commit_cell(7, 4, key::Down, "-0.5");
+  EXPECT_EQ(bep_net.pes[3][1].w[7], -0.5f);
+  bep_commit_cell(2, 10, key::Up, "x");
+  EXPECT_EQ(bep_net.targets[2].val, 0.0f);
+  EXPECT_EQ(cell(2, 10), " 0.00000");
+}
+
+TEST(BepCommitCell, EscDropsTheTypedText) {
+  Scripted s;
+  bep_commit_cell(0, 0, key::Enter, "0.5");
+  bep_commit_cell(0, 0, key::Esc, "0.75");
+  EXPECT_EQ(bep_net.inputs[0].val, 0.5f);
+  EXPECT_EQ(cell(0, 0), " 0.50000");
+}
+
+TEST(BepCommitCell, InputIdMaskSpreadsToValueAndLayer1WeightsAndBack) {
+  Scripted s;
+  bep_net.inputs[4].val = 0.25f;
+  bep_net.pes[0][0].w[4] = -0.125f;
+  bep_commit_cell(4, 1, key::Down, "7");
+  EXPECT_EQ(std::string(bep_net.inputs[4].id.data()), "7");
+  bep_commit_cell(4, 1, key::F3, "");
+  for (int c : {0, 1, 2}) EXPECT_EQ(bep_net.cell_mask[4][c], 1) << c;
+  EXPECT_EQ(cell(4, 0), " -------");
+  EXPECT_EQ(cell(4, 1), "- ");
+  EXPECT_EQ(cell(4, 2), " -------");
+  bep_commit_cell(4, 2, key::F4, "");  // F4 on any one of the three
+  for (int c : {0, 1, 2}) EXPECT_EQ(bep_net.cell_mask[4][c], 0) << c;
+  EXPECT_EQ(cell(4, 0), " 0.25000");
+  EXPECT_EQ(cell(4, 1), "7");
+  EXPECT_EQ(cell(4, 2), "-0.12500");
+}
+
+TEST(BepCommitCell, HiddenIdAndTheWeightRowAboveGoTogether) {
+  Scripted s;
+  bep_commit_cell(6, 5, key::F3, "");  // ID of PE 6 of Layer2
+  EXPECT_EQ(bep_net.cell_mask[6][6], 1);  // weight row 6 of Layer3
+  bep_commit_cell(9, 6, key::F3, "");
+  EXPECT_EQ(bep_net.cell_mask[9][5], 1);
+  EXPECT_EQ(bep_net.cell_mask[9][4], 0);
+}
+
+TEST(BepCommitCell, OutCellsGoWithTheLastEnabledLayer) {
+  Scripted s;
+  bep_commit_cell(3, 10, key::F3, "");
+  EXPECT_EQ(bep_net.cell_mask[3][11], 1);
+  EXPECT_EQ(bep_net.cell_mask[3][9], 1);
+  bep_net.layer_off[3] = 1;
+  bep_net.last_layer = 2;
+  bep_commit_cell(5, 11, key::F3, "");
+  EXPECT_EQ(bep_net.cell_mask[5][7], 1);
+  EXPECT_EQ(bep_net.cell_mask[5][9], 0);
+  EXPECT_EQ(cell(5, 7), "- ");
+}
+
+TEST(BepCommitCell, DisabledLayerKeepsItsDotsAndSpreadsNothing) {
+  Scripted s;
+  bep_net.layer_off[3] = 1;
+  bep_net.last_layer = 2;
+  bep_rebuild_text();
+  bep_commit_cell(2, 9, key::F3, "");
+  EXPECT_EQ(bep_net.cell_mask[2][9], 0);
+  EXPECT_EQ(cell(2, 9), "..");
+  // A partner in a disabled layer takes the flag but keeps its dots.
+  bep_commit_cell(2, 7, key::F3, "");
+  EXPECT_EQ(bep_net.cell_mask[2][8], 1);
+  EXPECT_EQ(cell(2, 8), " .......");
+}
+
+TEST(BepRecommit, CellTextsDecideTheIds) {
+  Scripted s;  // right after the defaults every text is empty
+  bep_recommit_ids();
+  EXPECT_EQ(std::string(bep_net.inputs[0].id.data()), "");
+  EXPECT_EQ(std::string(bep_net.targets[21].id.data()), "");
+  set_text(bep_net.cell_text[1][3], "QRS");
+  bep_recommit_ids();
+  EXPECT_EQ(std::string(bep_net.pes[1][0].id.data()), "QR");
+}
+
+TEST(BepRecommit, MaskOfAnIdCellAloneReachesItsPartners) {
+  Scripted s;
+  bep_rebuild_text();
+  bep_net.cell_mask[8][1] = 1;   // as a record load masks it
+  bep_net.cell_mask[9][11] = 1;
+  bep_recommit_io_ids();
+  EXPECT_EQ(bep_net.cell_mask[8][0], 1);
+  EXPECT_EQ(bep_net.cell_mask[8][2], 1);
+  EXPECT_EQ(bep_net.cell_mask[9][10], 1);
+  EXPECT_EQ(bep_net.cell_mask[9][9], 1);
+  EXPECT_EQ(cell(9, 9), "- ");
+}
+
+TEST(BepRebuildText, ShowsDataPlaceholdersAndDots) {
+  Scripted s;
+  bep_net.inputs[0].val = 0.5f;
+  bep_net.sel_row[3] = 2;
+  bep_net.pes[2][0].w[1] = -2.25f;
+  bep_net.cell_mask[3][0] = 1;
+  bep_net.layer_off[3] = 1;
+  set_text(bep_net.pes[4][1].id, "E");
+  bep_rebuild_text();
+  EXPECT_EQ(cell(0, 0), " 0.50000");
+  EXPECT_EQ(cell(1, 2), "-2.25000");
+  EXPECT_EQ(cell(3, 0), " -------");
+  EXPECT_EQ(cell(0, 8), " .......");
+  EXPECT_EQ(cell(0, 9), "..");
+  EXPECT_EQ(cell(4, 5), "E");
+  EXPECT_EQ(cell(0, 1), "1");
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "bep/bep_engine.h"
+#include "bep/bep_lanes.h"
+#include "bep/bep_net.h"
+#include "core/random_unit.h"
+#include "fixtures/bep/bep_fixture.h"
+
+using namespace bep_fixture;
+
+namespace {
+float from_bits(uint32_t b) { return std::bit_cast<float>(b); }
+uint32_t to_bits(float f) { return std::bit_cast<uint32_t>(f); }
+
+// The net's values in the order of the fixture's state vector.
+std::vector<float*> state_slots() {
+  std::vector<float*> slots;
+  for (auto& c : bep_net.inputs) slots.push_back(&c.val);
+  for (auto& c : bep_net.targets) slots.push_back(&c.val);
+  for (auto& row : bep_net.pes)
+    for (auto& pe : row) {
+      slots.push_back(&pe.out);
+      slots.push_back(&pe.err);
+      for (auto& w : pe.w) slots.push_back(&w);
+    }
+  return slots;
+}
+
+void load_case(const FixtureCase& c) {
+  bep_net = BepNet{};
+  bep_run = BepRunState{};
+  auto slots = state_slots();
+  for (int n = 0; n < kStateSize; ++n) *slots[n] = from_bits(kStarts[c.start][n]);
+  if (c.zero_weights)
+    for (auto& row : bep_net.pes)
+      for (auto& pe : row) pe.w.fill(0.0f);
+  for (int r = 0; r < kBepRows; ++r)
+    for (int col = 0; col < kBepCols; ++col) bep_net.cell_mask[r][col] = c.mask[r * kBepCols + col];
+  bep_net.sig_range = c.sig_range;
+  bep_net.auto_norm = c.auto_norm;
+  bep_net.last_layer = c.last_layer;
+  for (int L = 0; L < kBepLayers; ++L) bep_net.layer_off[L] = c.layer_off[L];
+  bep_net.step_layer = c.step_layer;
+  bep_net.step_dir = c.step_dir;
+  bep_net.sig_gain = from_bits(c.sig_gain);
+  bep_net.eta = from_bits(c.eta);
+  bep_net.rnd_ratio = from_bits(c.rnd_ratio);
+}
+
+// The start state with the check's changes applied.
+std::vector<uint32_t> expected_state(const FixtureCase& c, const FixtureCheck& check) {
+  std::vector<uint32_t> want(kStarts[c.start], kStarts[c.start] + kStateSize);
+  if (c.zero_weights)
+    for (int n = 44; n < kStateSize; ++n)
+      if ((n - 44) % 24 >= 2) want[n] = 0;
+  const char* p = check.changes;
+  for (; std::strlen(p) >= 11; p += 11) {
+    unsigned index = 0, value = 0;
+    std::sscanf(p, "%3x%8x", &index, &value);
+    want.at(index) = value;
+  }
+  return want;
+}
+
+// A net at its defaults, with the settings bep_defaults leaves alone at 0.
+void fresh_net() {
+  bep_net = BepNet{};
+  bep_run = BepRunState{};
+  bep_defaults();
+}
+
+void run_op(const FixtureOp& op) {
+  switch (op.kind) {
+    case 0: bep_next_step(0); break;
+    case 1: bep_normalize_pe(op.a, op.b); break;
+    case 2: bep_randomize_pe(op.a, op.b); break;
+    case 3: seed_random(static_cast<uint32_t>(op.a)); break;
+  }
+}
+}  // namespace
+
+TEST(BepSigmoid, GivesTheWorkedBitsInEveryRangeUpToTheLimits) {
+  for (const SigmoidCase& c : kSigmoidCases) {
+    bep_net.sig_range = c.sig_range;
+    bep_net.sig_gain = from_bits(c.gain);
+    float x = from_bits(c.x);
+    EXPECT_EQ(to_bits(bep_sigmoid(x)), c.result)
+        << "range " << c.sig_range << " gain " << bep_net.sig_gain << " x " << x;
+  }
+}
+
+TEST(BepSigmoid, OverflowAndUnderflowGiveTheRangeLimits) {
+  struct Limit {
+    int16_t range;
+    float low, high;
+  };
+  for (Limit l : {Limit{0, 0.0f, 1.0f}, Limit{1, -1.0f, 1.0f}, Limit{2, -1.0f, 0.0f}}) {
+    bep_net.sig_range = l.range;
+    bep_net.sig_gain = 1.0f;
+    EXPECT_EQ(bep_sigmoid(-1000.0f), l.low);
+    EXPECT_EQ(bep_sigmoid(1000.0f), l.high);
+    EXPECT_EQ(bep_sigmoid(-std::numeric_limits<float>::infinity()), l.low);
+    EXPECT_EQ(bep_sigmoid(std::numeric_limits<float>::infinity()), l.high);
+    EXPECT_LE(bep_sigmoid(3.0f), l.high);
+  }
+}
+
+class BepEngineCases : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (!lane_use_widest(GetParam()) && GetParam()) GTEST_SKIP() << "no wider kernels here";
+  }
+  void TearDown() override { lane_use_default(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Kernels, BepEngineCases, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& i) {
+                           return std::string(i.param ? "Widest" : "Baseline");
+                         });
+
+TEST_P(BepEngineCases, EachCaseGivesTheWorkedBits) {
+  for (const FixtureCase& c : kBepCases) {
+    SCOPED_TRACE(c.name);
+    load_case(c);
+    int check = 0;
+    for (int n = 0; n < c.op_count; ++n) {
+      run_op(c.ops[n]);
+      if (check >= c.check_count || c.checks[check].after != n) continue;
+      const FixtureCheck& k = c.checks[check++];
+      EXPECT_EQ(bep_net.step_layer, k.step[0]);
+      EXPECT_EQ(bep_net.step_dir, k.step[1]);
+      EXPECT_EQ(bep_net.step_at_last, k.step[2]);
+      EXPECT_EQ(bep_net.step_turned, k.step[3]);
+      auto want = expected_state(c, k);
+      auto slots = state_slots();
+      int wrong = 0;
+      for (int i = 0; i < kStateSize; ++i)
+        if (to_bits(*slots[i]) != want[i] && ++wrong <= 5)
+          ADD_FAILURE() << "after op " << n << ", value " << i << ": got " << std::hexfloat
+                        << *slots[i] << ", want " << from_bits(want[i]);
+      EXPECT_EQ(wrong, 0);
+    }
+    EXPECT_EQ(check, c.check_count);
+  }
+}
+
+TEST(BepNextStep, FollowsTheSweepTableForFourLayers) {
+  struct Row {
+    int16_t layer, dir, at_last, turned;
+  };
+  const Row table[] = {{0, 1, 0, 0},  {1, 1, 0, 0},  {2, 1, 0, 0},  {3, 1, 1, 0},
+                       {3, -1, 0, 1}, {2, -1, 0, 0}, {1, -1, 0, 0}, {0, -1, 0, 0}};
+  fresh_net();
+  for (const Row& r : table) {
+    bep_next_step(0);
+    EXPECT_EQ(bep_net.step_layer, r.layer);
+    EXPECT_EQ(bep_net.step_dir, r.dir);
+    EXPECT_EQ(bep_net.step_at_last, r.at_last);
+    EXPECT_EQ(bep_net.step_turned, r.turned);
+  }
+}
+
+TEST(BepNextStep, OneLayerSweepIsForwardThenOutputUpdate) {
+  fresh_net();
+  bep_net.last_layer = 0;
+  bep_next_step(0);
+  EXPECT_EQ(bep_net.step_layer, 0);
+  EXPECT_EQ(bep_net.step_dir, 1);
+  EXPECT_EQ(bep_net.step_at_last, 1);
+  bep_next_step(0);
+  EXPECT_EQ(bep_net.step_layer, 0);
+  EXPECT_EQ(bep_net.step_dir, -1);
+  EXPECT_EQ(bep_net.step_turned, 1);
+}
+
+TEST(BepStep, ShowsOnlyBackwardStepsThatAskForIt) {
+  static std::vector<int> shown;
+  shown.clear();
+  Bep_Change_Hook = [](int layer) { shown.push_back(layer); };
+  fresh_net();
+  for (int n = 0; n < 8; ++n) bep_next_step(1);
+  bep_step(1, -1, 0, 0, 0);
+  Bep_Change_Hook = nullptr;
+  EXPECT_EQ(shown, (std::vector<int>{3, 2, 1, 0}));
+}
+
+TEST(BepRandomizePe, ZeroRatioKeepsWeightsButDrawsOnePerFreeWeight) {
+  fresh_net();
+  bep_net.rnd_ratio = 0.0f;
+  bep_net.pes[0][1].w.fill(0.25f);
+  bep_net.cell_mask[4][weight_col(1)] = 1;
+  seed_random(7);
+  bep_randomize_pe(0, 1);
+  int next = random_int15();
+  for (float w : bep_net.pes[0][1].w) EXPECT_EQ(w, 0.25f);
+  seed_random(7);
+  for (int n = 0; n < 21; ++n) random_int15();
+  EXPECT_EQ(random_int15(), next);
+  EXPECT_EQ(bep_run.need_rebuild, 1);
+}
+
+TEST(BepNormalizePe, AllZeroOrNanWeightsAreLeftAlone) {
+  fresh_net();
+  bep_normalize_pe(2, 2);
+  for (float w : bep_net.pes[2][2].w) EXPECT_EQ(to_bits(w), 0u);
+  bep_net.pes[3][2].w.fill(1.0f);
+  bep_net.pes[3][2].w[5] = std::nanf("");
+  bep_normalize_pe(3, 2);
+  EXPECT_EQ(bep_net.pes[3][2].w[0], 1.0f);
+}
+
+TEST(BepEngine, NonFiniteValuesFlowThroughTheSweep) {
+  fresh_net();
+  for (auto& row : bep_net.pes)
+    for (auto& pe : row) pe.w.fill(0.1f);
+  bep_net.inputs[0].val = std::nanf("");
+  bep_net.pes[1][0].w[1] = std::numeric_limits<float>::infinity();
+  bep_net.inputs[1].val = 1.0f;
+  // Row 0's input is masked for the forward pass, so only the infinity acts.
+  bep_net.cell_mask[0][0] = 1;
+  for (int n = 0; n < 8; ++n) bep_next_step(0);
+  EXPECT_EQ(bep_net.pes[1][0].out, 1.0f);  // sigmoid(+inf)
+  EXPECT_EQ(bep_net.pes[0][0].out, bep_net.pes[2][0].out);
+  // The backward pass reads input 0 (column 1 is free): its NaN reaches the weights.
+  EXPECT_TRUE(std::isnan(bep_net.pes[0][0].w[0]));
+}
+
+TEST(BepEngine, OutOfRangeStepStateTouchesNothingOutsideTheNet) {
+  fresh_net();
+  BepNet before = bep_net;
+  bep_net.step_layer = 9;
+  bep_net.last_layer = 12;
+  bep_next_step(0);
+  bep_net.step_layer = -3;
+  bep_net.step_dir = -1;
+  bep_net.last_layer = 3;
+  bep_next_step(0);
+  bep_step(4, -1, 0, 0, 0);
+  bep_step(3, -1, 0, 0, 0);  // no layer above the top one
+  bep_backprop_hidden(-1);
+  bep_forward_layer(0);
+  bep_randomize_pe(22, 0);
+  bep_normalize_pe(0, 4);
+  for (int r = 0; r < kBepRows; ++r)
+    for (int L = 0; L < kBepLayers; ++L)
+      EXPECT_EQ(bep_net.pes[r][L].w, before.pes[r][L].w);
+}

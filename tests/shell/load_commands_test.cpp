@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "bep/bep_net.h"
+#include "core/app_state.h"
+#include "shell/file_commands.h"
+#include "support/load_fixtures.h"
+#include "support/scripted.h"
+#include "support/temp_dir.h"
+#include "tui/fields.h"
+#include "tui/screen.h"
+#include "tui/windows.h"
+
+using namespace testing_support;
+
+namespace {
+// Starts in a directory of fixtures, as the program would be started there.
+struct LoadTest : ::testing::Test {
+  TempDir d;
+  InDir in{d.path()};
+  Scripted s;
+  LoadTest() { write_load_fixtures(d); }
+  int run(uint16_t (*command)()) {
+    return s.run([&] { command(); });
+  }
+};
+}  // namespace
+
+TEST_F(LoadTest, LoadNetOfAFileThatIsNoNetChangesNothing) {
+  bep_net.eta = 0.5f;
+  s.type("notes.txt");
+  s.keys({key::Enter});
+  EXPECT_EQ(run(load_net_command), -1);
+  EXPECT_TRUE(find_text("Not a BEP file..."));
+  s.keys({'x'});
+  int wins = Win_Avail;
+  EXPECT_EQ(run(load_net_command), -1);  // the box took the key; a new dialog waits
+  EXPECT_EQ(Win_Avail, wins + 1);
+  EXPECT_EQ(app.paradigm, -1);
+  EXPECT_STREQ(app.net_name, "*.*");
+  EXPECT_EQ(std::string(app.net_dir), d.path());
+  EXPECT_EQ(bep_net.eta, 0.5f);
+}
+
+TEST_F(LoadTest, LoadNetCancelledChangesNothing) {
+  s.keys({key::Esc});
+  int wins = Win_Avail, fields = Fld_Avail;
+  EXPECT_EQ(run(load_net_command), -2);
+  EXPECT_EQ(Win_Avail, wins);
+  EXPECT_EQ(Fld_Avail, fields);
+  EXPECT_STREQ(app.net_name, "*.*");
+}
+
+TEST_F(LoadTest, LoadNetNamesTheNetOnTheStatusLine) {
+  // The list of the working directory: notes.txt, xor.DBF, xor.net.
+  s.keys({key::Enter, key::Down, key::Down, key::Enter});
+  EXPECT_EQ(run(load_net_command), -2);
+  EXPECT_EQ(app.paradigm, 0);
+  EXPECT_STREQ(app.net_name, "xor.net");
+  EXPECT_EQ(std::string(app.net_dir), d.path());
+  EXPECT_STREQ(app.bep_name, "xor.net");
+  EXPECT_EQ(bep_net.eta, 0.75f);
+  EXPECT_EQ(text_at(39, 24, 20), "BEP Net-XOR.NET     ");
+}
+
+TEST_F(LoadTest, LoadDbfOfAFileThatIsNoTableForgetsTheName) {
+  set_name(app.dbf_name, "old.DBF");
+  s.type("notes.txt");
+  s.keys({key::Enter});
+  EXPECT_EQ(run(load_dbf_command), -1);
+  EXPECT_TRUE(find_text("Not a Database file..."));
+  EXPECT_STREQ(app.dbf_name, "*.DBF");
+  EXPECT_EQ(std::string(app.dbf_dir), d.path());
+  EXPECT_EQ(text_at(61, 24, 17), "Dbf-*.DBF        ");
+  EXPECT_EQ(app.db_open, 0);
+}
+
+TEST_F(LoadTest, LoadDbfOpensTheTableAndLoadsRecordOne) {
+  // The In and Out ID columns name the fields, as a net file brings them.
+  for (int r = 0; r < 3; ++r) {
+    std::snprintf(bep_net.cell_text[r][1].data(), 9, "%d", r + 1);
+    std::snprintf(bep_net.cell_text[r][11].data(), 9, "%d", 3 - r);
+  }
+  bep_run.io_refresh = 0;
+  s.type("xor");  // the default extension completes it
+  s.keys({key::Enter});
+  EXPECT_EQ(run(load_dbf_command), -2);
+  EXPECT_EQ(app.db_open, 1);
+  EXPECT_EQ(app.db_record, 1);
+  EXPECT_STREQ(app.dbf_name, "xor.DBF");
+  EXPECT_EQ(std::string(app.dbf_dir), d.path());
+  EXPECT_EQ(text_at(61, 24, 17), "Dbf-XOR.DBF      ");
+  EXPECT_EQ(bep_run.io_refresh, 1);
+  EXPECT_EQ(bep_net.inputs[0].val, 0.25f);
+  EXPECT_EQ(bep_net.inputs[1].val, 0.75f);
+  EXPECT_EQ(bep_net.inputs[2].val, 1.0f);
+  EXPECT_EQ(bep_net.targets[0].val, 1.0f);
+  EXPECT_EQ(bep_net.targets[2].val, 0.25f);
+}
+
+TEST_F(LoadTest, FromTheFileMenuPickedWithTheArrowKeys) {
+  // The first key removes the start-up banner and goes on to the File menu.
+  s.keys({'l', key::Enter, key::Down, key::Down, key::Enter});
+  s.keys({'d', key::Enter, key::Down, key::Enter});
+  EXPECT_EQ(s.run_program(), -1);
+  EXPECT_EQ(row_text(24),
+            "  F1-Help  ALT_X-Quick Exit            BEP Net-XOR.NET       Dbf-XOR.DBF        ");
+  EXPECT_EQ(app.db_open, 1);
+}
