@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tui/utilities.h"
-
 AppState app;
 MenuWords menu_words;
 
@@ -14,7 +12,8 @@ void set_name(char (&field)[kNameSize], const char* text) {
 
 void shown_name(char (&out)[13], const char* name) {
   std::snprintf(out, sizeof out, "%.12s", name);
-  upper_text(out);
+  for (char* c = out; *c != '\0'; ++c)
+    if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
 }
 
 bool split_path(const char* path, char (&dir)[kNameSize], char (&name)[kNameSize]) {

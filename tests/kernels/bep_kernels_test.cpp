@@ -6,7 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "bep/bep_lanes.h"
+#include "kernels/bep_kernels.h"
+#include "support/kernel_sets.h"
 
 namespace {
 // Floats of every kind: ordinary, tiny and subnormal, huge, zeros of both
@@ -39,17 +40,13 @@ bool same(float a, float b) {
   return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
 }
 
-class BepLanes : public testing::TestWithParam<bool> {
- protected:
-  void SetUp() override {
-    if (!lane_use_widest(GetParam()) && GetParam()) GTEST_SKIP() << "no wider kernels here";
-  }
-  void TearDown() override { lane_use_default(); }
-};
+constexpr int kBepRows = kKernelRows;
 
-INSTANTIATE_TEST_SUITE_P(Kernels, BepLanes, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& i) {
-                           return std::string(i.param ? "Widest" : "Baseline");
+using BepLanes = OnEachKernelSet;
+
+INSTANTIATE_TEST_SUITE_P(Kernels, BepLanes, each_kernel_set(),
+                         [](const testing::TestParamInfo<KernelSet>& i) {
+                           return kernel_set_label(i.param);
                          });
 }  // namespace
 
@@ -77,7 +74,7 @@ TEST_P(BepLanes, SumsAreThoseOfOnePeAfterAnother) {
   }
 }
 
-TEST_P(BepLanes, SumsAcrossPesAreThoseOfOnePeAfterAnother) {
+TEST_P(BepLanes, TurnedWeightsSumAsOnePeAfterAnother) {
   Values v;
   for (int round = 0; round < 3000; ++round) {
     float w[kBepRows][kBepRows];
@@ -86,17 +83,21 @@ TEST_P(BepLanes, SumsAcrossPesAreThoseOfOnePeAfterAnother) {
       for (auto& x : w[i]) x = v.any();
       w_ptr[i] = w[i];
     }
+    std::array<LaneRow, kBepRows> cols;
+    lane_transpose(w_ptr, cols.data());
+    const float* picked[kBepRows];
     int8_t order[kBepRows];
     float coef[kBepRows];
     int count = 0;
     for (int j = 0; j < kBepRows; ++j)
       if (v.next() % 4) {
         order[count] = static_cast<int8_t>(j);
+        picked[count] = cols[j].data();
         coef[count++] = v.any();
       }
     LaneRow sums{}, plain{};
     for (int i = 0; i < kBepRows; ++i) sums[i] = plain[i] = (v.next() % 4) ? 0.0f : v.any();
-    lane_sums_across(w_ptr, order, coef, count, sums);
+    lane_sums(picked, coef, count, sums);
     for (int i = 0; i < kBepRows; ++i) {
       for (int t = 0; t < count; ++t)
         plain[i] = static_cast<float>(plain[i] + static_cast<double>(w[i][order[t]]) * coef[t]);
@@ -112,16 +113,18 @@ TEST_P(BepLanes, UpdatesAreThoseOfOneWeightAfterAnother) {
     float* row_ptr[kBepRows];
     double coef[kBepRows];
     int count = static_cast<int>(v.next() % (kBepRows + 1));
-    LaneRow x{};
-    std::array<int32_t, kLaneRows> keep{};
+    // The lanes are sources (floats) or error terms times the rate (doubles).
+    LaneCoef x{};
+    LaneKeep keep{};
+    const bool double_lanes = round % 2 == 1;
     for (int j = 0; j < kBepRows; ++j) {
-      x[j] = v.any();
+      x[j] = double_lanes ? static_cast<double>(v.any()) * v.any() : v.any();
       keep[j] = (v.next() % 5 == 0) ? -1 : 0;
     }
     for (int t = 0; t < count; ++t) {
       for (int j = 0; j < kBepRows; ++j) plain[t][j] = rows[t][j] = v.any();
       row_ptr[t] = rows[t];
-      coef[t] = static_cast<double>(v.any()) * v.any();
+      coef[t] = double_lanes ? v.any() : static_cast<double>(v.any()) * v.any();
     }
     lane_update(row_ptr, coef, count, x, keep);
     for (int t = 0; t < count; ++t)
@@ -133,7 +136,7 @@ TEST_P(BepLanes, UpdatesAreThoseOfOneWeightAfterAnother) {
   }
 }
 
-TEST(BepLanesTranspose, TurnsRowsIntoColumnsWithZeroPadding) {
+TEST_P(BepLanes, TurnsRowsIntoColumnsWithZeroPadding) {
   float rows[kBepRows][kBepRows];
   const float* row_ptr[kBepRows];
   for (int i = 0; i < kBepRows; ++i) {
@@ -142,10 +145,37 @@ TEST(BepLanesTranspose, TurnsRowsIntoColumnsWithZeroPadding) {
   }
   std::array<LaneRow, kBepRows> cols;
   for (auto& c : cols) c.fill(-1.0f);
-  lane_transpose(row_ptr, cols);
+  lane_transpose(row_ptr, cols.data());
   for (int j = 0; j < kBepRows; ++j) {
     for (int i = 0; i < kBepRows; ++i) EXPECT_EQ(cols[j][i], rows[i][j]);
     EXPECT_EQ(cols[j][kBepRows], 0.0f);
     EXPECT_EQ(cols[j][kBepRows + 1], 0.0f);
   }
+}
+
+TEST_P(BepLanes, RowsEqualTheirCopyBitForBit) {
+  float rows[kBepRows][kBepRows];
+  const float* row_ptr[kBepRows];
+  std::array<LaneRow, kBepRows> copy;
+  Values v;
+  for (int i = 0; i < kBepRows; ++i) {
+    for (int j = 0; j < kBepRows; ++j) copy[i][j] = rows[i][j] = v.any();
+    copy[i][kBepRows] = copy[i][kBepRows + 1] = 99.0f;  // the padding is not compared
+    row_ptr[i] = rows[i];
+  }
+  rows[0][0] = std::numeric_limits<float>::quiet_NaN();
+  copy[0][0] = rows[0][0];
+  EXPECT_TRUE(lanes_equal(row_ptr, copy.data()));
+  for (int i : {0, 7, 21})
+    for (int j : {0, 13, 20, 21}) {
+      const float kept = rows[i][j];
+      rows[i][j] = kept == 0.0f ? -kept : std::nextafter(kept, 1e30f);
+      if (std::bit_cast<uint32_t>(rows[i][j]) == std::bit_cast<uint32_t>(kept)) rows[i][j] = 1.0f;
+      EXPECT_FALSE(lanes_equal(row_ptr, copy.data())) << i << "," << j;
+      rows[i][j] = kept;
+    }
+  // -0.0 and +0.0 are equal values but different bits.
+  rows[3][3] = 0.0f;
+  copy[3][3] = -0.0f;
+  EXPECT_FALSE(lanes_equal(row_ptr, copy.data()));
 }
