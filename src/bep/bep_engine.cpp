@@ -1,6 +1,5 @@
 #include "bep/bep_engine.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -16,36 +15,6 @@ static_assert(kBepRows == kKernelRows, "the kernels work on whole layers");
 bool valid_layer(int layer) { return layer >= 0 && layer < kBepLayers; }
 
 bool masked(int row, int col) { return bep_net.cell_mask[row][col] != 0; }
-
-// Each layer's weights as the kernels read them: the PE rows, and the same
-// weights turned so that weight j of every PE lies side by side. The sweep
-// keeps both current as it changes the weights; any other change (an edit,
-// a loaded net, Randomize) shows as rows that differ from the copy, and
-// rebuilds them before the next step.
-struct LayerWeights {
-  std::array<LaneRow, kBepRows> rows{};
-  std::array<LaneRow, kBepRows> cols{};
-  bool valid = false;
-};
-std::array<LayerWeights, kBepLayers> mirror;
-
-void pe_rows(int layer, float* (&rows)[kBepRows]) {
-  for (int i = 0; i < kBepRows; ++i) rows[i] = bep_net.pes[i][layer].w.data();
-}
-
-LayerWeights& current_weights(int layer) {
-  LayerWeights& m = mirror[layer];
-  float* rows[kBepRows];
-  pe_rows(layer, rows);
-  if (m.valid && lanes_equal(rows, m.rows.data())) return m;
-  for (int i = 0; i < kBepRows; ++i) {
-    std::copy(rows[i], rows[i] + kBepRows, m.rows[i].begin());
-    m.rows[i][kBepRows] = m.rows[i][kBepRows + 1] = 0.0f;
-  }
-  lane_transpose(rows, m.cols.data());
-  m.valid = true;
-  return m;
-}
 
 // The sources of layer L: the inputs for layer 0, else the outputs below.
 void gather_sources(int layer, LaneRow& x) {
@@ -91,21 +60,18 @@ void squash(const LaneRow& sums, float* outs) {
 // sums start from the outputs, or from 0.0 when a step has just cleared them.
 void forward(int layer, int src_col, bool from_zero) {
   BepNet& n = bep_net;
-  const LayerWeights& m = current_weights(layer);
   LaneRow x;
   gather_sources(layer, x);
-  const float* cols[kBepRows];
-  float coef[kBepRows];
-  int count = 0;
-  for (int j = 0; j < kBepRows; ++j)
-    if (!masked(j, src_col)) {
-      cols[count] = m.cols[j].data();
-      coef[count++] = x[j];
-    }
+  const float* w[kBepRows];
+  uint8_t on[kBepRows];
+  for (int i = 0; i < kBepRows; ++i) {
+    w[i] = n.pes[i][layer].w.data();
+    on[i] = masked(i, src_col) ? 0 : 1;
+  }
   LaneRow sums{};
   if (!from_zero)
     for (int i = 0; i < kBepRows; ++i) sums[i] = n.pes[i][layer].out;
-  lane_sums(cols, coef, count, sums);
+  lane_sums_across(w, on, x.data(), sums);
   float outs[kBepRows];
   squash(sums, outs);
   for (int i = 0; i < kBepRows; ++i)
@@ -113,45 +79,29 @@ void forward(int layer, int src_col, bool from_zero) {
 }
 
 // Step 2 of both backward passes: every free PE moves its free weights by
-// err * eta * source, in both layouts (the same products and additions).
+// err * eta * source.
 void update_weights(int layer) {
   BepNet& n = bep_net;
-  LayerWeights& m = current_weights(layer);
   LaneRow x;
   gather_sources(layer, x);
   const int src_col = 2 * layer + 1;
-  LaneKeep keep_src{}, keep_pe{};
-  LaneCoef x_lanes{}, coef_lanes{};
-  double x_scale[kBepRows];
-  float* cols[kBepRows];
-  int free_srcs = 0;
+  LaneKeep keep{};
+  LaneCoef lanes{};
   for (int j = 0; j < kBepRows; ++j) {
-    x_lanes[j] = x[j];
-    keep_src[j] = masked(j, src_col) ? -1 : 0;
-    if (!keep_src[j]) {
-      cols[free_srcs] = m.cols[j].data();
-      x_scale[free_srcs++] = x[j];
-    }
+    keep[j] = masked(j, src_col) ? -1 : 0;
+    lanes[j] = x[j];
   }
-  keep_src[kBepRows] = keep_src[kBepRows + 1] = -1;
+  keep[kBepRows] = keep[kBepRows + 1] = -1;
   const double eta = n.eta;
   float* rows[kBepRows];
   double coef[kBepRows];
-  int8_t changed[kBepRows];
   int count = 0;
-  for (int i = 0; i < kBepRows; ++i) {
-    keep_pe[i] = masked(i, id_col(layer)) ? -1 : 0;
-    if (!keep_pe[i]) {
-      rows[count] = m.rows[i].data();
-      changed[count] = static_cast<int8_t>(i);
-      coef_lanes[i] = coef[count++] = n.pes[i][layer].err * eta;
+  for (int i = 0; i < kBepRows; ++i)
+    if (!masked(i, id_col(layer))) {
+      rows[count] = n.pes[i][layer].w.data();
+      coef[count++] = n.pes[i][layer].err * eta;
     }
-  }
-  keep_pe[kBepRows] = keep_pe[kBepRows + 1] = -1;
-  lane_update(rows, coef, count, x_lanes, keep_src);
-  lane_update(cols, x_scale, free_srcs, coef_lanes, keep_pe);
-  for (int t = 0; t < count; ++t)
-    std::copy_n(m.rows[changed[t]].begin(), kBepRows, n.pes[changed[t]][layer].w.begin());
+  lane_update(rows, coef, count, lanes, keep);
 }
 
 // o * (1 - o) * factor, in double.
@@ -186,13 +136,12 @@ void bep_backprop_hidden(int layer) {
   BepNet& n = bep_net;
   const int above = layer + 1;
   // Row i of the weights of PE k above feeds PE i here.
-  const LayerWeights& m = current_weights(above);
   const float* rows[kBepRows];
   float coef[kBepRows];
   int count = 0;
   for (int k = 0; k < kBepRows; ++k)
     if (!masked(k, 2 * layer + 5)) {
-      rows[count] = m.rows[k].data();
+      rows[count] = n.pes[k][above].w.data();
       coef[count++] = n.pes[k][above].err;
     }
   LaneRow sums{};

@@ -1,7 +1,5 @@
 #include "kernels/bep_kernels.h"
 
-#include <cstring>
-
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -25,16 +23,11 @@ void update_plain(float* const* rows, const double* scale, int count, const Lane
       if (!keep[j]) rows[t][j] = rows[t][j] + static_cast<float>(scale[t] * lane[j]);
 }
 
-void transpose_plain(const float* const* rows, LaneRow* cols) {
-  for (int i = 0; i < kRows; ++i)
-    for (int j = 0; j < kRows; ++j) cols[j][i] = rows[i][j];
-  for (int j = 0; j < kRows; ++j) cols[j][kRows] = cols[j][kRows + 1] = 0.0f;
-}
-
-bool equal_plain(const float* const* rows, const LaneRow* copy) {
-  for (int i = 0; i < kRows; ++i)
-    if (std::memcmp(rows[i], copy[i].data(), sizeof(float) * kRows) != 0) return false;
-  return true;
+void across_plain(const float* const* w, const uint8_t* on, const float* x, LaneRow& sums) {
+  for (int j = 0; j < kRows; ++j)
+    if (on[j])
+      for (int i = 0; i < kRows; ++i)
+        sums[i] = static_cast<float>(sums[i] + static_cast<double>(w[i][j]) * x[j]);
 }
 
 #if defined(__x86_64__)
@@ -110,42 +103,33 @@ void update_sse2(float* const* rows, const double* scale, int count, const LaneC
     update_sse2_rows<false>(rows, scale, count, lane, keep);
 }
 
-// Blocks of 4 x 4; the last block row reads two rows of zeros (which become
-// the padding lanes) and the last block column only two weights.
-void transpose_sse2(const float* const* rows, LaneRow* cols) {
-  static const float zeros[kRows] = {};
-  const float* r[kLaneRows];
-  for (int i = 0; i < kLaneRows; ++i) r[i] = i < kRows ? rows[i] : zeros;
-  for (int i = 0; i < kLaneRows; i += 4) {
-    for (int j = 0; j < 4 * kQuads; j += 4) {
-      __m128 r0 = _mm_loadu_ps(r[i] + j), r1 = _mm_loadu_ps(r[i + 1] + j);
-      __m128 r2 = _mm_loadu_ps(r[i + 2] + j), r3 = _mm_loadu_ps(r[i + 3] + j);
-      _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-      _mm_storeu_ps(cols[j].data() + i, r0);
-      _mm_storeu_ps(cols[j + 1].data() + i, r1);
-      _mm_storeu_ps(cols[j + 2].data() + i, r2);
-      _mm_storeu_ps(cols[j + 3].data() + i, r3);
-    }
-    const int j = 4 * kQuads;
-    __m128 r0 = load_half(r[i] + j), r1 = load_half(r[i + 1] + j);
-    __m128 r2 = load_half(r[i + 2] + j), r3 = load_half(r[i + 3] + j);
-    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-    _mm_storeu_ps(cols[j].data() + i, r0);
-    _mm_storeu_ps(cols[j + 1].data() + i, r1);
+// A few pairs of PEs at a time, so that their pointers stay in registers
+// while the steps run; each pair takes weight j of its two PEs.
+template <int kBlock>
+void across_block(const float* const* w, int g0, const uint8_t* on, const float* x, LaneRow& sums) {
+  const float* a[kBlock];
+  const float* b[kBlock];
+  __m128d acc[kBlock];
+  for (int k = 0; k < kBlock; ++k) {
+    a[k] = w[2 * (g0 + k)];
+    b[k] = w[2 * (g0 + k) + 1];
+    acc[k] = load_pair(sums.data() + 2 * (g0 + k));
   }
+  for (int j = 0; j < kRows; ++j) {
+    if (!on[j]) continue;
+    const __m128d xj = _mm_set1_pd(x[j]);
+    for (int k = 0; k < kBlock; ++k) {
+      __m128d wd = _mm_cvtps_pd(_mm_unpacklo_ps(_mm_load_ss(a[k] + j), _mm_load_ss(b[k] + j)));
+      acc[k] = round_to_float(_mm_add_pd(acc[k], _mm_mul_pd(wd, xj)));
+    }
+  }
+  for (int k = 0; k < kBlock; ++k) store_pair(sums.data() + 2 * (g0 + k), _mm_cvtpd_ps(acc[k]));
 }
 
-// Bits, not values: a NaN equals itself and -0.0 differs from +0.0.
-bool equal_sse2(const float* const* rows, const LaneRow* copy) {
-  __m128i diff = _mm_setzero_si128();
-  for (int i = 0; i < kRows; ++i) {
-    const auto* a = reinterpret_cast<const __m128i*>(rows[i]);
-    const auto* b = reinterpret_cast<const __m128i*>(copy[i].data());
-    for (int q = 0; q < kQuads; ++q)
-      diff = _mm_or_si128(diff, _mm_xor_si128(_mm_loadu_si128(a + q), _mm_loadu_si128(b + q)));
-    diff = _mm_or_si128(diff, _mm_xor_si128(_mm_loadl_epi64(a + kQuads), _mm_loadl_epi64(b + kQuads)));
-  }
-  return _mm_movemask_epi8(_mm_cmpeq_epi8(diff, _mm_setzero_si128())) == 0xFFFF;
+void across_sse2(const float* const* w, const uint8_t* on, const float* x, LaneRow& sums) {
+  across_block<4>(w, 0, on, x, sums);
+  across_block<4>(w, 4, on, x, sums);
+  across_block<3>(w, 8, on, x, sums);
 }
 
 // ---- AVX2 with FMA: four lanes of doubles per register.
@@ -174,6 +158,59 @@ BEP_WIDE void sums_avx2(const float* const* rows, const float* coef, int count, 
     a3 = step4(a3, _mm_loadu_ps(r + 12), x);
     a4 = step4(a4, _mm_loadu_ps(r + 16), x);
     a5 = step4(a5, load_half(r + 20), x);
+  }
+  float* o = sums.data();
+  _mm_storeu_ps(o, _mm256_cvtpd_ps(a0));
+  _mm_storeu_ps(o + 4, _mm256_cvtpd_ps(a1));
+  _mm_storeu_ps(o + 8, _mm256_cvtpd_ps(a2));
+  _mm_storeu_ps(o + 12, _mm256_cvtpd_ps(a3));
+  _mm_storeu_ps(o + 16, _mm256_cvtpd_ps(a4));
+  store_pair(o + 20, _mm256_cvtpd_ps(a5));
+}
+
+// Weights first..first+3 of four PEs, turned so that t[q] holds weight
+// first + q of each; the last block has two weights.
+[[gnu::always_inline]] inline void turn(const float* const* w, int first, __m128* t) {
+  if (first + 4 <= kRows) {
+    t[0] = _mm_loadu_ps(w[0] + first);
+    t[1] = _mm_loadu_ps(w[1] + first);
+    t[2] = _mm_loadu_ps(w[2] + first);
+    t[3] = _mm_loadu_ps(w[3] + first);
+  } else {
+    for (int k = 0; k < 4; ++k) t[k] = load_half(w[k] + first);
+  }
+  _MM_TRANSPOSE4_PS(t[0], t[1], t[2], t[3]);
+}
+
+// Weights first.. of four PEs into their sums, turned in registers: the
+// shuffles of one group fill the waits of the others' sums.
+BEP_WIDE [[gnu::always_inline]] inline void across_group(__m256d& acc, const float* const* w,
+                                                         int first, int count, const uint8_t* on,
+                                                         const __m256d* xs) {
+  __m128 t[4];
+  turn(w, first, t);
+  for (int q = 0; q < count; ++q)
+    if (on[first + q]) acc = step4(acc, t[q], xs[first + q]);
+}
+
+BEP_WIDE void across_avx2(const float* const* w, const uint8_t* on, const float* x, LaneRow& sums) {
+  static const float zeros[kRows] = {};
+  const float* pe[kLaneRows];
+  for (int i = 0; i < kLaneRows; ++i) pe[i] = i < kRows ? w[i] : zeros;
+  __m256d xs[kRows];
+  for (int j = 0; j < kRows; ++j) xs[j] = _mm256_set1_pd(x[j]);
+  const float* s = sums.data();
+  __m256d a0 = _mm256_cvtps_pd(_mm_loadu_ps(s)), a1 = _mm256_cvtps_pd(_mm_loadu_ps(s + 4));
+  __m256d a2 = _mm256_cvtps_pd(_mm_loadu_ps(s + 8)), a3 = _mm256_cvtps_pd(_mm_loadu_ps(s + 12));
+  __m256d a4 = _mm256_cvtps_pd(_mm_loadu_ps(s + 16)), a5 = _mm256_cvtps_pd(load_half(s + 20));
+  for (int first = 0; first < kRows; first += 4) {
+    const int count = first + 4 <= kRows ? 4 : kRows - first;
+    across_group(a0, pe, first, count, on, xs);
+    across_group(a1, pe + 4, first, count, on, xs);
+    across_group(a2, pe + 8, first, count, on, xs);
+    across_group(a3, pe + 12, first, count, on, xs);
+    across_group(a4, pe + 16, first, count, on, xs);
+    across_group(a5, pe + 20, first, count, on, xs);
   }
   float* o = sums.data();
   _mm_storeu_ps(o, _mm256_cvtpd_ps(a0));
@@ -243,16 +280,13 @@ void lane_update(float* const* rows, const double* scale, int count, const LaneC
   update_plain(rows, scale, count, lane, keep);
 }
 
-void lane_transpose(const float* const* rows, LaneRow* cols) {
+void lane_sums_across(const float* const* w, const uint8_t* on, const float* x, LaneRow& sums) {
 #if defined(__x86_64__)
-  if (kernel_set() != KernelSet::portable) return transpose_sse2(rows, cols);
+  switch (kernel_set()) {
+    case KernelSet::avx2: return across_avx2(w, on, x, sums);
+    case KernelSet::sse2: return across_sse2(w, on, x, sums);
+    case KernelSet::portable: break;
+  }
 #endif
-  transpose_plain(rows, cols);
-}
-
-bool lanes_equal(const float* const* rows, const LaneRow* copy) {
-#if defined(__x86_64__)
-  if (kernel_set() != KernelSet::portable) return equal_sse2(rows, copy);
-#endif
-  return equal_plain(rows, copy);
+  across_plain(w, on, x, sums);
 }

@@ -24,8 +24,8 @@ void lane_sums(const float* const* rows, const float* coef, int count, LaneRow& 
 void lane_update(float* const* rows, const double* scale, int count, const LaneCoef& lane,
                  const LaneKeep& keep);
 
-// cols[j][i] = rows[i][j] for i, j = 0..21; lanes 22 and 23 become 0.0.
-void lane_transpose(const float* const* rows, LaneRow* cols);
-
-// Whether the first 22 floats of rows[i] have the bits of copy[i], i = 0..21.
-bool lanes_equal(const float* const* rows, const LaneRow* copy);
+// The sums of a forward step, the weights read across the PEs: for every
+// j = 0..21 with on[j] != 0, in order, and every lane i = 0..21:
+//   sums[i] = float(sums[i] + w[i][j] * x[j])
+// where w[i] holds the 22 weights of PE i.
+void lane_sums_across(const float* const* w, const uint8_t* on, const float* x, LaneRow& sums);

@@ -92,50 +92,54 @@ void side_by_side_sse(const float* const* w, const KohLines& lines, float* out) 
     _mm_storeu_ps(out + 4 * g, _mm_movelh_ps(_mm_cvtpd_ps(s[2 * g]), _mm_cvtpd_ps(s[2 * g + 1])));
 }
 
-// ---- AVX2 with FMA: 32 PEs side by side, eight named sums of four, so that
-// the conversions of one group overlap the waits of the others.
+// ---- AVX2: 16 PEs side by side, four vectors of four. Each line steps all
+// four sums before the next line, so that their conversions overlap; the
+// product is a separate multiplication, off the chain of additions.
 
-#define KOH_WIDE __attribute__((target("avx2,fma")))
+#define KOH_WIDE __attribute__((target("avx2")))
 
-// Lines first.. of four PEs into their sums. The product of two floats is
-// exact in double, so the fused multiply-add rounds only the sum.
-template <bool Squares>
-KOH_WIDE [[gnu::always_inline]] inline void group_avx(__m256d& s, const float* const* w, int first,
-                                                      int count, const KohLines& lines) {
-  __m128 t[4];
-  turn(w, first, t);
-  for (int i = 0; i < count; ++i) {
-    if (!lines.on[first + i]) continue;
-    const __m256d v = _mm256_cvtps_pd(t[i]);
-    const __m256d x = Squares ? v : _mm256_set1_pd(lines.x[first + i]);
-    s = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_fmadd_pd(v, x, s)));
-  }
+KOH_WIDE [[gnu::always_inline]] inline __m256d add_avx(__m256d s, __m128 t, __m256d x) {
+  const __m256d v = _mm256_cvtps_pd(t);
+  return _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_add_pd(s, _mm256_mul_pd(v, x))));
 }
 
-constexpr int kWideSide = 32;
+KOH_WIDE [[gnu::always_inline]] inline __m256d add_square_avx(__m256d s, __m128 t) {
+  const __m256d v = _mm256_cvtps_pd(t);
+  return _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_add_pd(s, _mm256_mul_pd(v, v))));
+}
+
+constexpr int kWideSide = 16;
 
 template <bool Squares>
 KOH_WIDE void side_by_side_avx(const float* const* w, const KohLines& lines, float* out) {
-  __m256d s0 = _mm256_setzero_pd(), s1 = s0, s2 = s0, s3 = s0, s4 = s0, s5 = s0, s6 = s0, s7 = s0;
+  __m256d s0 = _mm256_setzero_pd(), s1 = s0, s2 = s0, s3 = s0;
   for (int first = 0; first < kLines; first += 4) {
+    __m128 t0[4], t1[4], t2[4], t3[4];
+    turn(w, first, t0);
+    turn(w + 4, first, t1);
+    turn(w + 8, first, t2);
+    turn(w + 12, first, t3);
     const int count = first + 4 <= kLines ? 4 : kLines - first;
-    group_avx<Squares>(s0, w, first, count, lines);
-    group_avx<Squares>(s1, w + 4, first, count, lines);
-    group_avx<Squares>(s2, w + 8, first, count, lines);
-    group_avx<Squares>(s3, w + 12, first, count, lines);
-    group_avx<Squares>(s4, w + 16, first, count, lines);
-    group_avx<Squares>(s5, w + 20, first, count, lines);
-    group_avx<Squares>(s6, w + 24, first, count, lines);
-    group_avx<Squares>(s7, w + 28, first, count, lines);
+    for (int i = 0; i < count; ++i) {
+      if (!lines.on[first + i]) continue;
+      if constexpr (Squares) {
+        s0 = add_square_avx(s0, t0[i]);
+        s1 = add_square_avx(s1, t1[i]);
+        s2 = add_square_avx(s2, t2[i]);
+        s3 = add_square_avx(s3, t3[i]);
+      } else {
+        const __m256d x = _mm256_set1_pd(lines.x[first + i]);
+        s0 = add_avx(s0, t0[i], x);
+        s1 = add_avx(s1, t1[i], x);
+        s2 = add_avx(s2, t2[i], x);
+        s3 = add_avx(s3, t3[i], x);
+      }
+    }
   }
   _mm_storeu_ps(out, _mm256_cvtpd_ps(s0));
   _mm_storeu_ps(out + 4, _mm256_cvtpd_ps(s1));
   _mm_storeu_ps(out + 8, _mm256_cvtpd_ps(s2));
   _mm_storeu_ps(out + 12, _mm256_cvtpd_ps(s3));
-  _mm_storeu_ps(out + 16, _mm256_cvtpd_ps(s4));
-  _mm_storeu_ps(out + 20, _mm256_cvtpd_ps(s5));
-  _mm_storeu_ps(out + 24, _mm256_cvtpd_ps(s6));
-  _mm_storeu_ps(out + 28, _mm256_cvtpd_ps(s7));
 }
 
 // Whole groups of side PEs, then the last few in company of zero blocks.

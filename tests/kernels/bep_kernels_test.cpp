@@ -74,7 +74,7 @@ TEST_P(BepLanes, SumsAreThoseOfOnePeAfterAnother) {
   }
 }
 
-TEST_P(BepLanes, TurnedWeightsSumAsOnePeAfterAnother) {
+TEST_P(BepLanes, SumsAcrossPesAreThoseOfOnePeAfterAnother) {
   Values v;
   for (int round = 0; round < 3000; ++round) {
     float w[kBepRows][kBepRows];
@@ -83,24 +83,18 @@ TEST_P(BepLanes, TurnedWeightsSumAsOnePeAfterAnother) {
       for (auto& x : w[i]) x = v.any();
       w_ptr[i] = w[i];
     }
-    std::array<LaneRow, kBepRows> cols;
-    lane_transpose(w_ptr, cols.data());
-    const float* picked[kBepRows];
-    int8_t order[kBepRows];
-    float coef[kBepRows];
-    int count = 0;
-    for (int j = 0; j < kBepRows; ++j)
-      if (v.next() % 4) {
-        order[count] = static_cast<int8_t>(j);
-        picked[count] = cols[j].data();
-        coef[count++] = v.any();
-      }
+    uint8_t on[kBepRows];
+    float x[kBepRows];
+    for (int j = 0; j < kBepRows; ++j) {
+      on[j] = round % 3 == 0 || v.next() % 4 ? 1 : 0;
+      x[j] = v.any();
+    }
     LaneRow sums{}, plain{};
     for (int i = 0; i < kBepRows; ++i) sums[i] = plain[i] = (v.next() % 4) ? 0.0f : v.any();
-    lane_sums(picked, coef, count, sums);
+    lane_sums_across(w_ptr, on, x, sums);
     for (int i = 0; i < kBepRows; ++i) {
-      for (int t = 0; t < count; ++t)
-        plain[i] = static_cast<float>(plain[i] + static_cast<double>(w[i][order[t]]) * coef[t]);
+      for (int j = 0; j < kBepRows; ++j)
+        if (on[j]) plain[i] = static_cast<float>(plain[i] + static_cast<double>(w[i][j]) * x[j]);
       ASSERT_TRUE(same(sums[i], plain[i])) << "round " << round << " lane " << i;
     }
   }
@@ -134,48 +128,4 @@ TEST_P(BepLanes, UpdatesAreThoseOfOneWeightAfterAnother) {
             << "round " << round << " row " << t << " weight " << j;
       }
   }
-}
-
-TEST_P(BepLanes, TurnsRowsIntoColumnsWithZeroPadding) {
-  float rows[kBepRows][kBepRows];
-  const float* row_ptr[kBepRows];
-  for (int i = 0; i < kBepRows; ++i) {
-    for (int j = 0; j < kBepRows; ++j) rows[i][j] = static_cast<float>(100 * i + j);
-    row_ptr[i] = rows[i];
-  }
-  std::array<LaneRow, kBepRows> cols;
-  for (auto& c : cols) c.fill(-1.0f);
-  lane_transpose(row_ptr, cols.data());
-  for (int j = 0; j < kBepRows; ++j) {
-    for (int i = 0; i < kBepRows; ++i) EXPECT_EQ(cols[j][i], rows[i][j]);
-    EXPECT_EQ(cols[j][kBepRows], 0.0f);
-    EXPECT_EQ(cols[j][kBepRows + 1], 0.0f);
-  }
-}
-
-TEST_P(BepLanes, RowsEqualTheirCopyBitForBit) {
-  float rows[kBepRows][kBepRows];
-  const float* row_ptr[kBepRows];
-  std::array<LaneRow, kBepRows> copy;
-  Values v;
-  for (int i = 0; i < kBepRows; ++i) {
-    for (int j = 0; j < kBepRows; ++j) copy[i][j] = rows[i][j] = v.any();
-    copy[i][kBepRows] = copy[i][kBepRows + 1] = 99.0f;  // the padding is not compared
-    row_ptr[i] = rows[i];
-  }
-  rows[0][0] = std::numeric_limits<float>::quiet_NaN();
-  copy[0][0] = rows[0][0];
-  EXPECT_TRUE(lanes_equal(row_ptr, copy.data()));
-  for (int i : {0, 7, 21})
-    for (int j : {0, 13, 20, 21}) {
-      const float kept = rows[i][j];
-      rows[i][j] = kept == 0.0f ? -kept : std::nextafter(kept, 1e30f);
-      if (std::bit_cast<uint32_t>(rows[i][j]) == std::bit_cast<uint32_t>(kept)) rows[i][j] = 1.0f;
-      EXPECT_FALSE(lanes_equal(row_ptr, copy.data())) << i << "," << j;
-      rows[i][j] = kept;
-    }
-  // -0.0 and +0.0 are equal values but different bits.
-  rows[3][3] = 0.0f;
-  copy[3][3] = -0.0f;
-  EXPECT_FALSE(lanes_equal(row_ptr, copy.data()));
 }
