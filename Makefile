@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 RUN_ARGS ?= $(wildcard samples/xor.net) $(wildcard samples/xor.dbf)
 
-.PHONY: all build run test asan-test bench clean
+.PHONY: all build run test asan-test bench bench-compare clean
 
 all: build
 
@@ -31,5 +31,9 @@ bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBREVILON_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 
+# Our engines against FANN and R kohonen, interleaved (bench/README.md).
+bench-compare:
+	bench/compare.sh
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-bench
+	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-compare-*
