@@ -221,6 +221,100 @@ BEP_WIDE void across_avx2(const float* const* w, const uint8_t* on, const float*
   store_pair(o + 20, _mm256_cvtpd_ps(a5));
 }
 
+// ---- AVX-512: the AVX2 steps with 32 registers, enough to turn a block of
+// four weights of all 22 PEs at once and step the six sums of each weight
+// side by side.
+
+#define BEP_512 __attribute__((target("avx512f,avx512vl,avx2,fma")))
+
+BEP_512 inline __m256d step4_512(__m256d acc, __m128 w, __m256d x) {
+  return _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_add_pd(acc, _mm256_mul_pd(_mm256_cvtps_pd(w), x))));
+}
+
+BEP_512 void across_avx512(const float* const* w, const uint8_t* on, const float* x, LaneRow& sums) {
+  static const float zeros[kRows] = {};
+  const float* pe[kLaneRows];
+  for (int i = 0; i < kLaneRows; ++i) pe[i] = i < kRows ? w[i] : zeros;
+  const float* s = sums.data();
+  __m256d a0 = _mm256_cvtps_pd(_mm_loadu_ps(s)), a1 = _mm256_cvtps_pd(_mm_loadu_ps(s + 4));
+  __m256d a2 = _mm256_cvtps_pd(_mm_loadu_ps(s + 8)), a3 = _mm256_cvtps_pd(_mm_loadu_ps(s + 12));
+  __m256d a4 = _mm256_cvtps_pd(_mm_loadu_ps(s + 16)), a5 = _mm256_cvtps_pd(load_half(s + 20));
+  for (int first = 0; first < kRows; first += 4) {
+    __m128 t0[4], t1[4], t2[4], t3[4], t4[4], t5[4];
+    turn(pe, first, t0);
+    turn(pe + 4, first, t1);
+    turn(pe + 8, first, t2);
+    turn(pe + 12, first, t3);
+    turn(pe + 16, first, t4);
+    turn(pe + 20, first, t5);
+    const int count = first + 4 <= kRows ? 4 : kRows - first;
+    for (int q = 0; q < count; ++q) {
+      if (!on[first + q]) continue;
+      const __m256d xq = _mm256_set1_pd(x[first + q]);
+      a0 = step4_512(a0, t0[q], xq);
+      a1 = step4_512(a1, t1[q], xq);
+      a2 = step4_512(a2, t2[q], xq);
+      a3 = step4_512(a3, t3[q], xq);
+      a4 = step4_512(a4, t4[q], xq);
+      a5 = step4_512(a5, t5[q], xq);
+    }
+  }
+  float* o = sums.data();
+  _mm_storeu_ps(o, _mm256_cvtpd_ps(a0));
+  _mm_storeu_ps(o + 4, _mm256_cvtpd_ps(a1));
+  _mm_storeu_ps(o + 8, _mm256_cvtpd_ps(a2));
+  _mm_storeu_ps(o + 12, _mm256_cvtpd_ps(a3));
+  _mm_storeu_ps(o + 16, _mm256_cvtpd_ps(a4));
+  store_pair(o + 20, _mm256_cvtpd_ps(a5));
+}
+
+BEP_512 void sums_avx512(const float* const* rows, const float* coef, int count, LaneRow& sums) {
+  const float* s = sums.data();
+  __m256d a0 = _mm256_cvtps_pd(_mm_loadu_ps(s)), a1 = _mm256_cvtps_pd(_mm_loadu_ps(s + 4));
+  __m256d a2 = _mm256_cvtps_pd(_mm_loadu_ps(s + 8)), a3 = _mm256_cvtps_pd(_mm_loadu_ps(s + 12));
+  __m256d a4 = _mm256_cvtps_pd(_mm_loadu_ps(s + 16)), a5 = _mm256_cvtps_pd(load_half(s + 20));
+  for (int t = 0; t < count; ++t) {
+    const float* r = rows[t];
+    const __m256d x = _mm256_set1_pd(coef[t]);
+    a0 = step4_512(a0, _mm_loadu_ps(r), x);
+    a1 = step4_512(a1, _mm_loadu_ps(r + 4), x);
+    a2 = step4_512(a2, _mm_loadu_ps(r + 8), x);
+    a3 = step4_512(a3, _mm_loadu_ps(r + 12), x);
+    a4 = step4_512(a4, _mm_loadu_ps(r + 16), x);
+    a5 = step4_512(a5, load_half(r + 20), x);
+  }
+  float* o = sums.data();
+  _mm_storeu_ps(o, _mm256_cvtpd_ps(a0));
+  _mm_storeu_ps(o + 4, _mm256_cvtpd_ps(a1));
+  _mm_storeu_ps(o + 8, _mm256_cvtpd_ps(a2));
+  _mm_storeu_ps(o + 12, _mm256_cvtpd_ps(a3));
+  _mm_storeu_ps(o + 16, _mm256_cvtpd_ps(a4));
+  store_pair(o + 20, _mm256_cvtpd_ps(a5));
+}
+
+// Eight weights of a row at a time; a kept weight is never written (the
+// store is masked), and the last eight stop at the row's end.
+BEP_512 void update_avx512(float* const* rows, const double* scale, int count,
+                           const LaneCoef& lane, const LaneKeep& keep) {
+  __m512d xd[3];
+  for (int q = 0; q < 3; ++q) xd[q] = _mm512_loadu_pd(lane.data() + 8 * q);
+  unsigned changed = 0;
+  for (int j = 0; j < kRows; ++j)
+    if (!keep[j]) changed |= 1u << j;
+  const __mmask8 in_row[3] = {0xFF, 0xFF, 0x3F};
+  __mmask8 m[3];
+  for (int q = 0; q < 3; ++q) m[q] = static_cast<__mmask8>((changed >> (8 * q)) & in_row[q]);
+  for (int t = 0; t < count; ++t) {
+    float* w = rows[t];
+    const __m512d c = _mm512_set1_pd(scale[t]);
+    for (int q = 0; q < 3; ++q) {
+      const __m256 old = _mm256_maskz_loadu_ps(in_row[q], w + 8 * q);
+      const __m256 d = _mm512_maskz_cvtpd_ps(0xFF, _mm512_mul_pd(c, xd[q]));
+      _mm256_mask_storeu_ps(w + 8 * q, m[q], _mm256_add_ps(old, d));
+    }
+  }
+}
+
 template <bool kMasked>
 BEP_WIDE void update_avx2_rows(float* const* rows, const double* scale, int count,
                                const LaneCoef& lane, const LaneKeep& keep) {
@@ -260,6 +354,7 @@ BEP_WIDE void update_avx2(float* const* rows, const double* scale, int count, co
 void lane_sums(const float* const* rows, const float* coef, int count, LaneRow& sums) {
 #if defined(__x86_64__)
   switch (kernel_set()) {
+    case KernelSet::avx512: return sums_avx512(rows, coef, count, sums);
     case KernelSet::avx2: return sums_avx2(rows, coef, count, sums);
     case KernelSet::sse2: return sums_sse2(rows, coef, count, sums);
     case KernelSet::portable: break;
@@ -272,6 +367,7 @@ void lane_update(float* const* rows, const double* scale, int count, const LaneC
                  const LaneKeep& keep) {
 #if defined(__x86_64__)
   switch (kernel_set()) {
+    case KernelSet::avx512: return update_avx512(rows, scale, count, lane, keep);
     case KernelSet::avx2: return update_avx2(rows, scale, count, lane, keep);
     case KernelSet::sse2: return update_sse2(rows, scale, count, lane, keep);
     case KernelSet::portable: break;
@@ -283,6 +379,7 @@ void lane_update(float* const* rows, const double* scale, int count, const LaneC
 void lane_sums_across(const float* const* w, const uint8_t* on, const float* x, LaneRow& sums) {
 #if defined(__x86_64__)
   switch (kernel_set()) {
+    case KernelSet::avx512: return across_avx512(w, on, x, sums);
     case KernelSet::avx2: return across_avx2(w, on, x, sums);
     case KernelSet::sse2: return across_sse2(w, on, x, sums);
     case KernelSet::portable: break;

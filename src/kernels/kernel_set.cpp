@@ -15,6 +15,10 @@ bool runs(KernelSet set) {
     case KernelSet::avx2:
       __builtin_cpu_init();
       return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    case KernelSet::avx512:
+      __builtin_cpu_init();
+      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") &&
+             __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
 #endif
     default:
       return false;
@@ -53,6 +57,7 @@ const char* kernel_set_name(KernelSet set) {
     case KernelSet::portable: return "Portable";
     case KernelSet::sse2: return "Sse2";
     case KernelSet::avx2: return "Avx2";
+    case KernelSet::avx512: return "Avx512";
   }
   return "Unknown";
 }

@@ -24,9 +24,10 @@ enum class KernelSet : int {
   portable = 0,  // the plain loops
   sse2 = 1,      // the baseline of every x86-64 processor
   avx2 = 2,      // AVX2 with FMA
+  avx512 = 3,    // AVX-512 F and VL: 512-bit vectors, 32 registers
 };
 
-constexpr int kKernelSets = 3;
+constexpr int kKernelSets = 4;
 
 // Whether this processor runs set.
 bool kernel_set_available(KernelSet set);
