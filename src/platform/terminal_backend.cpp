@@ -221,6 +221,7 @@ int64_t TerminalBackend::clock_seconds() { return static_cast<int64_t>(std::time
 void TerminalBackend::exit_program(int status) {
   screen_stop();
   std::fflush(stdout);
+  write_exit_notes();
   std::exit(status);
 }
 

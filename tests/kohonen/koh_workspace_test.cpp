@@ -47,8 +47,8 @@ std::string header(const char* dot, int row, int col) {
 
 TEST(KohWorkspace, OpensWithTheThreeLinesColumnsSeparatorAndFramedGrid) {
   Workspace w;
-  set_name(app.koh_name, "letters.net");
-  set_name(app.dbf_name, "letters.dbf");
+  app.koh_name = "letters.net";
+  app.dbf_name = "letters.dbf";
   koh_net.inputs[3].val = 0.25f;
   koh_net.masked[5] = 1;
   cursor_weights()[3] = -1.5f;

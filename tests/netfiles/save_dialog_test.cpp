@@ -25,10 +25,10 @@ struct SaveRun {
   Scripted s;
   TempDir dir;
   SaveRun(const char* name = "*.*") {
-    set_name(app.bep_dir, dir.path().c_str());
-    set_name(app.bep_name, name);
-    set_name(app.koh_dir, dir.path().c_str());
-    set_name(app.koh_name, name);
+    app.bep_dir = dir.path().c_str();
+    app.bep_name = name;
+    app.koh_dir = dir.path().c_str();
+    app.koh_name = name;
   }
   // Down to the File field, the name typed, Enter.
   void name(const std::string& n) {
@@ -77,24 +77,24 @@ TEST(SaveDialog, SavesTheNetAndMakesItsParadigmCurrent) {
   EXPECT_EQ(r.file("first.net").size(), 11994u);
   EXPECT_EQ(app.paradigm, 0);
   EXPECT_EQ(std::string(app.net_dir), r.dir.path());
-  EXPECT_STREQ(app.net_name, "first.net");
+  EXPECT_EQ(app.net_name, "first.net");
   EXPECT_EQ(Win_Avail, 0);
   EXPECT_EQ(Fld_Avail, 0);
   EXPECT_EQ(r.files(), 1);  // nothing left beside it
 
   // Saving the Kohonen net next makes Kohonen current; the main loop's
   // next turn gives the BEP proposal back its wildcard.
-  set_name(app.koh_dir, r.dir.path().c_str());
+  app.koh_dir = r.dir.path().c_str();
   r.name("second.net");
   r.koh();
   sync_save_names();
   EXPECT_TRUE(r.file("second.net") == koh_file_bytes(koh_net));
   EXPECT_EQ(app.paradigm, 1);
-  EXPECT_STREQ(app.net_name, "second.net");
-  EXPECT_STREQ(app.koh_name, "second.net");
+  EXPECT_EQ(app.net_name, "second.net");
+  EXPECT_EQ(app.koh_name, "second.net");
   EXPECT_EQ(std::string(app.koh_dir), r.dir.path());
-  EXPECT_STREQ(app.bep_name, "*.*");
-  EXPECT_STREQ(app.bep_dir, "");
+  EXPECT_EQ(app.bep_name, "*.*");
+  EXPECT_EQ(app.bep_dir, "");
 }
 
 TEST(SaveDialog, LongNamesAreKeptWhole) {
@@ -102,7 +102,7 @@ TEST(SaveDialog, LongNamesAreKeptWhole) {
   r.name("a-long-net-name.net");
   r.bep();
   EXPECT_EQ(r.file("a-long-net-name.net").size(), 11994u);
-  EXPECT_STREQ(app.net_name, "a-long-net-name.net");
+  EXPECT_EQ(app.net_name, "a-long-net-name.net");
 }
 
 TEST(SaveDialog, InvalidFilenameWaitsForAKeyWithoutTakingIt) {
@@ -177,7 +177,7 @@ TEST(SaveDialog, LeftOrRightCancelsLikeEsc) {
     r.s.keys({k});
     EXPECT_EQ(r.bep(), -2);
     EXPECT_EQ(r.files(), 0);
-    EXPECT_STREQ(app.bep_name, "*.*");
+    EXPECT_EQ(app.bep_name, "*.*");
     EXPECT_EQ(app.paradigm, -1);
   }
 }
@@ -213,7 +213,7 @@ TEST(SaveDialog, FailedSaveSaysSoAndChangesNothing) {
     EXPECT_EQ(Win_Avail, 0);
     EXPECT_EQ(app.paradigm, -1);
     EXPECT_EQ(std::string(app.bep_dir), r.dir.path());
-    EXPECT_STREQ(app.bep_name, "*.*");
+    EXPECT_EQ(app.bep_name, "*.*");
     EXPECT_FALSE(std::filesystem::exists(missing));
   }
 }
@@ -223,7 +223,7 @@ TEST(SaveDialog, FailedSaveSaysSoAndChangesNothing) {
 TEST(SaveDialog, FailedOverwriteLeavesTheOldFile) {
   SaveRun r;
   r.dir.write("a.net", "old");
-  set_name(app.net_name, "keep.net");
+  app.net_name = "keep.net";
   r.name("a.net");
   r.s.keys({'y', 'x'});
   rlimit saved;
@@ -239,8 +239,8 @@ TEST(SaveDialog, FailedOverwriteLeavesTheOldFile) {
   EXPECT_EQ(r.file("a.net"), "old");
   EXPECT_EQ(r.files(), 1);
   EXPECT_EQ(app.paradigm, -1);
-  EXPECT_STREQ(app.net_name, "keep.net");
-  EXPECT_STREQ(app.koh_name, "*.*");
+  EXPECT_EQ(app.net_name, "keep.net");
+  EXPECT_EQ(app.koh_name, "*.*");
 }
 
 // File > Save Net > Kohonen from the menus of the running program.
@@ -256,7 +256,7 @@ TEST(SaveDialog, SaveNetFromTheFileMenuNamesTheNetOnTheStatusLine) {
   EXPECT_EQ(file_bytes(dir.path() + "k.net").size(), 2650u);
   EXPECT_EQ(app.paradigm, 1);
   EXPECT_NE(row_text(24).find("Kohonen Net-K.NET "), std::string::npos) << row_text(24);
-  EXPECT_STREQ(app.koh_name, "k.net");
+  EXPECT_EQ(app.koh_name, "k.net");
   EXPECT_EQ(std::string(app.koh_dir), dir.path());
-  EXPECT_STREQ(app.bep_name, "*.*");
+  EXPECT_EQ(app.bep_name, "*.*");
 }

@@ -40,7 +40,7 @@ TEST_F(LoadTest, LoadNetOfAFileThatIsNoNetChangesNothing) {
   EXPECT_EQ(run(load_net_command), -1);  // the box took the key; a new dialog waits
   EXPECT_EQ(Win_Avail, wins + 1);
   EXPECT_EQ(app.paradigm, -1);
-  EXPECT_STREQ(app.net_name, "*.*");
+  EXPECT_EQ(app.net_name, "*.*");
   EXPECT_EQ(std::string(app.net_dir), d.path());
   EXPECT_EQ(bep_net.eta, 0.5f);
 }
@@ -51,7 +51,7 @@ TEST_F(LoadTest, LoadNetCancelledChangesNothing) {
   EXPECT_EQ(run(load_net_command), -2);
   EXPECT_EQ(Win_Avail, wins);
   EXPECT_EQ(Fld_Avail, fields);
-  EXPECT_STREQ(app.net_name, "*.*");
+  EXPECT_EQ(app.net_name, "*.*");
 }
 
 TEST_F(LoadTest, LoadNetNamesTheNetOnTheStatusLine) {
@@ -59,20 +59,20 @@ TEST_F(LoadTest, LoadNetNamesTheNetOnTheStatusLine) {
   s.keys({key::Enter, key::Down, key::Down, key::Enter});
   EXPECT_EQ(run(load_net_command), -2);
   EXPECT_EQ(app.paradigm, 0);
-  EXPECT_STREQ(app.net_name, "xor.net");
+  EXPECT_EQ(app.net_name, "xor.net");
   EXPECT_EQ(std::string(app.net_dir), d.path());
-  EXPECT_STREQ(app.bep_name, "xor.net");
+  EXPECT_EQ(app.bep_name, "xor.net");
   EXPECT_EQ(bep_net.eta, 0.75f);
   EXPECT_EQ(text_at(39, 24, 20), "BEP Net-XOR.NET     ");
 }
 
 TEST_F(LoadTest, LoadDbfOfAFileThatIsNoTableForgetsTheName) {
-  set_name(app.dbf_name, "old.DBF");
+  app.dbf_name = "old.DBF";
   s.type("notes.txt");
   s.keys({key::Enter});
   EXPECT_EQ(run(load_dbf_command), -1);
   EXPECT_TRUE(find_text("Not a Database file..."));
-  EXPECT_STREQ(app.dbf_name, "*.DBF");
+  EXPECT_EQ(app.dbf_name, "*.DBF");
   EXPECT_EQ(std::string(app.dbf_dir), d.path());
   EXPECT_EQ(text_at(61, 24, 17), "Dbf-*.DBF        ");
   EXPECT_EQ(app.db_open, 0);
@@ -90,7 +90,7 @@ TEST_F(LoadTest, LoadDbfOpensTheTableAndLoadsRecordOne) {
   EXPECT_EQ(run(load_dbf_command), -2);
   EXPECT_EQ(app.db_open, 1);
   EXPECT_EQ(app.db_record, 1);
-  EXPECT_STREQ(app.dbf_name, "xor.DBF");
+  EXPECT_EQ(app.dbf_name, "xor.DBF");
   EXPECT_EQ(std::string(app.dbf_dir), d.path());
   EXPECT_EQ(text_at(61, 24, 17), "Dbf-XOR.DBF      ");
   EXPECT_EQ(bep_run.io_refresh, 1);

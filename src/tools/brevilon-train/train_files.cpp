@@ -27,10 +27,7 @@ platform::ScriptBackend headless;
 // The reader's status for a table that did not open, in words.
 std::string table_status(const std::string& path) {
   DbfTable table;
-  std::string name = path;
-  if (name.find('.') == std::string::npos) name += ".DBF";
-  if (name.size() >= sizeof table.path) return "its path is too long";
-  std::memcpy(table.path, name.c_str(), name.size() + 1);
+  table.path = table_path_for(path);
   int16_t status = dbf_open(table);
   if (status == kDbfOk) {
     dbf_close(table);
