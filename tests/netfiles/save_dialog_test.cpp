@@ -260,3 +260,43 @@ TEST(SaveDialog, SaveNetFromTheFileMenuNamesTheNetOnTheStatusLine) {
   EXPECT_EQ(std::string(app.koh_dir), dir.path());
   EXPECT_EQ(app.bep_name, "*.*");
 }
+
+// Started in a directory far deeper than the Path field is wide, the dialog
+// proposes the whole directory, shows its end, and saves there.
+TEST(SaveDialog, InADeepWorkingDirectoryProposesItWholeAndSavesThere) {
+  TempDir d;
+  const std::string deep = d.path() + d.make_deep_dir(d.path().size() + 200);
+  InDir in(deep);
+  const std::string mark(1, static_cast<char>(kFieldMoreMark));
+  {
+    Scripted shown;
+    EXPECT_EQ(app.bep_dir, deep);
+    shown.run([] { save_bep_command(); });
+    EXPECT_EQ(text_at(28, 4, 37), mark + deep.substr(deep.size() - 36));
+    EXPECT_EQ(text_at(28, 5, 4), "*.* ");
+  }
+  Scripted s;
+  const std::string name = std::string(150, 'n') + ".net";
+  s.keys({key::Down});
+  s.type(name);
+  s.keys({key::Enter});
+  EXPECT_EQ(s.run([] { save_bep_command(); }), -2);
+  EXPECT_TRUE(file_bytes(deep + name) == bep_file_bytes(bep_net));
+  EXPECT_EQ(app.paradigm, 0);
+  EXPECT_EQ(app.net_dir, deep);
+  EXPECT_EQ(app.net_name, name);
+}
+
+// At the system's limit the dialog says the file cannot be written; the
+// texts stay whole, nothing is cut into another name.
+TEST(SaveDialog, PathAtTheSystemLimitIsRefusedWithAMessage) {
+  SaveRun r("x.net");
+  const std::string deep = r.dir.path() + r.dir.make_deep_dir(4096 - 5);
+  ASSERT_EQ((deep + "x.net").size(), 4096u);  // PATH_MAX, its terminator included
+  app.bep_dir = deep;
+  r.s.keys({key::Enter});
+  EXPECT_EQ(r.bep(), -1);
+  expect_red_box("  Cannot Write File.  ");
+  EXPECT_EQ(app.bep_dir, deep);
+  EXPECT_EQ(app.paradigm, -1);
+}
