@@ -26,11 +26,12 @@ std::string why_net_not_loaded(const std::string& path) {
   return why.empty() ? "not a net file" : why;
 }
 
+// path is the file the table loader tried.
 std::string why_table_not_loaded(const std::string& path) {
   DbfTable table;
-  table.path = table_path_for(path);
-  std::string why = why_unreadable(table.path);
-  if (!why.empty()) return table.path == path ? why : table.path + ": " + why;
+  table.path = path;
+  std::string why = why_unreadable(path);
+  if (!why.empty()) return why;
   const int16_t status = dbf_open(table);
   if (status == kDbfOk) {
     dbf_close(table);
@@ -59,7 +60,8 @@ void load_command_line(int argc, char** argv) {
     split_path(argv[2], app.dbf_dir, app.dbf_name);
   } else {
     tone(1500, 5);
-    note_not_loaded(argv[2], why_table_not_loaded(argv[2]));
+    const std::string tried = table_path_for(argv[2]);
+    note_not_loaded(tried, why_table_not_loaded(tried));
   }
 }
 }  // namespace

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "core/app_state.h"
+#include "platform/platform.h"
 #include "support/net_bytes.h"
 #include "support/scripted.h"
 #include "support/temp_dir.h"
@@ -103,4 +106,52 @@ TEST(NetCommandLineTmux, StatusLineNamesTheNetGivenOnTheCommandLine) {
     t.send_keys({"M-x"});
     EXPECT_EQ(t.wait_exit(), 0);
   }
+}
+
+// A file named on the command line that does not load clicks, and says on
+// standard error, once the program has ended, which file and why.
+TEST(NetCommandLine, AFileThatDoesNotLoadIsNamedOnStandardErrorWithWhy) {
+  TempDir dir;
+  dir.write("sample.net", net_fixture("bep_sample.net"));
+  dir.write("bad.net", "Koh v1.0 and then some");
+  dir.write("notes.dbf", "no table at all, only words");
+  dir.make_dir("nets.net");
+  const std::string too_long = dir.path() + dir.make_deep_dir(4096 - 5) + "x.net";
+  ASSERT_EQ(too_long.size(), 4096u);
+  const std::string net = dir.path() + "sample.net";
+  struct Case {
+    std::vector<std::string> args;
+    std::string note;
+  };
+  const Case cases[] = {
+      {{dir.path() + "none.net"}, dir.path() + "none.net: not found"},
+      {{dir.path() + "bad.net", dir.path() + "none.dbf"}, dir.path() + "bad.net: not a net file"},
+      {{dir.path() + "nets.net"}, dir.path() + "nets.net: a directory, not a file"},
+      {{too_long}, too_long + ": cannot be read: File name too long"},
+      {{net, dir.path() + "none.dbf"}, dir.path() + "none.dbf: not found"},
+      {{net, dir.path() + "none"}, dir.path() + "none.DBF: not found"},
+      {{net, dir.path() + "notes.dbf"}, dir.path() + "notes.dbf: not a dBASE III table"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    Scripted s;
+    EXPECT_EQ(s.run_program(c.args), -1);
+    EXPECT_EQ(clicks(s), 1);
+    EXPECT_EQ(platform::exit_notes(), std::vector<std::string>{"brevilon: " + c.note});
+  }
+}
+
+TEST(NetCommandLineTmux, TheNoteIsWrittenToStandardErrorAfterTheScreen) {
+  REQUIRE_TOOL(tmux_available(), "tmux is not installed");
+  TempDir dir;
+  dir.write("sample.net", net_fixture("bep_sample.net"));
+  const std::string err = dir.path() + "err.txt";
+  TmuxSession t(80, 25, brevilon_command() + " " + shell_quote(dir.path() + "sample.net") + " " +
+                            shell_quote(dir.path() + "none.dbf") + " 2>" + shell_quote(err));
+  ASSERT_TRUE(t.started());
+  EXPECT_TRUE(t.wait_for("BEP Net-SAMPLE.NET")) << t.capture();
+  EXPECT_EQ(file_bytes(err), "");  // nothing while the screen is taken over
+  t.send_keys({"M-x"});
+  EXPECT_EQ(t.wait_exit(), 0);
+  EXPECT_EQ(file_bytes(err), "brevilon: " + dir.path() + "none.dbf: not found\n");
 }
