@@ -20,6 +20,7 @@
 #include "shell/session.h"
 #include "tools/brevilon-train/train_args.h"
 #include "tui/screen.h"
+#include "tui/utilities.h"
 
 namespace {
 platform::ScriptBackend headless;
@@ -34,7 +35,11 @@ std::string table_status(const std::string& path) {
     return "it cannot be opened";
   }
   switch (status) {
-    case kDbfCannotOpen: return "it cannot be opened for reading (missing, unreadable or a directory)";
+    case kDbfCannotOpen: {
+      const std::string why = why_unreadable(table.path);
+      if (!why.empty()) return table.path + ": " + why;
+      return "it cannot be opened for reading (missing, unreadable or a directory)";
+    }
     case kDbfNotTable: return "it is not a dBASE III table";
     case kDbfNoMemory: return "there is no memory for its fields or its record";
     default: return "the reader gives status " + std::to_string(status);
