@@ -45,6 +45,17 @@ std::string header(const char* dot, int row, int col) {
 }
 }  // namespace
 
+// Names longer than their 12-character slots are cut with a final "~",
+// and the title keeps its 80 columns.
+TEST(KohWorkspace, LongNamesInTheTitleAreCutWithAMark) {
+  Workspace w;
+  app.koh_name = "a_kohonen_map_of_the_letters.net";
+  app.dbf_name = "letters_of_the_alphabet.dbf";
+  EXPECT_EQ(w.run({}), -1);
+  EXPECT_EQ(row_text(0), "  Kohonen Learning         Net-A_KOHONEN_M~     Dbf-LETTERS_OF_~" +
+                            std::string(16, ' '));
+}
+
 TEST(KohWorkspace, OpensWithTheThreeLinesColumnsSeparatorAndFramedGrid) {
   Workspace w;
   app.koh_name = "letters.net";
