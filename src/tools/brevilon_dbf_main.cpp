@@ -1,11 +1,13 @@
 // brevilon-dbf: makes training tables from CSV files and lists tables.
 //   brevilon-dbf import CSV TABLE [--delimiter C] [--date YYYYMMDD]
 //   brevilon-dbf show TABLE
+//   brevilon-dbf --help | --version
 // Bad input gets one line on standard error and exit status 2.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "core/version.h"
 #include "dbase/csv_import.h"
 #include "dbase/dbf_show.h"
 
@@ -15,7 +17,8 @@ constexpr int kBadInput = 2;
 
 const char kUsage[] =
     "usage: brevilon-dbf import CSV TABLE [--delimiter C] [--date YYYYMMDD]\n"
-    "       brevilon-dbf show TABLE\n";
+    "       brevilon-dbf show TABLE\n"
+    "       brevilon-dbf --help | --version\n";
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "brevilon-dbf: %s\n", message.c_str());
@@ -87,5 +90,10 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
+  if (command == "--version") {
+    std::printf("brevilon-dbf %s\n", kBrevilonVersion);
+    return 0;
+  }
+  if (command.size() > 1 && command[0] == '-') fail("unknown option " + command);
   return usage();
 }
