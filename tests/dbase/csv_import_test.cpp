@@ -14,7 +14,7 @@ TEST(CsvImport, FieldNamesAreUpperCasedCutAndUnique) {
   EXPECT_EQ(dbf_field_names(header), expect);
 }
 
-TEST(CsvImport, RecognisesPlainDecimalNumbers) {
+TEST(CsvImport, RecognisesDecimalNumbers) {
   struct Case {
     const char* text;
     bool number;
@@ -23,7 +23,7 @@ TEST(CsvImport, RecognisesPlainDecimalNumbers) {
   };
   const Case cases[] = {
       {"0", true, 1, 0},      {"-12", true, 3, 0}, {"+3.25", true, 2, 2}, {" 5.1 ", true, 1, 1},
-      {".5", true, 0, 1},     {"7.", true, 1, 0},  {"1e3", false, 0, 0},  {"nan", false, 0, 0},
+      {".5", true, 0, 1},     {"7.", true, 1, 0},  {"1e3", true, 4, 0},  {"nan", false, 0, 0},
       {"1,5", false, 0, 0},   {"-", false, 0, 0},  {".", false, 0, 0},    {"1.2.3", false, 0, 0},
       {"0x10", false, 0, 0},  {"1 2", false, 0, 0},
   };

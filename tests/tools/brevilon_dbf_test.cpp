@@ -30,7 +30,8 @@ TEST(BrevilonDbf, ImportThenShowListsFieldNumbersAndRecords) {
   dir.write("xor.csv", kXor);
   const ToolRun imp = dbf_tool({"import", dir.path() + "xor.csv", dir.path() + "xor.dbf", "--date", "20261220"});
   ASSERT_EQ(imp.status, 0) << imp.err;
-  EXPECT_EQ(imp.out, "");
+  EXPECT_EQ(imp.out, dir.path() + "xor.csv: 4 records, 3 fields (3 numeric, 0 logical, 0 text), 0 blank cells -> " +
+                         dir.path() + "xor.dbf\n");
   EXPECT_EQ(imp.err, "");
   const ToolRun show = dbf_tool({"show", dir.path() + "xor.dbf"});
   ASSERT_EQ(show.status, 0) << show.err;
@@ -49,6 +50,7 @@ TEST(BrevilonDbf, ImportThenShowListsFieldNumbersAndRecords) {
                           "     4  1     1     0\n");
 }
 
+// A semicolon delimiter brings decimal commas with it.
 TEST(BrevilonDbf, DelimiterOptionAndTodaysDate) {
   TempDir dir;
   dir.write("t.csv", "a;b\n1,5;x\n");
@@ -63,8 +65,8 @@ TEST(BrevilonDbf, DelimiterOptionAndTodaysDate) {
   EXPECT_EQ(static_cast<uint8_t>(b[2]), local.tm_mon + 1);
   EXPECT_EQ(static_cast<uint8_t>(b[3]), local.tm_mday);
   const ToolRun show = dbf_tool({"show", dir.path() + "t.dbf"});
-  EXPECT_NE(show.out.find("    1  A           C         3    0\n"), std::string::npos) << show.out;
-  EXPECT_NE(show.out.find("     1  1,5  x\n"), std::string::npos) << show.out;
+  EXPECT_NE(show.out.find("    1  A           N         3    1\n"), std::string::npos) << show.out;
+  EXPECT_NE(show.out.find("     1  1.5  x\n"), std::string::npos) << show.out;
 }
 
 struct BadImport {
