@@ -18,6 +18,7 @@
 #include "kohonen/koh_net.h"
 #include "platform/script_backend.h"
 #include "tools/brevilon-train/train_args.h"
+#include "tools/brevilon-train/train_checks.h"
 #include "tools/brevilon-train/train_files.h"
 #include "tools/brevilon-train/train_monitor.h"
 #include "tools/brevilon-train/train_new.h"
@@ -108,6 +109,8 @@ int run(const std::string& command, const std::vector<std::string>& rest) {
     Paradigm p = load_net_file(a.positional[0]);
     open_table_file(a.positional[1]);
     apply_run_counts(a, p);
+    check_table_feeds(p, a.positional[1], true);
+    if (p == Paradigm::Bep) warn_targets_out_of_range(a.positional[1]);
     PassLog log(p == Paradigm::Koh);
     catch_interrupt();
     SessionResult r = batch_session(p, log);
