@@ -4,6 +4,7 @@
 //   brevilon-train cycle   NET OUT        [--cycles N] [--log FILE]
 //   brevilon-train batch   NET TABLE OUT  [--cycles N] [--passes N] [--log FILE]
 //   brevilon-train show    NET [--table TABLE]
+//   brevilon-train test    NET TABLE [--csv FILE]
 //   brevilon-train new bep|kohonen OUT [options]
 // OUT is the file the program saves after the same session. Bad input gets
 // one line on standard error and exit status 2, with OUT untouched; Ctrl-C
@@ -24,6 +25,7 @@
 #include "tools/brevilon-train/train_new.h"
 #include "tools/brevilon-train/train_sessions.h"
 #include "tools/brevilon-train/train_show.h"
+#include "tools/brevilon-train/train_test.h"
 
 namespace {
 constexpr int kBadInput = 2;
@@ -34,6 +36,7 @@ const char kUsage[] =
     "       brevilon-train cycle   NET OUT        [--cycles N] [--log FILE]\n"
     "       brevilon-train batch   NET TABLE OUT  [--cycles N] [--passes N] [--log FILE]\n"
     "       brevilon-train show    NET [--table TABLE]\n"
+    "       brevilon-train test    NET TABLE [--csv FILE]\n"
     "       brevilon-train new bep OUT     [--seed S] [--inputs LIST] [--targets LIST] [--layers 1..4]\n"
     "                                      [--cycles N] [--passes N] [--eta X] [--sigmoid X]\n"
     "       brevilon-train new kohonen OUT [--seed S] [--rows 1..20] [--cols 1..49] [--rates R,R,...]\n"
@@ -41,6 +44,8 @@ const char kUsage[] =
     "                                      [--randomize] [--normalize]\n"
     "--cycles sets Batch Cycle (BEP) or Cycle (Kohonen), 1..999; --passes sets Batch Dbase or\n"
     "Dbase Bat, 1..9999. LIST is field numbers such as 1-4,7; rows past the list are masked.\n"
+    "test presents every record of TABLE once without learning and prints what the net answers;\n"
+    "--csv FILE writes its rows as CSV too.\n"
     "--log writes pass,error rows: BEP the squared output error summed over the sweeps of a pass,\n"
     "Kohonen the mean distance of the inputs to the winner's weights.\n";
 
@@ -115,6 +120,16 @@ int run(const std::string& command, const std::vector<std::string>& rest) {
     catch_interrupt();
     SessionResult r = batch_session(p, log);
     return finish_run(r, log, a, a.positional[2], p);
+  }
+  if (command == "test") {
+    TrainArgs a = parse_args(rest, {"--csv"});
+    need_positional(a, 2);
+    if (a.has("--csv")) check_out_path(a.value("--csv"), {a.positional[0], a.positional[1]});
+    Paradigm p = load_net_file(a.positional[0]);
+    open_table_file(a.positional[1]);
+    check_table_feeds(p, a.positional[1], false);
+    test_net(p, a.has("--csv") ? a.value("--csv") : "");
+    return std::fflush(stdout) == 0 ? 0 : 1;
   }
   if (command == "show") {
     TrainArgs a = parse_args(rest, {"--table"});
