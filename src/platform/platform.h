@@ -31,6 +31,9 @@ class Backend {
   // 3 for a colour screen of at least 80 x 25, 7 for a monochrome one,
   // 0 when the screen cannot show 80 x 25 text.
   virtual int video_mode() = 0;
+  // After the refusal of a video mode on standard output: ends that line
+  // and says on standard error what was found, where the backend knows.
+  virtual void explain_video_mode() {}
   virtual void set_cursor(int col, int row) = 0;
   // Waits for a key and removes it; PC key code (character, or scan << 8).
   virtual uint16_t read_key() = 0;
@@ -56,6 +59,7 @@ void set_backend(Backend* backend);
 Backend& backend();
 
 inline int video_mode() { return backend().video_mode(); }
+inline void explain_video_mode() { backend().explain_video_mode(); }
 inline void set_cursor(int col, int row) { backend().set_cursor(col, row); }
 inline uint16_t read_key() { return backend().read_key(); }
 inline uint16_t peek_key() { return backend().peek_key(); }

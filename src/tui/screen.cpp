@@ -90,6 +90,7 @@ void check_video() {
     Mono_Mode = 1;
   } else {
     platform::console_write("video must be in 80 column text mode");
+    platform::explain_video_mode();
     platform::exit_program(1);
   }
   Video_Base = platform::video.data();
