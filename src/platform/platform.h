@@ -6,7 +6,9 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -74,7 +76,16 @@ inline int64_t clock_seconds() { return backend().clock_seconds(); }
   std::abort();  // no backend comes back from its exit; the compiler cannot know
 }
 
-// The current working directory, as the system reports it ("" on failure).
-std::string_view current_dir(char* buf, int size);
+// The current working directory, as the system reports it, whole ("" on
+// failure).
+std::string current_dir();
+
+// Lines for standard error once the screen is given back at the end of the
+// program: a message written while the screen is taken over would be lost.
+void add_exit_note(std::string_view line);
+const std::vector<std::string>& exit_notes();
+void clear_exit_notes();
+// Writes the notes to standard error, one line each.
+void write_exit_notes();
 
 }  // namespace platform

@@ -268,6 +268,7 @@ void TerminalBackend::exit_program(int status) {
   // The shell's prompt comes back in the terminal's own colours.
   if (t.console_coloured) std::fputs("\x1b[0m", stdout);
   std::fflush(stdout);
+  write_exit_notes();
   std::exit(status);
 }
 

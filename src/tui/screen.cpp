@@ -12,7 +12,7 @@ int16_t Attr_HotKey = 0;
 int16_t Attr_Dialog = 0;
 int16_t Attr_Desktop = 0;
 
-char Work_Text[kWorkTextSize];
+std::string Work_Text;
 
 uint16_t Key_Stack[kKeyStackSize];
 int16_t Key_Count = 0;
