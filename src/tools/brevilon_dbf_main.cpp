@@ -1,12 +1,14 @@
 // brevilon-dbf: makes training tables from CSV files and lists tables.
 //   brevilon-dbf import CSV TABLE [options]
 //   brevilon-dbf show TABLE [--stats]
+//   brevilon-dbf --help | --version
 // Bad input gets one line on standard error and exit status 2.
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "core/version.h"
 #include "dbase/csv_import.h"
 #include "dbase/dbf_show.h"
 #include "dbase/dbf_stats.h"
@@ -20,6 +22,7 @@ const char kUsage[] =
     "                                     [--scale COLUMNS] [--scale-to LO,HI] [--one-hot COLUMNS]\n"
     "                                     [--logical-as-number]\n"
     "       brevilon-dbf show TABLE [--stats]\n"
+    "       brevilon-dbf --help | --version\n"
     "The delimiter is a comma, or a semicolon when the header has semicolons and no comma;\n"
     "with semicolons (or --decimal-comma) a comma in a number is its decimal point.\n"
     "Empty cells and those of --na (default NA,NaN,null,.) are blank. COLUMNS are header\n"
@@ -189,5 +192,10 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
+  if (command == "--version") {
+    std::printf("brevilon-dbf %s\n", kBrevilonVersion);
+    return 0;
+  }
+  if (command.size() > 1 && command[0] == '-') fail("unknown option " + command);
   return usage();
 }

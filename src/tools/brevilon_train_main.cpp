@@ -8,6 +8,7 @@
 //   brevilon-train export  NET [--format json|csv]
 //   brevilon-train import  JSON OUT
 //   brevilon-train new bep|kohonen OUT [options]
+//   brevilon-train --help | --version
 // OUT is the file the program saves after the same session. Bad input gets
 // one line on standard error and exit status 2, with OUT untouched; Ctrl-C
 // stops a run after its current step, writes OUT and exits with 130.
@@ -17,6 +18,7 @@
 
 #include "bep/bep_dialog.h"
 #include "bep/bep_net.h"
+#include "core/version.h"
 #include "kohonen/koh_dialogs.h"
 #include "kohonen/koh_net.h"
 #include "platform/script_backend.h"
@@ -47,6 +49,7 @@ const char kUsage[] =
     "       brevilon-train new kohonen OUT [--seed S] [--rows 1..20] [--cols 1..49] [--rates R,R,...]\n"
     "                                      [--inputs LIST] [--cycles N] [--passes N] [--alpha X]\n"
     "                                      [--randomize] [--normalize]\n"
+    "       brevilon-train --help | --version\n"
     "--cycles sets Batch Cycle (BEP) or Cycle (Kohonen), 1..999; --passes sets Batch Dbase or\n"
     "Dbase Bat, 1..9999. LIST is field numbers such as 1-4,7; rows past the list are masked.\n"
     "test presents every record of TABLE once without learning and prints what the net answers;\n"
@@ -189,6 +192,11 @@ int run(const std::string& command, const std::vector<std::string>& rest) {
     std::fputs(kUsage, stdout);
     return 0;
   }
+  if (command == "--version") {
+    std::printf("brevilon-train %s\n", kBrevilonVersion);
+    return 0;
+  }
+  if (command.size() > 1 && command[0] == '-') throw BadInput("unknown option " + command + "\n" + kUsage);
   throw BadInput("unknown command \"" + command + "\"\n" + kUsage);
 }
 }  // namespace
