@@ -221,75 +221,93 @@ BEP_WIDE void across_avx2(const float* const* w, const uint8_t* on, const float*
   store_pair(o + 20, _mm256_cvtpd_ps(a5));
 }
 
-// ---- AVX-512: the AVX2 steps with 32 registers, enough to turn a block of
-// four weights of all 22 PEs at once and step the six sums of each weight
-// side by side.
+// ---- AVX-512: the sums of eight PEs to a vector; the forward step turns a
+// block of four weights of all 24 lanes at once in its 32 registers. The
+// product is a separate multiplication, off the chain of additions.
 
 #define BEP_512 __attribute__((target("avx512f,avx512vl,avx2,fma")))
 
-BEP_512 inline __m256d step4_512(__m256d acc, __m128 w, __m256d x) {
-  return _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_add_pd(acc, _mm256_mul_pd(_mm256_cvtps_pd(w), x))));
+// One exact step of eight sums (the zero-masked forms: the plain ones trip
+// a false warning of GCC 12).
+BEP_512 [[gnu::always_inline]] inline __m512d step8(__m512d acc, __m256 w, __m512d x) {
+  const __m512d sum = _mm512_add_pd(acc, _mm512_mul_pd(_mm512_maskz_cvtps_pd(0xFF, w), x));
+  return _mm512_maskz_cvtps_pd(0xFF, _mm512_maskz_cvtpd_ps(0xFF, sum));
+}
+
+BEP_512 [[gnu::always_inline]] inline __m256 low8(__m512 v) {
+  return _mm256_castpd_ps(_mm512_maskz_extractf64x4_pd(0xF, _mm512_castps_pd(v), 0));
+}
+
+// Weights first..first+3 of eight PEs: t[q] holds weight first + q of each.
+// Two vectors hold the four weights of four PEs each; one two-source permute
+// per weight picks it from all eight.
+BEP_512 [[gnu::always_inline]] inline void turn8(const float* const* w, int first, __m256* t) {
+  __m128 p[8];
+  if (first + 4 <= kRows) {
+    for (int k = 0; k < 8; ++k) p[k] = _mm_loadu_ps(w[k] + first);
+  } else {
+    for (int k = 0; k < 8; ++k) p[k] = load_half(w[k] + first);
+  }
+  __m512 a = _mm512_castps128_ps512(p[0]), b = _mm512_castps128_ps512(p[4]);
+  a = _mm512_insertf32x4(a, p[1], 1);
+  a = _mm512_insertf32x4(a, p[2], 2);
+  a = _mm512_insertf32x4(a, p[3], 3);
+  b = _mm512_insertf32x4(b, p[5], 1);
+  b = _mm512_insertf32x4(b, p[6], 2);
+  b = _mm512_insertf32x4(b, p[7], 3);
+  for (int q = 0; q < 4; ++q) {
+    const __m512i pick = _mm512_setr_epi32(q, 4 + q, 8 + q, 12 + q, 16 + q, 20 + q, 24 + q, 28 + q,
+                                           0, 0, 0, 0, 0, 0, 0, 0);
+    t[q] = low8(_mm512_permutex2var_ps(a, pick, b));
+  }
+}
+
+BEP_512 __m512d load8(const float* s, __mmask8 in_row) {
+  return _mm512_maskz_cvtps_pd(0xFF, _mm256_maskz_loadu_ps(in_row, s));
+}
+
+BEP_512 void store8(float* o, __m512d v, __mmask8 in_row) {
+  _mm256_mask_storeu_ps(o, in_row, _mm512_maskz_cvtpd_ps(0xFF, v));
 }
 
 BEP_512 void across_avx512(const float* const* w, const uint8_t* on, const float* x, LaneRow& sums) {
   static const float zeros[kRows] = {};
   const float* pe[kLaneRows];
   for (int i = 0; i < kLaneRows; ++i) pe[i] = i < kRows ? w[i] : zeros;
-  const float* s = sums.data();
-  __m256d a0 = _mm256_cvtps_pd(_mm_loadu_ps(s)), a1 = _mm256_cvtps_pd(_mm_loadu_ps(s + 4));
-  __m256d a2 = _mm256_cvtps_pd(_mm_loadu_ps(s + 8)), a3 = _mm256_cvtps_pd(_mm_loadu_ps(s + 12));
-  __m256d a4 = _mm256_cvtps_pd(_mm_loadu_ps(s + 16)), a5 = _mm256_cvtps_pd(load_half(s + 20));
+  __m512d a0 = load8(sums.data(), 0xFF), a1 = load8(sums.data() + 8, 0xFF);
+  __m512d a2 = load8(sums.data() + 16, 0x3F);
   for (int first = 0; first < kRows; first += 4) {
-    __m128 t0[4], t1[4], t2[4], t3[4], t4[4], t5[4];
-    turn(pe, first, t0);
-    turn(pe + 4, first, t1);
-    turn(pe + 8, first, t2);
-    turn(pe + 12, first, t3);
-    turn(pe + 16, first, t4);
-    turn(pe + 20, first, t5);
+    __m256 t0[4], t1[4], t2[4];
+    turn8(pe, first, t0);
+    turn8(pe + 8, first, t1);
+    turn8(pe + 16, first, t2);
     const int count = first + 4 <= kRows ? 4 : kRows - first;
     for (int q = 0; q < count; ++q) {
       if (!on[first + q]) continue;
-      const __m256d xq = _mm256_set1_pd(x[first + q]);
-      a0 = step4_512(a0, t0[q], xq);
-      a1 = step4_512(a1, t1[q], xq);
-      a2 = step4_512(a2, t2[q], xq);
-      a3 = step4_512(a3, t3[q], xq);
-      a4 = step4_512(a4, t4[q], xq);
-      a5 = step4_512(a5, t5[q], xq);
+      const __m512d xq = _mm512_set1_pd(x[first + q]);
+      a0 = step8(a0, t0[q], xq);
+      a1 = step8(a1, t1[q], xq);
+      a2 = step8(a2, t2[q], xq);
     }
   }
-  float* o = sums.data();
-  _mm_storeu_ps(o, _mm256_cvtpd_ps(a0));
-  _mm_storeu_ps(o + 4, _mm256_cvtpd_ps(a1));
-  _mm_storeu_ps(o + 8, _mm256_cvtpd_ps(a2));
-  _mm_storeu_ps(o + 12, _mm256_cvtpd_ps(a3));
-  _mm_storeu_ps(o + 16, _mm256_cvtpd_ps(a4));
-  store_pair(o + 20, _mm256_cvtpd_ps(a5));
+  store8(sums.data(), a0, 0xFF);
+  store8(sums.data() + 8, a1, 0xFF);
+  store8(sums.data() + 16, a2, 0x3F);
 }
 
 BEP_512 void sums_avx512(const float* const* rows, const float* coef, int count, LaneRow& sums) {
-  const float* s = sums.data();
-  __m256d a0 = _mm256_cvtps_pd(_mm_loadu_ps(s)), a1 = _mm256_cvtps_pd(_mm_loadu_ps(s + 4));
-  __m256d a2 = _mm256_cvtps_pd(_mm_loadu_ps(s + 8)), a3 = _mm256_cvtps_pd(_mm_loadu_ps(s + 12));
-  __m256d a4 = _mm256_cvtps_pd(_mm_loadu_ps(s + 16)), a5 = _mm256_cvtps_pd(load_half(s + 20));
+  __m512d a0 = load8(sums.data(), 0xFF), a1 = load8(sums.data() + 8, 0xFF);
+  __m512d a2 = load8(sums.data() + 16, 0x3F);
   for (int t = 0; t < count; ++t) {
     const float* r = rows[t];
-    const __m256d x = _mm256_set1_pd(coef[t]);
-    a0 = step4_512(a0, _mm_loadu_ps(r), x);
-    a1 = step4_512(a1, _mm_loadu_ps(r + 4), x);
-    a2 = step4_512(a2, _mm_loadu_ps(r + 8), x);
-    a3 = step4_512(a3, _mm_loadu_ps(r + 12), x);
-    a4 = step4_512(a4, _mm_loadu_ps(r + 16), x);
-    a5 = step4_512(a5, load_half(r + 20), x);
+    const __m512d x = _mm512_set1_pd(coef[t]);
+    a0 = step8(a0, _mm256_loadu_ps(r), x);
+    a1 = step8(a1, _mm256_loadu_ps(r + 8), x);
+    a2 = step8(a2, _mm256_maskz_loadu_ps(0x3F, r + 16), x);
   }
-  float* o = sums.data();
-  _mm_storeu_ps(o, _mm256_cvtpd_ps(a0));
-  _mm_storeu_ps(o + 4, _mm256_cvtpd_ps(a1));
-  _mm_storeu_ps(o + 8, _mm256_cvtpd_ps(a2));
-  _mm_storeu_ps(o + 12, _mm256_cvtpd_ps(a3));
-  _mm_storeu_ps(o + 16, _mm256_cvtpd_ps(a4));
-  store_pair(o + 20, _mm256_cvtpd_ps(a5));
+  store8(sums.data(), a0, 0xFF);
+  store8(sums.data() + 8, a1, 0xFF);
+  store8(sums.data() + 16, a2, 0x3F);
 }
 
 // Eight weights of a row at a time; a kept weight is never written (the
