@@ -30,6 +30,16 @@ void across_plain(const float* const* w, const uint8_t* on, const float* x, Lane
         sums[i] = static_cast<float>(sums[i] + static_cast<double>(w[i][j]) * x[j]);
 }
 
+void squash_plain(const LaneCoef& e, int range, float* out) {
+  for (int i = 0; i < kRows; ++i) {
+    switch (range) {
+      case 1: out[i] = static_cast<float>(2.0 / (e[i] + 1.0) - 1.0); break;
+      case 2: out[i] = static_cast<float>(1.0 / (e[i] + 1.0) - 1.0); break;
+      default: out[i] = static_cast<float>(1.0 / (e[i] + 1.0));
+    }
+  }
+}
+
 #if defined(__x86_64__)
 constexpr int kPairs = kRows / 2;
 constexpr int kQuads = kRows / 4;  // whole groups of four; a pair is left over
@@ -310,6 +320,17 @@ BEP_512 void sums_avx512(const float* const* rows, const float* coef, int count,
   store8(sums.data() + 16, a2, 0x3F);
 }
 
+// Eight divisions at a time, each lane the same division as alone.
+BEP_512 void squash_avx512(const LaneCoef& e, int range, float* out) {
+  const __m512d one = _mm512_set1_pd(1.0);
+  const __m512d top = _mm512_set1_pd(range == 1 ? 2.0 : 1.0);
+  for (int q = 0; q < 3; ++q) {
+    __m512d v = _mm512_div_pd(top, _mm512_add_pd(_mm512_loadu_pd(e.data() + 8 * q), one));
+    if (range == 1 || range == 2) v = _mm512_sub_pd(v, one);
+    store8(out + 8 * q, v, q < 2 ? 0xFF : 0x3F);
+  }
+}
+
 // Eight weights of a row at a time; a kept weight is never written (the
 // store is masked), and the last eight stop at the row's end.
 BEP_512 void update_avx512(float* const* rows, const double* scale, int count,
@@ -404,4 +425,11 @@ void lane_sums_across(const float* const* w, const uint8_t* on, const float* x, 
   }
 #endif
   across_plain(w, on, x, sums);
+}
+
+void lane_squash(const LaneCoef& e, int range, float* out) {
+#if defined(__x86_64__)
+  if (kernel_set() == KernelSet::avx512) return squash_avx512(e, range, out);
+#endif
+  squash_plain(e, range, out);
 }
