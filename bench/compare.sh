@@ -23,14 +23,23 @@ core=${BENCH_CORE:-2}
 types=("$@")
 ((${#types[@]})) || types=(RelWithDebInfo Release)
 
-# Real time per iteration, in microseconds, of the one benchmark a filter picks.
+# Real time per iteration, in microseconds, of each benchmark a filter picks,
+# in the order given: the fastest of five short runs, the one least disturbed
+# by other work on the machine. Where a filter picks two (ours and FANN),
+# their runs alternate in random order within the one process.
 bench_us() {
   local bin=$1 filter=$2
   local out
   out=$(mktemp)
-  taskset -c "$core" "$bin" --benchmark_filter="$filter" --benchmark_min_time=0.5 \
+  taskset -c "$core" "$bin" --benchmark_filter="$filter" --benchmark_min_time=0.2 \
+    --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
     --benchmark_out="$out" --benchmark_out_format=json >/dev/null 2>&1
-  python3 -c 'import json,sys; b=json.load(open(sys.argv[1]))["benchmarks"]; print("%.4f" % (b[0]["real_time"]/1000.0))' "$out"
+  python3 -c 'import json,sys
+best = {}
+for r in json.load(open(sys.argv[1]))["benchmarks"]:
+    if r.get("run_type") == "iteration":
+        best[r["run_name"]] = min(best.get(r["run_name"], 1e300), r["real_time"])
+print(" ".join("%.4f" % (best[n] / 1000.0) for n in sys.argv[2:]))' "$out" "${@:3}"
   rm -f "$out"
 }
 
@@ -43,9 +52,9 @@ for type in "${types[@]}"; do
   cmake --build "$dir" -j "${JOBS:-6}" --target bep_peer_bench koh_engine_bench >/dev/null
   ours_bep=() fann=() bep_ratio=() ours_koh=() rkoh=() koh_ratio=()
   for ((r = 1; r <= rounds; ++r)); do
-    o=$(bench_us "$dir/bep_peer_bench" '^BM_BepSweep/layers:4$')
-    f=$(bench_us "$dir/bep_peer_bench" '^BM_FannTrain/layers:4$')
-    k=$(bench_us "$dir/koh_engine_bench" '^BM_KohStep/radius:3/auto_norm:0$')
+    read -r o f < <(bench_us "$dir/bep_peer_bench" '^BM_BepSweep/layers:4$|^BM_FannTrain/layers:4$' \
+      BM_BepSweep/layers:4 BM_FannTrain/layers:4)
+    k=$(bench_us "$dir/koh_engine_bench" '^BM_KohStep/radius:3/auto_norm:0$' BM_KohStep/radius:3/auto_norm:0)
     p=$(taskset -c "$core" Rscript bench/peers/koh_online_step.R)
     ours_bep+=("$o") fann+=("$f") ours_koh+=("$k") rkoh+=("$p")
     bep_ratio+=("$(awk -v a="$f" -v b="$o" 'BEGIN {printf "%.3f", a / b}')")
