@@ -11,7 +11,8 @@
 // (-0.0f + 0.0f is +0.0f). The build must not contract multiply-adds
 // elsewhere (-ffp-contract=off).
 //
-// The processor is probed once; the widest set it runs is the default, and
+// The processor is probed once; the widest set it runs is the default (the
+// 128-bit set on the first Zen cores, where it is the faster), and
 // the portable set (the plain loops themselves) can be forced, for tests and
 // benchmarks, by use_kernel_set or by BREVILON_PORTABLE_KERNELS=1 in the
 // environment when the program starts.

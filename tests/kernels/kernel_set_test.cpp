@@ -31,6 +31,10 @@ TEST(KernelSet, TheWidestSetIsTheDefaultUnlessThePortableLoopsAreAskedFor) {
     EXPECT_EQ(kernel_set(), KernelSet::portable);
     return;
   }
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  if (__builtin_cpu_is("znver1")) GTEST_SKIP() << "the first Zen cores keep the 128-bit kernels";
+#endif
   for (int s = static_cast<int>(kernel_set()) + 1; s < kKernelSets; ++s)
     EXPECT_FALSE(kernel_set_available(static_cast<KernelSet>(s))) << kernel_set_name(static_cast<KernelSet>(s));
 }
