@@ -122,7 +122,11 @@ void test_bep(const std::string& csv_path) {
       std::printf("target%d = field %d %s; ", i, field_number(field_text(n.cell_text[i][kOutCol])),
                   field_name_of(table, field_text(n.cell_text[i][kOutCol])).c_str());
   }
-  std::printf("out = Layer%d\n\n", n.last_layer + 1);
+  std::printf("out = Layer%d\n", n.last_layer + 1);
+  if (rows.out.empty())
+    std::printf("(no PE of Layer%d is in use: a target row the table does not feed masks its output PE)\n",
+                n.last_layer + 1);
+  std::printf("\n");
 
   CsvOut csv(csv_path);
   std::string head = "  record", csv_head = "record";
