@@ -25,8 +25,12 @@ uint16_t bep_edit_cell(int row, int col, uint16_t key) {
   open_field(bep_col_x(col), row + 2, bep_col_width(col), bep_attr_highlight(), bep_attr_cell(), 0,
              0, kCellExitKeys);
   set_field_text(index, bep_net.cell_text[row][col].data());
-  uint16_t k = key != 0 ? key : edit_field(index);
-  bep_commit_cell(row, col, k, Fld_Table[index].text);
+  bool typed = false;
+  uint16_t k = key != 0 ? key : edit_field(index, &typed);
+  if (typed)
+    bep_commit_cell(row, col, k, Fld_Table[index].text);
+  else
+    bep_leave_cell(row, col, k);
   // Whatever the key did, the cell shows its text as it now stands.
   set_field_text(index, bep_net.cell_text[row][col].data());
   show_field(index, 0);

@@ -22,3 +22,5 @@ bool bep_workspace_refresh(uint16_t last_key) {
   }
   return rebuilt;
 }
+
+void bep_leave_cursor_cell(uint16_t key) { bep_leave_cell(bep_run.cur_row, bep_run.cur_col, key); }

@@ -61,16 +61,20 @@ void set_field_text(int index, const char* text) {
   std::snprintf(f.text, sizeof f.text, "%s", text);
 }
 
-uint16_t edit_field(int index) {
+uint16_t edit_field(int index, bool* typed) {
   FieldRecord& f = Fld_Table[index];
   // The copy is edited in Work_Text; the field's text changes only on accept.
   std::snprintf(Work_Text, sizeof Work_Text, "%s", f.text);
   int len = static_cast<int>(std::strlen(Work_Text));
   bool first = true;
+  auto typed_out = [&] {
+    if (typed != nullptr) *typed = !first;
+  };
   auto accept = [&] {
     if (f.pad == 1) draw_bar(f, "", f.attr_inactive);
     put_str(f.col, f.row, visible(f, Work_Text), f.attr_inactive);
     std::memcpy(f.text, Work_Text, sizeof f.text);
+    typed_out();
   };
   for (;;) {
     draw_bar(f, Work_Text, f.attr_active);
@@ -108,6 +112,7 @@ uint16_t edit_field(int index) {
         if (f.pad == 1) draw_bar(f, "", f.attr_inactive);
         put_str(f.col, f.row, visible(f, f.text), f.attr_inactive);
         set_cursor(0, 25);
+        typed_out();
         return k;
       default:
         if (first) {

@@ -193,7 +193,9 @@ TEST_F(TrainingDb, NoRecordToReadChangesNothing) {
   ASSERT_EQ(do_load_in(path.c_str()), 1);
   EXPECT_EQ(bep_net.cell_mask[0][1], 0);
   EXPECT_FLOAT_EQ(bep_net.inputs[1].val, 3.0f);
-  EXPECT_EQ(bep_run.io_refresh, 0);
+  // No value changes, but the workspace still redraws its title and the
+  // In and Out columns, so that the record number shown follows the step.
+  EXPECT_EQ(bep_run.io_refresh, 1);
   koh_net.inputs[2].val = 9.0f;
   koh_load_record();
   EXPECT_EQ(koh_net.masked[2], 0);

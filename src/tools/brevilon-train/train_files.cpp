@@ -50,8 +50,6 @@ void start_headless() {
   start_session(false);
 }
 
-void queue_headless_key(uint16_t key) { headless.keys.push_back(key); }
-
 Paradigm load_net_file(const std::string& path, std::string* tag) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) throw BadInput(path + ": cannot be read: " + std::strerror(errno));
