@@ -63,7 +63,7 @@ void batch() {
     message_box("No Database File is Loaded...", 1);
 }
 
-void layer_bar() { run_layer_bar(1); }
+void layer_bar() { run_layer_bar(); }
 
 // The next or previous record, and at once the net's response to it.
 void step_record(int forward) {
