@@ -1,11 +1,12 @@
-// The cell editor of the BEP workspace: one field over the current cell,
-// committed through the data side, then the row redrawn with its partners.
+// One field over the current cell, committed through the data side, then
+// the row redrawn with its partners.
+#include "bep/bep_edit_cell.h"
+
 #include <cstdint>
 
 #include "bep/bep_cells.h"
 #include "bep/bep_net.h"
 #include "bep/bep_screen.h"
-#include "bep/bep_workspace.h"
 #include "core/value_text.h"
 #include "tui/fields.h"
 #include "tui/keys.h"

@@ -5,7 +5,9 @@
 #include <cstdint>
 
 #include "bep/bep_commands.h"
+#include "bep/bep_edit_cell.h"
 #include "bep/bep_field_windows.h"
+#include "bep/bep_mode_windows.h"
 #include "bep/bep_modes.h"
 #include "bep/bep_net.h"
 #include "bep/bep_record_loader.h"

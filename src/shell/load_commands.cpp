@@ -1,5 +1,5 @@
 // File > Load Net and File > Load DBF.
-#include "shell/file_commands.h"
+#include "shell/load_commands.h"
 
 #include <cstdio>
 #include <cstring>

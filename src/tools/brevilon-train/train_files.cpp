@@ -14,6 +14,7 @@
 #include "dbase/training_db.h"
 #include "kohonen/koh_net.h"
 #include "netfiles/net_layout.h"
+#include "netfiles/net_decode.h"
 #include "netfiles/net_writers.h"
 #include "platform/script_backend.h"
 #include "shell/app_reset.h"
