@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/value_text.h"
-#include "tui/keys.h"
+#include "platform/pc_keys.h"
 #include "tui/number_text.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "bep/bep_screen.h"
 #include "core/value_text.h"
 #include "tui/fields.h"
-#include "tui/keys.h"
+#include "platform/pc_keys.h"
 #include "tui/screen.h"
 
 namespace {

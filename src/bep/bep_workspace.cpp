@@ -16,7 +16,7 @@
 #include "bep/layer_bar.h"
 #include "core/app_state.h"
 #include "dbase/training_db.h"
-#include "tui/keys.h"
+#include "platform/pc_keys.h"
 #include "tui/notices.h"
 #include "tui/screen.h"
 #include "tui/windows.h"

@@ -2,7 +2,7 @@
 
 #include "bep/bep_cells.h"
 #include "bep/bep_net.h"
-#include "tui/keys.h"
+#include "platform/pc_keys.h"
 
 void bep_workspace_opening() {
   if (bep_run.need_rebuild == 0) bep_recommit_ids();

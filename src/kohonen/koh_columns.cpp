@@ -11,7 +11,7 @@
 #include "kohonen/koh_net.h"
 #include "kohonen/koh_workspace.h"
 #include "tui/fields.h"
-#include "tui/keys.h"
+#include "platform/pc_keys.h"
 #include "tui/menus.h"
 #include "tui/number_text.h"
 #include "tui/screen.h"

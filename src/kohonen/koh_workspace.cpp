@@ -14,7 +14,7 @@
 #include "kohonen/koh_net.h"
 #include "kohonen/koh_record_loader.h"
 #include "kohonen/koh_screen.h"
-#include "tui/keys.h"
+#include "platform/pc_keys.h"
 #include "tui/menus.h"
 #include "tui/notices.h"
 #include "tui/screen.h"

@@ -10,7 +10,7 @@
 #include "core/random_unit.h"
 #include "shell/main_menu.h"
 #include "support/scripted.h"
-#include "tui/keys.h"
+#include "platform/pc_keys.h"
 #include "tui/windows.h"
 
 using namespace testing_support;

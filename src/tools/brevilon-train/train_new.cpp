@@ -11,7 +11,7 @@
 #include "kohonen/koh_dialogs.h"
 #include "kohonen/koh_net.h"
 #include "kohonen/koh_operations.h"
-#include "tui/keys.h"
+#include "platform/pc_keys.h"
 
 namespace {
 // The seed given, or the clock's as start-up takes it.

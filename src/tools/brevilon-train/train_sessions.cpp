@@ -10,7 +10,7 @@
 #include "kohonen/koh_net.h"
 #include "kohonen/koh_runs.h"
 #include "tools/brevilon-train/train_args.h"
-#include "tui/keys.h"
+#include "platform/pc_keys.h"
 
 namespace {
 struct Watch {
