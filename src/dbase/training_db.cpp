@@ -18,7 +18,7 @@ constexpr uint32_t kMaxRecord = 32767;
 // short would name another file.
 bool set_table_path(DbfTable& table, const char* path) {
   size_t len = std::strlen(path);
-  if (std::strchr(path, '.') != nullptr) {
+  if (has_extension(path)) {
     if (len >= sizeof table.path) return false;
     std::memcpy(table.path, path, len + 1);
     return true;

@@ -87,7 +87,7 @@ int take_plain_name(PickerState& st, char (&dir)[kNameSize], char (&name)[kNameS
     set_name(name, st.name);
     return 1;
   }
-  if (std::strchr(st.name, '.') == nullptr) {
+  if (!has_extension(st.name)) {
     // Names keep their case here: NAME.dbf is the file a DOS user meant by
     // NAME, as the table loader takes it too.
     char lower_ext[kNameSize];

@@ -11,6 +11,7 @@
 #include "netfiles/net_load.h"
 #include "shell/status_line.h"
 #include "tui/notices.h"
+#include "tui/utilities.h"
 
 
 uint16_t load_net_command() {
@@ -36,7 +37,7 @@ uint16_t load_dbf_command() {
   set_name(name, app.dbf_name);
   if (!file_picker(dir, name, ".DBF", 20, 4, 20, 8)) return 0;
   bep_run.io_refresh = 1;
-  if (std::strchr(name, '.') == nullptr) std::strncat(name, ".DBF", sizeof name - std::strlen(name) - 1);
+  if (!has_extension(name)) std::strncat(name, ".DBF", sizeof name - std::strlen(name) - 1);
   char path[2 * kNameSize];
   std::snprintf(path, sizeof path, "%s%s", dir, name);
   if (do_load_in(path)) {

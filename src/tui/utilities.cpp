@@ -67,3 +67,5 @@ void list_files(const char* pattern, FileTable& table) {
   for (size_t i = 0; i < kept; ++i) std::snprintf(table[i].data(), table[i].size(), "%s", names[i].c_str());
   table[kept][0] = '\0';
 }
+
+bool has_extension(const char* text) { return std::strchr(text, '.') != nullptr; }

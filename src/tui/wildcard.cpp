@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "tui/utilities.h"
+
 namespace {
 char fold(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
 
@@ -32,7 +34,7 @@ bool wild_match(const char* pattern, const char* name) {
   if (match_from(pattern, name)) return true;
   // As on DOS, a name without a dot has an empty extension, which ".*" matches.
   size_t len = std::strlen(pattern);
-  if (len >= 2 && std::strcmp(pattern + len - 2, ".*") == 0 && std::strchr(name, '.') == nullptr) {
+  if (len >= 2 && std::strcmp(pattern + len - 2, ".*") == 0 && !has_extension(name)) {
     char stem[256];
     if (len - 2 >= sizeof stem) return false;
     std::memcpy(stem, pattern, len - 2);

@@ -21,6 +21,7 @@
 #include "shell/session.h"
 #include "tools/brevilon-train/train_args.h"
 #include "tui/screen.h"
+#include "tui/utilities.h"
 
 namespace {
 platform::ScriptBackend headless;
@@ -29,7 +30,7 @@ platform::ScriptBackend headless;
 std::string table_status(const std::string& path) {
   DbfTable table;
   std::string name = path;
-  if (name.find('.') == std::string::npos) name += ".DBF";
+  if (!has_extension(name.c_str())) name += ".DBF";  // as the table loader names it
   if (name.size() >= sizeof table.path) return "its path is too long";
   std::memcpy(table.path, name.c_str(), name.size() + 1);
   int16_t status = dbf_open(table);
