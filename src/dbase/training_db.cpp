@@ -34,7 +34,7 @@ bool set_table_path(DbfTable& table, const char* path) {
 }
 }  // namespace
 
-DbfTable* (*New_Dbf_Table)() = new_table;
+DbfTable* (*New_Dbf_Table_Hook)() = new_table;
 void (*Load_Record_Hook)() = nullptr;
 
 bool db_read_current_record() {
@@ -52,7 +52,7 @@ void db_release() {
 
 int do_load_in(const char* path) {
   db_release();
-  DbfTable* table = New_Dbf_Table();
+  DbfTable* table = New_Dbf_Table_Hook();
   if (table == nullptr) fatal_error("\nNULL malloc() in BV_DB, do_load_in()", true);
   if (!set_table_path(*table, path) || dbf_open(*table) != kDbfOk) {
     delete table;

@@ -7,7 +7,7 @@
 
 #include "kohonen/koh_sums.h"
 
-void (*koh_mark_hook)(int row, int col) = nullptr;
+void (*Koh_Mark_Hook)(int row, int col) = nullptr;
 
 namespace {
 
@@ -125,9 +125,9 @@ void koh_update(bool show) {
     for (int j = wc - r + 1; j <= wc + r - 1; ++j) {
       const int col = wrap(j, cols);
       KohPe& pe = k.grid[row][col];
-      if (show && koh_mark_hook != nullptr && !(row == k.cursor_row && col == k.cursor_col) &&
+      if (show && Koh_Mark_Hook != nullptr && !(row == k.cursor_row && col == k.cursor_col) &&
           pe.winner != 1)
-        koh_mark_hook(row, col);
+        Koh_Mark_Hook(row, col);
       // The ring comes from the offsets before the wrap.
       const int d = std::max(std::abs(wr - i), std::abs(wc - j));
       koh_move_weights(pe.weights, lines, k.neighborhood[d]);

@@ -13,7 +13,7 @@
 // Called by koh_update(show) for each PE of the neighbourhood that is neither
 // the cursor PE nor a winner, before its weights change. The workspace marks
 // the PE on its grid; null draws nothing.
-extern void (*koh_mark_hook)(int row, int col);
+extern void (*Koh_Mark_Hook)(int row, int col);
 
 // Sum over the unmasked lines of weight times input for the PE at (row, col).
 float koh_dot(int row, int col);

@@ -138,8 +138,8 @@ uint16_t grid_key_loop() {
 // The marks of the neighbourhood go on this grid while the workspace is
 // open, however it is left.
 struct MarksOnGrid {
-  MarksOnGrid() { koh_mark_hook = koh_mark_pe; }
-  ~MarksOnGrid() { koh_mark_hook = nullptr; }
+  MarksOnGrid() { Koh_Mark_Hook = koh_mark_pe; }
+  ~MarksOnGrid() { Koh_Mark_Hook = nullptr; }
 };
 
 void refresh_record() {

@@ -124,9 +124,9 @@ TEST_F(TrainingDb, ReleaseClosesTheTable) {
 
 TEST_F(TrainingDb, NoMemoryForTheTableEndsTheProgram) {
   put_str(0, 5, "something", 0x1F);
-  New_Dbf_Table = [] { return static_cast<DbfTable*>(nullptr); };
+  New_Dbf_Table_Hook = [] { return static_cast<DbfTable*>(nullptr); };
   int status = s.run([] { do_load_in(dbase_fixture("numbers.dbf").c_str()); });
-  New_Dbf_Table = [] { return new DbfTable{}; };
+  New_Dbf_Table_Hook = [] { return new DbfTable{}; };
   EXPECT_EQ(status, 1);
   EXPECT_EQ(s.backend.console, "\nNULL malloc() in BV_DB, do_load_in()");
   EXPECT_EQ(row_text(5), std::string(80, ' '));

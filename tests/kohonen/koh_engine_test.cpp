@@ -73,9 +73,9 @@ class KohCases : public testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
     fresh_map();
-    koh_mark_hook = record_mark;
+    Koh_Mark_Hook = record_mark;
   }
-  void TearDown() override { koh_mark_hook = nullptr; }
+  void TearDown() override { Koh_Mark_Hook = nullptr; }
 };
 
 void read_vector(std::istringstream& in, float* v, int n) {
