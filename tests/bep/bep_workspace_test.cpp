@@ -219,7 +219,9 @@ TEST(BepWorkspace, ATypedValueOverALargeOneIsStillCommittedAndClamped) {
   };
   const Case cases[] = {{"-284.158", -9.9999f, "-9.99990"},
                         {"<BS>", -9.9999f, "-9.99990"},  // "-284.15" is still too large
-                        {"0.5", 0.5f, " 0.50000"}};
+                        {"0.5", 0.5f, " 0.50000"},
+                        // Delete pressed first empties the field: that counts as typing.
+                        {"<DEL>", 0.0f, " 0.00000"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     Workspace w;
@@ -227,6 +229,8 @@ TEST(BepWorkspace, ATypedValueOverALargeOneIsStillCommittedAndClamped) {
     bep_rebuild_text();
     if (c.typed == "<BS>")
       w.s.keys({key::Backspace});
+    else if (c.typed == "<DEL>")
+      w.s.keys({key::Delete});
     else
       w.s.type(c.typed);
     w.run({key::Right});

@@ -460,6 +460,12 @@ TEST(KohWorkspace, LeavingAFieldUntypedKeepsItsValueExactly) {
   typed.run({key::Up, key::Esc, key::Esc});
   EXPECT_EQ(cursor_weights()[2], -9.99999f);
   EXPECT_EQ(cursor_weights()[1], 0.615805f);
+  // Home is no key of the column editor: pressed first it empties the
+  // field, and leaving the field then commits 0.
+  Workspace home;
+  koh_net.inputs[0].val = 0.615805f;
+  home.run({key::F10, key::Home, key::Down, key::Esc});
+  EXPECT_EQ(koh_net.inputs[0].val, 0.0f);
 }
 
 // After a Trace from the Weights column the fields show the traced weights,
