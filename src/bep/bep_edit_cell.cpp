@@ -29,7 +29,7 @@ uint16_t bep_edit_cell(int row, int col, uint16_t key) {
   bool typed = false;
   uint16_t k = key != 0 ? key : edit_field(index, &typed);
   if (typed)
-    bep_commit_cell(row, col, k, Fld_Table[index].text);
+    bep_commit_cell(row, col, k, Fld_Table[index].text.c_str());
   else
     bep_leave_cell(row, col, k);
   // Whatever the key did, the cell shows its text as it now stands.

@@ -1,6 +1,9 @@
 #include "shell/startup.h"
 
+#include <string>
+
 #include "core/app_state.h"
+#include "dbase/dbf_reader.h"
 #include "dbase/training_db.h"
 #include "netfiles/net_load.h"
 #include "platform/platform.h"
@@ -9,8 +12,36 @@
 #include "shell/session.h"
 #include "tui/notices.h"
 #include "tui/screen.h"
+#include "tui/utilities.h"
 
 namespace {
+// A file named on the command line that does not load only clicks while the
+// program runs; why is said on standard error once the screen is given back.
+void note_not_loaded(const std::string& path, const std::string& why) {
+  platform::add_exit_note("brevilon: " + path + ": " + why);
+}
+
+std::string why_net_not_loaded(const std::string& path) {
+  std::string why = why_unreadable(path);
+  return why.empty() ? "not a net file" : why;
+}
+
+// path is the file the table loader tried.
+std::string why_table_not_loaded(const std::string& path) {
+  DbfTable table;
+  table.path = path;
+  std::string why = why_unreadable(path);
+  if (!why.empty()) return why;
+  const int16_t status = dbf_open(table);
+  if (status == kDbfOk) {
+    dbf_close(table);
+    return "cannot be read";
+  }
+  if (status == kDbfNotTable) return "not a dBASE III table";
+  if (status == kDbfNoMemory) return "no memory for its fields or its record";
+  return "cannot be read";
+}
+
 void load_command_line(int argc, char** argv) {
   if (argc < 2) {
     Key_Delay = 500;
@@ -20,14 +51,18 @@ void load_command_line(int argc, char** argv) {
   }
   if (!load_net(argv[1], 0)) {
     tone(1500, 5);
+    note_not_loaded(argv[1], why_net_not_loaded(argv[1]));
     return;
   }
   split_path(argv[1], app.net_dir, app.net_name);
   if (argc < 3) return;
-  if (do_load_in(argv[2]))
+  if (do_load_in(argv[2])) {
     split_path(argv[2], app.dbf_dir, app.dbf_name);
-  else
+  } else {
     tone(1500, 5);
+    const std::string tried = table_path_for(argv[2]);
+    note_not_loaded(tried, why_table_not_loaded(tried));
+  }
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "tui/wildcard.h"
 
 #include <cstring>
+#include <string>
 
 #include "tui/utilities.h"
 
@@ -35,11 +36,8 @@ bool wild_match(const char* pattern, const char* name) {
   // As on DOS, a name without a dot has an empty extension, which ".*" matches.
   size_t len = std::strlen(pattern);
   if (len >= 2 && std::strcmp(pattern + len - 2, ".*") == 0 && !has_extension(name)) {
-    char stem[256];
-    if (len - 2 >= sizeof stem) return false;
-    std::memcpy(stem, pattern, len - 2);
-    stem[len - 2] = '\0';
-    return match_from(stem, name);
+    const std::string stem(pattern, len - 2);
+    return match_from(stem.c_str(), name);
   }
   return false;
 }

@@ -98,8 +98,8 @@ TEST(BepWorkspace, MonochromeColours) {
 TEST(BepWorkspace, TitleShowsTheRecordWhenATableIsLoaded) {
   Workspace w;
   ASSERT_EQ(do_load_in(xor_table().c_str()), 1);
-  set_name(app.net_name, "xor.net");
-  set_name(app.dbf_name, "xor.dbf");
+  app.net_name = "xor.net";
+  app.dbf_name = "xor.dbf";
   w.run({});
   EXPECT_EQ(row_text(0),
             "  Back Error Propagation    Net-XOR.NET          Dbf-XOR.DBF       Rec-1        ");
@@ -107,9 +107,10 @@ TEST(BepWorkspace, TitleShowsTheRecordWhenATableIsLoaded) {
 
 TEST(BepWorkspace, LongNamesKeepTheTitleOnItsLine) {
   Workspace w;
-  set_name(app.net_name, "a_rather_long_net_name.net");
+  app.net_name = "a_rather_long_net_name.net";
   w.run({});
-  EXPECT_EQ(text_at(0, 0, 48), "  Back Error Propagation    Net-A_RATHER_LON    ");
+  // The 12-character slot shows a cut name with a final "~".
+  EXPECT_EQ(text_at(0, 0, 48), "  Back Error Propagation    Net-A_RATHER_LO~    ");
   EXPECT_EQ(cell_char(0, 1), ' ');
 }
 
@@ -247,7 +248,7 @@ TEST(BepWorkspace, TheTitleFollowsTheRecordAfterATableWithoutRecords) {
   Workspace w;
   std::string path = write_table(dir, "empty.dbf", dbf_bytes({{"X", 'N', 8, 3}}, {}));
   ASSERT_EQ(do_load_in(path.c_str()), 1);
-  set_name(app.dbf_name, "empty.dbf");
+  app.dbf_name = "empty.dbf";
   w.run({key::F9, key::Down});
   EXPECT_EQ(app.db_record, 0);
   EXPECT_EQ(text_at(67, 0, 6), "Rec-0 ");
