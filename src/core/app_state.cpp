@@ -1,7 +1,5 @@
 #include "core/app_state.h"
 
-#include "tui/utilities.h"
-
 AppState app;
 MenuWords menu_words;
 
@@ -9,7 +7,8 @@ std::string shown_name(const std::string& name) {
   std::string shown = name.size() > static_cast<std::size_t>(kShownNameLen)
                           ? name.substr(0, kShownNameLen - 1) + "~"
                           : name;
-  upper_text(shown.data());
+  for (char& c : shown)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return shown;
 }
 

@@ -3,43 +3,21 @@
 #include <string>
 
 #include "core/app_state.h"
-#include "dbase/dbf_reader.h"
 #include "dbase/training_db.h"
 #include "netfiles/net_load.h"
 #include "platform/platform.h"
 #include "shell/app_reset.h"
+#include "shell/load_failure.h"
 #include "shell/main_menu.h"
 #include "shell/session.h"
 #include "tui/notices.h"
 #include "tui/screen.h"
-#include "tui/utilities.h"
 
 namespace {
 // A file named on the command line that does not load only clicks while the
 // program runs; why is said on standard error once the screen is given back.
 void note_not_loaded(const std::string& path, const std::string& why) {
   platform::add_exit_note("brevilon: " + path + ": " + why);
-}
-
-std::string why_net_not_loaded(const std::string& path) {
-  std::string why = why_unreadable(path);
-  return why.empty() ? "not a net file" : why;
-}
-
-// path is the file the table loader tried.
-std::string why_table_not_loaded(const std::string& path) {
-  DbfTable table;
-  table.path = path;
-  std::string why = why_unreadable(path);
-  if (!why.empty()) return why;
-  const int16_t status = dbf_open(table);
-  if (status == kDbfOk) {
-    dbf_close(table);
-    return "cannot be read";
-  }
-  if (status == kDbfNotTable) return "not a dBASE III table";
-  if (status == kDbfNoMemory) return "no memory for its fields or its record";
-  return "cannot be read";
 }
 
 void load_command_line(int argc, char** argv) {
