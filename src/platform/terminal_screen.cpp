@@ -47,9 +47,11 @@ struct ScreenState {
 
 ScreenState s;
 
-// One colour pair per (foreground, background) of the attribute byte.
+// One colour pair per (foreground, background) of the attribute byte; with
+// 8 colours a bright foreground shares its dark one's pair, as terminals of
+// 8 colours offer only 64 pairs.
 short pair_for(uint8_t attr) {
-  short& p = s.pair_of[attr & 0x7F];
+  short& p = s.pair_of[attr & (s.depth == ColourDepth::Ansi8 ? 0x77 : 0x7F)];
   if (p >= 0) return p;
   p = 0;  // out of pairs: the terminal's default colours
   if (s.next_pair < COLOR_PAIRS && s.next_pair < 0x7FFF) {

@@ -10,7 +10,7 @@ constexpr int kBadUsage = 2;
 }  // namespace
 
 const char kBrevilonUsage[] =
-    "usage: brevilon [--resize] [NETFILE [TABLE]]\n"
+    "usage: brevilon [--resize] [--] [NETFILE [TABLE]]\n"
     "       brevilon --help | --version\n"
     "The neural-network simulator, in a terminal of at least 80 x 25, optionally\n"
     "starting with a net file and a training table.\n"
@@ -22,8 +22,17 @@ const char kBrevilonUsage[] =
 CommandLine parse_command_line(int argc, char** argv) {
   CommandLine line;
   line.args.push_back(argv[0]);
+  bool options = true;
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
+    if (!options || a[0] != '-' || a[1] == '\0') {
+      line.args.push_back(argv[i]);
+      continue;
+    }
+    if (std::strcmp(a, "--") == 0) {  // the files that follow may start with "-"
+      options = false;
+      continue;
+    }
     if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
       line.action = CommandAction::Help;
       return line;
@@ -36,12 +45,9 @@ CommandLine parse_command_line(int argc, char** argv) {
       line.resize = true;
       continue;
     }
-    if (a[0] == '-' && a[1] != '\0') {
-      line.action = CommandAction::BadUsage;
-      line.error = std::string("unknown option ") + a;
-      return line;
-    }
-    line.args.push_back(argv[i]);
+    line.action = CommandAction::BadUsage;
+    line.error = std::string("unknown option ") + a;
+    return line;
   }
   if (line.args.size() > 3) {
     line.action = CommandAction::BadUsage;

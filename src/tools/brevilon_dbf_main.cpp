@@ -26,7 +26,7 @@ const char kUsage[] =
     "The delimiter is a comma, or a semicolon when the header has semicolons and no comma;\n"
     "with semicolons (or --decimal-comma) a comma in a number is its decimal point.\n"
     "Empty cells and those of --na (default NA,NaN,null,.) are blank. COLUMNS are header\n"
-    "names or column numbers, separated by commas. --scale writes the columns scaled from\n"
+    "names or column numbers (2-5 for 2,3,4,5), separated by commas. --scale writes the columns scaled from\n"
     "their minimum and maximum to 0..1 (or --scale-to); --one-hot adds a 0/1 field per value.\n";
 
 int fail(const std::string& message) {
@@ -63,6 +63,24 @@ std::vector<std::string> split_list(const std::string& text) {
   }
   items.push_back(item);
   return items;
+}
+
+// Column names and numbers; "2-5" stands for 2,3,4,5.
+std::vector<std::string> column_list(const std::string& text) {
+  std::vector<std::string> columns;
+  for (const std::string& item : split_list(text)) {
+    const size_t dash = item.find('-');
+    const bool range = dash != std::string::npos && dash > 0 && dash + 1 < item.size() &&
+                       item.find_first_not_of("0123456789-") == std::string::npos &&
+                       item.find('-', dash + 1) == std::string::npos;
+    if (!range) {
+      columns.push_back(item);
+      continue;
+    }
+    const int lo = std::stoi(item.substr(0, dash)), hi = std::stoi(item.substr(dash + 1));
+    for (int c = lo; c <= hi && c <= 999; ++c) columns.push_back(std::to_string(c));
+  }
+  return columns;
 }
 
 // "LO,HI": two numbers, LO below HI, small enough for a number field.
@@ -114,9 +132,9 @@ int import_command(const std::vector<std::string>& args) {
         return fail("--date takes a date YYYYMMDD between 1900 and 2155, not \"" + v + "\"");
       if (a == "--na") options.na = split_list(v);
       if (a == "--scale")
-        for (const std::string& c : split_list(v)) options.scale.push_back(c);
+        for (const std::string& c : column_list(v)) options.scale.push_back(c);
       if (a == "--one-hot")
-        for (const std::string& c : split_list(v)) options.one_hot.push_back(c);
+        for (const std::string& c : column_list(v)) options.one_hot.push_back(c);
       if (a == "--scale-to" && !parse_range(v, options.scale_lo, options.scale_hi))
         return fail("--scale-to takes LO,HI with LO below HI (such as -1,1), not \"" + v + "\"");
     } else if (a == "--decimal-comma") {

@@ -5,6 +5,8 @@
 //   brevilon-train batch   NET TABLE OUT  [--cycles N] [--passes N] [--log FILE]
 //   brevilon-train show    NET [--table TABLE]
 //   brevilon-train test    NET TABLE [--csv FILE]
+//   brevilon-train export  NET [--format json|csv]
+//   brevilon-train import  JSON OUT
 //   brevilon-train new bep|kohonen OUT [options]
 //   brevilon-train --help | --version
 // OUT is the file the program saves after the same session. Bad input gets
@@ -23,6 +25,7 @@
 #include "tools/brevilon-train/train_args.h"
 #include "tools/brevilon-train/train_checks.h"
 #include "tools/brevilon-train/train_files.h"
+#include "tools/brevilon-train/train_json.h"
 #include "tools/brevilon-train/train_monitor.h"
 #include "tools/brevilon-train/train_new.h"
 #include "tools/brevilon-train/train_sessions.h"
@@ -39,6 +42,8 @@ const char kUsage[] =
     "       brevilon-train batch   NET TABLE OUT  [--cycles N] [--passes N] [--log FILE]\n"
     "       brevilon-train show    NET [--table TABLE]\n"
     "       brevilon-train test    NET TABLE [--csv FILE]\n"
+    "       brevilon-train export  NET [--format json|csv]\n"
+    "       brevilon-train import  JSON OUT\n"
     "       brevilon-train new bep OUT     [--seed S] [--inputs LIST] [--targets LIST] [--layers 1..4]\n"
     "                                      [--cycles N] [--passes N] [--eta X] [--sigmoid X]\n"
     "       brevilon-train new kohonen OUT [--seed S] [--rows 1..20] [--cols 1..49] [--rates R,R,...]\n"
@@ -48,7 +53,8 @@ const char kUsage[] =
     "--cycles sets Batch Cycle (BEP) or Cycle (Kohonen), 1..999; --passes sets Batch Dbase or\n"
     "Dbase Bat, 1..9999. LIST is field numbers such as 1-4,7; rows past the list are masked.\n"
     "test presents every record of TABLE once without learning and prints what the net answers;\n"
-    "--csv FILE writes its rows as CSV too.\n"
+    "--csv FILE writes its rows as CSV too. export writes every field of NET to standard output\n"
+    "(docs/NET_JSON.md); import builds the net file OUT from such JSON.\n"
     "--log writes pass,error rows: BEP the squared output error summed over the sweeps of a pass,\n"
     "Kohonen the mean distance of the inputs to the winner's weights.\n";
 
@@ -133,6 +139,19 @@ int run(const std::string& command, const std::vector<std::string>& rest) {
     check_table_feeds(p, a.positional[1], false);
     test_net(p, a.has("--csv") ? a.value("--csv") : "");
     return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (command == "export") {
+    TrainArgs a = parse_args(rest, {"--format"});
+    need_positional(a, 1);
+    export_net(a.positional[0], a.has("--format") ? a.value("--format") : "json");
+    return 0;
+  }
+  if (command == "import") {
+    TrainArgs a = parse_args(rest, {});
+    need_positional(a, 2);
+    check_out_path(a.positional[1], {a.positional[0]});
+    import_net(a.positional[0], a.positional[1]);
+    return 0;
   }
   if (command == "show") {
     TrainArgs a = parse_args(rest, {"--table"});

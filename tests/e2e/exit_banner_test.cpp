@@ -17,9 +17,13 @@ bool script_available() { return std::system("script -V >/dev/null 2>&1") == 0; 
 // Everything the program wrote to an 80 x 25 pseudo-terminal until it quit;
 // "q" is pressed every half second until then (the first one removes the
 // start-up banner and quits from the File menu).
-std::string raw_run(const std::string& env) {
-  std::string inner = "stty cols 80 rows 25; exec env " + env + " " + brevilon_command();
-  std::string line = "for i in $(seq 40); do sleep 0.5; printf q; done | script -qfec " + shell_quote(inner) +
+// With terminate, a SIGTERM after two seconds ends it instead.
+std::string raw_run(const std::string& env, bool terminate = false) {
+  std::string inner = "stty cols 80 rows 25; ";
+  if (terminate) inner += "(sleep 2; kill $$) </dev/null & ";
+  inner += "exec env " + env + " " + brevilon_command();
+  std::string keys = terminate ? "sleep 4" : "for i in $(seq 40); do sleep 0.5; printf q; done";
+  std::string line = keys + " | script -qfec " + shell_quote(inner) +
                      " /dev/null 2>/dev/null";
   std::string out;
   FILE* pipe = popen(line.c_str(), "r");
@@ -69,4 +73,28 @@ TEST(ExitBannerE2E, EveryColourOfTheBannerSetsABlackBackground) {
     EXPECT_NE(out.rfind("\x1b[?1049l", name), std::string::npos) << c.env;
     EXPECT_EQ(last_sgr_before(out, out.size()), "\x1b[0m") << c.env;
   }
+}
+
+TEST(ExitBannerE2E, MetaModesOfAnXtermAreSavedSetAndGivenBackOnEveryWayOut) {
+  REQUIRE_TOOL(script_available(), "script (util-linux) is not installed");
+  const std::string save = "\x1b[?1034;1036s";
+  const std::string set = "\x1b[?1034l\x1b[?1036h";
+  const std::string restore = "\x1b[?1034;1036r";
+  for (bool terminate : {false, true}) {
+    std::string out = raw_run("TERM=xterm LANG=C.UTF-8", terminate);
+    size_t saved = out.find(save + set);
+    ASSERT_NE(saved, std::string::npos) << terminate << "\n" << out;
+    size_t restored = out.find(restore, saved);
+    EXPECT_NE(restored, std::string::npos) << terminate;
+    // Restored with the normal screen, before anything else is printed.
+    if (!terminate) {
+      EXPECT_LT(restored, out.find("Brevilon..."));
+    }
+    EXPECT_EQ(out.find(set, saved + save.size() + set.size()), std::string::npos) << terminate;
+  }
+  // tmux and screen have no meta mode to change.
+  std::string out = raw_run("TERM=screen LANG=C.UTF-8");
+  EXPECT_NE(out.find("Brevilon..."), std::string::npos) << out;
+  EXPECT_EQ(out.find("1034"), std::string::npos);
+  EXPECT_EQ(out.find("1036"), std::string::npos);
 }

@@ -68,6 +68,7 @@ Outcome run_tool(const TempDir& dir, const std::vector<std::string>& args) {
 struct SessionCase {
   std::vector<std::string> args;  // NET, TABLE and OUT are filled in
   std::string start, expected;
+  std::string warning = "";  // about TABLE, on standard error
 };
 
 void PrintTo(const SessionCase& c, std::ostream* os) { *os << c.expected; }
@@ -84,7 +85,7 @@ TEST_P(TrainSessions, SavesWhatTheProgramSavesAfterTheSameSession) {
     args.push_back(a == "NET" ? net : a == "TABLE" ? table : a == "OUT" ? out : a);
   Outcome r = run_tool(dir, args);
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, c.warning.empty() ? "" : "brevilon-train: warning: " + table + ": " + c.warning + "\n");
   EXPECT_TRUE(read_all(out) == read_all(kFixtures + c.expected)) << c.expected;
   EXPECT_TRUE(read_all(net) == net_before);
   EXPECT_TRUE(read_all(table) == table_before);
@@ -95,7 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SessionCase{{"respond", "NET", "OUT"}, "bep_start.net", "bep_respond.net"},
                       SessionCase{{"cycle", "NET", "OUT", "--cycles", "3"}, "bep_start.net", "bep_cycle3.net"},
                       SessionCase{{"batch", "NET", "TABLE", "OUT", "--cycles", "2", "--passes", "2"},
-                                  "bep_start.net", "bep_batch2x2.net"},
+                                  "bep_start.net", "bep_batch2x2.net",
+                                  "target row 2 (field 1, A) lies outside the sigmoid's range 0 to 1 in 1 of 3 "
+                                  "records, the first record 2 with 1.1; the net cannot learn it (brevilon-dbf "
+                                  "import --scale scales a column)"},
                       SessionCase{{"respond", "NET", "OUT"}, "koh_start.net", "koh_respond.net"},
                       SessionCase{{"cycle", "NET", "OUT", "--cycles", "3"}, "koh_start.net", "koh_cycle3.net"},
                       SessionCase{{"batch", "NET", "TABLE", "OUT", "--passes", "2", "--cycles", "2"},
