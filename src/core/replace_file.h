@@ -1,9 +1,49 @@
 // Writing a whole file without ever losing the one it replaces.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
-// Writes bytes to a new file beside path and renames it over path only when
-// every write and the close succeeded; on any failure the new file is
-// removed and path is left as it was. Returns 1 on success, else 0.
-int replace_file(const std::string& path, const std::string& bytes);
+// Writes the new content in a file beside path (unnamed where the file
+// system allows) and puts it in place only when every write succeeded:
+// - a symbolic link is followed, and the file it names is replaced (the
+//   link stays);
+// - anything at path that is not a regular file (a directory, a device, a
+//   FIFO) is refused, and so is a file the user may not open for writing;
+// - a file with several hard links is rewritten in place once the complete
+//   new content exists beside it, so that every link sees it (the old
+//   content comes back if the rewrite fails);
+// - otherwise the new file is renamed over path and takes over the old
+//   file's permissions (and its owner, where allowed).
+// Signals that end the program wait until the new file is in place or
+// removed: nothing is ever left beside path. On failure path is left as it
+// was and error, when given, tells why: "cannot write PATH: the file system
+// is full", "cannot replace PATH: it is not a regular file", ...
+bool replace_file(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+
+// The same for content too large to hold in memory: body writes it to fd
+// (for instance with write_all) and returns false, with errno set, when it
+// cannot.
+using FileBody = std::function<bool(int fd)>;
+bool replace_file_with(const std::string& path, const FileBody& body, std::string* error = nullptr);
+
+// Every byte to fd, or false with errno set.
+bool write_all(int fd, const void* data, std::size_t size);
+
+// The checks replace_file makes before it writes anything, for commands that
+// must refuse a target before they run: false, with the reason, when a
+// replace_file of path would be refused.
+bool check_replaceable(const std::string& path, std::string* error = nullptr);
+
+// The file a path names, symbolic links followed (the path itself when
+// nothing is there yet).
+std::string resolved_target(const std::string& path);
+
+// The cause of a failed file operation in words: "the file system is full"
+// for ENOSPC, else the system's text.
+std::string file_error_text(int err);
+
+// For tests: false makes every save use a named file beside the target, as
+// on file systems without unnamed files.
+extern bool Replace_Unnamed_Files;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <set>
 
+#include "core/regular_file.h"
+
 namespace {
 
 std::string_view trim_blanks(std::string_view s) {
@@ -72,9 +74,10 @@ ColumnShape column_shape(const std::vector<CsvRow>& rows, size_t c) {
 }
 
 bool read_whole_file(const std::string& path, std::string& text, std::string& error) {
-  std::FILE* in = std::fopen(path.c_str(), "rb");
+  std::string why;
+  std::FILE* in = fopen_regular(path.c_str(), &why);
   if (!in) {
-    error = std::string("cannot open: ") + std::strerror(errno);
+    error = "cannot open: " + why;
     return false;
   }
   char buf[65536];

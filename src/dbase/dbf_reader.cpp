@@ -1,10 +1,9 @@
 #include "dbase/dbf_reader.h"
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <cstring>
 #include <new>
+
+#include "core/regular_file.h"
 
 namespace {
 constexpr int kHeaderBytes = 12;
@@ -63,13 +62,9 @@ int16_t dbf_open(DbfTable& table) {
   // Read only: nothing is ever written to a table, and a training table
   // that may not be written is an ordinary thing. Close-on-exec: the
   // command shell is not given the open table.
-  std::FILE* stream = std::fopen(table.path, "rbe");
+  // A FIFO or a device is no table, and opening one must not wait.
+  std::FILE* stream = fopen_regular(table.path);
   if (stream == nullptr) return kDbfCannotOpen;
-  struct stat st;
-  if (fstat(fileno(stream), &st) != 0 || S_ISDIR(st.st_mode)) {
-    std::fclose(stream);
-    return kDbfCannotOpen;
-  }
   // Every record read goes to the file itself, never to a copy in memory.
   std::setvbuf(stream, nullptr, _IONBF, 0);
   return dbf_open_stream(table, stream);

@@ -1,12 +1,8 @@
 #include "dbase/dbf_writer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <ctime>
+
+#include "core/replace_file.h"
 
 namespace {
 
@@ -140,50 +136,11 @@ bool dbf_build(const std::vector<DbfFieldDef>& fields,
   return true;
 }
 
-bool replace_file(const std::string& path, const std::vector<uint8_t>& bytes,
-                  std::string& error) {
-  // The new file sits beside the target so that the rename stays on one
-  // file system; O_EXCL keeps it from taking over a file that is there.
-  std::string tmp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    tmp = path + ".new" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-    fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) {
-    error = "cannot create a file beside " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = "cannot write " + path + ": " + std::strerror(n < 0 ? errno : ENOSPC);
-      close(fd);
-      unlink(tmp.c_str());
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (close(fd) != 0) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    unlink(tmp.c_str());
-    return false;
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    error = "cannot replace " + path + ": " + std::strerror(errno);
-    unlink(tmp.c_str());
-    return false;
-  }
-  return true;
-}
-
 bool dbf_write(const std::string& path, const std::vector<DbfFieldDef>& fields,
                const std::vector<std::vector<std::string>>& records, DbfDate date,
                std::string& error) {
   std::vector<uint8_t> bytes;
   if (!dbf_build(fields, records, date, bytes, error)) return false;
-  return replace_file(path, bytes, error);
+  return replace_file(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                      &error);
 }

@@ -37,13 +37,9 @@ bool dbf_build(const std::vector<DbfFieldDef>& fields,
                const std::vector<std::vector<std::string>>& records, DbfDate date,
                std::vector<uint8_t>& out, std::string& error);
 
-// Writes the table to a new file beside path and renames it over path once
-// every byte is written and the file is closed; on any failure the new file
-// is removed and whatever was at path is left as it was.
+// Writes the table with replace_file: on any failure whatever was at path is
+// left as it was and nothing is left beside it.
 bool dbf_write(const std::string& path, const std::vector<DbfFieldDef>& fields,
                const std::vector<std::vector<std::string>>& records, DbfDate date,
                std::string& error);
 
-// The new-then-rename step alone.
-bool replace_file(const std::string& path, const std::vector<uint8_t>& bytes,
-                  std::string& error);

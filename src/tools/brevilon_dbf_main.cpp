@@ -68,11 +68,12 @@ int import_command(const std::vector<std::string>& args) {
 
 int show_command(const std::vector<std::string>& args) {
   if (args.size() != 1) return usage();
-  std::string listing;
   std::string error;
-  if (!dbf_show(args[0], listing, error)) return fail(args[0] + ": " + error);
-  std::fwrite(listing.data(), 1, listing.size(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  if (!dbf_show(args[0], stdout, error)) {
+    std::fflush(stdout);
+    return fail(args[0] + ": " + error);
+  }
+  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
 }  // namespace

@@ -10,11 +10,12 @@
 #include "bep/bep_net.h"
 #include "core/app_state.h"
 #include "core/le_bytes.h"
+#include "core/regular_file.h"
+#include "core/replace_file.h"
 #include "dbase/dbf_reader.h"
 #include "dbase/training_db.h"
 #include "kohonen/koh_net.h"
 #include "netfiles/net_layout.h"
-#include "netfiles/net_writers.h"
 #include "platform/script_backend.h"
 #include "shell/app_reset.h"
 #include "shell/session.h"
@@ -53,8 +54,9 @@ void start_headless() {
 void queue_headless_key(uint16_t key) { headless.keys.push_back(key); }
 
 Paradigm load_net_file(const std::string& path, std::string* tag) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) throw BadInput(path + ": cannot be read: " + std::strerror(errno));
+  std::string why;
+  std::FILE* f = fopen_regular(path.c_str(), &why);
+  if (f == nullptr) throw BadInput(path + ": cannot be read: " + why);
   static std::vector<uint8_t> buf(kMaxNetFileSize);
   std::size_t size = std::fread(buf.data(), 1, buf.size(), f);
   bool failed = std::ferror(f) != 0;
@@ -90,6 +92,7 @@ void check_out_path(const std::string& out, const std::vector<std::string>& inpu
 }
 
 void write_out_file(const std::string& path, Paradigm paradigm) {
-  int ok = paradigm == Paradigm::Bep ? write_bep_file("", path.c_str()) : write_koh_file("", path.c_str());
-  if (ok == 0) throw BadInput(path + ": cannot be written: " + std::strerror(errno));
+  std::string error;
+  const std::string bytes = paradigm == Paradigm::Bep ? bep_file_bytes(bep_net) : koh_file_bytes(koh_net);
+  if (!replace_file(path, bytes, &error)) throw BadInput(error);
 }
