@@ -119,7 +119,7 @@ int open_beside(const std::string& target, std::string& named) {
   named.clear();
 #ifdef O_TMPFILE
   if (Replace_Unnamed_Files && access("/proc/self/fd", X_OK) == 0) {
-    int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (fd >= 0) return fd;
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
   }
@@ -127,7 +127,7 @@ int open_beside(const std::string& target, std::string& named) {
   const std::string stem = dir + "/." + base_of(target) + ".new" + std::to_string(getpid()) + "-";
   for (int n = 0; n < 1000; ++n) {
     named = stem + std::to_string(n);
-    int fd = open(named.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = open(named.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) {
       if (fd < 0) named.clear();
       return fd;
