@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/regular_file.h"
+#include "core/replace_file.h"
 
 namespace {
 
@@ -195,6 +196,11 @@ bool import_csv(const std::string& csv_path, const std::string& table_path, char
                 DbfDate date, CsvError& error) {
   std::string text;
   std::string why;
+  // A table that could not be written is refused before the CSV is read.
+  if (!check_replaceable(table_path, &why)) {
+    error = {0, why};
+    return false;
+  }
   if (!read_whole_file(csv_path, text, why)) {
     error = {0, csv_path + ": " + why};
     return false;

@@ -1,6 +1,7 @@
 // brevilon-dbf: makes training tables from CSV files and lists tables.
 //   brevilon-dbf import CSV TABLE [--delimiter C] [--date YYYYMMDD]
 //   brevilon-dbf show TABLE
+// "--" ends the options: what follows are file names.
 // Bad input gets one line on standard error and exit status 2.
 #include <cstdio>
 #include <string>
@@ -42,16 +43,19 @@ int import_command(const std::vector<std::string>& args) {
   std::vector<std::string> paths;
   char delimiter = ',';
   DbfDate date = dbf_today();
+  bool options = true;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--delimiter" || a == "--date") {
+    if (options && a == "--") {
+      options = false;  // file names follow, whatever they start with
+    } else if (options && (a == "--delimiter" || a == "--date")) {
       if (i + 1 >= args.size()) return fail(a + " needs a value");
       const std::string& v = args[++i];
       if (a == "--delimiter" && !parse_delimiter(v, delimiter))
         return fail("--delimiter takes one character (or \"tab\"), not \"" + v + "\"");
       if (a == "--date" && !dbf_parse_date(v, date))
         return fail("--date takes a date YYYYMMDD between 1900 and 2155, not \"" + v + "\"");
-    } else if (a.size() > 1 && a[0] == '-' && a != "-") {
+    } else if (options && a.size() > 1 && a[0] == '-' && a != "-") {
       return fail("unknown option " + a);
     } else {
       paths.push_back(a);
@@ -66,7 +70,8 @@ int import_command(const std::vector<std::string>& args) {
   return 0;
 }
 
-int show_command(const std::vector<std::string>& args) {
+int show_command(std::vector<std::string> args) {
+  if (!args.empty() && args[0] == "--") args.erase(args.begin());
   if (args.size() != 1) return usage();
   std::string error;
   if (!dbf_show(args[0], stdout, error)) {

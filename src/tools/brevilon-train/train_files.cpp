@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "bep/bep_net.h"
@@ -81,15 +82,38 @@ void open_table_file(const std::string& path) {
   if (do_load_in(path.c_str()) == 0) throw BadInput(path + ": the table does not open: " + table_status(path));
 }
 
-void check_out_path(const std::string& out, const std::vector<std::string>& inputs) {
-  struct stat o{};
-  if (stat(out.c_str(), &o) != 0) return;
-  for (const std::string& in : inputs) {
-    struct stat i{};
-    if (stat(in.c_str(), &i) == 0 && i.st_dev == o.st_dev && i.st_ino == o.st_ino)
-      throw BadInput(out + ": is the same file as " + in + ", which is never overwritten");
-  }
+namespace {
+// The same file by its inode when both are there, else by the name they
+// resolve to (a log and OUT that do not exist yet can still be one file).
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat sa{}, sb{};
+  const bool a_there = stat(a.c_str(), &sa) == 0, b_there = stat(b.c_str(), &sb) == 0;
+  if (a_there && b_there) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  if (a_there != b_there) return false;
+  std::error_code ec1, ec2;
+  namespace fs = std::filesystem;
+  const auto ca = fs::weakly_canonical(fs::absolute(resolved_target(a), ec1), ec1);
+  const auto cb = fs::weakly_canonical(fs::absolute(resolved_target(b), ec2), ec2);
+  return !ec1 && !ec2 && ca == cb;
 }
+}  // namespace
+
+void check_out_path(const std::string& out, const std::vector<std::string>& inputs) {
+  for (const std::string& in : inputs)
+    if (same_file(out, in)) throw BadInput(out + ": is the same file as " + in + ", which is never overwritten");
+  std::string error;
+  if (!check_replaceable(out, &error)) throw BadInput(error);
+}
+
+void check_log_path(const std::string& log, const std::string& out, const std::vector<std::string>& inputs) {
+  for (const std::string& in : inputs)
+    if (same_file(log, in)) throw BadInput("--log " + log + ": is the same file as " + in + ", which is never overwritten");
+  if (same_file(log, out)) throw BadInput("--log " + log + ": is the same file as OUT, " + out);
+  std::string error;
+  if (!check_replaceable(log, &error)) throw BadInput(error + " (the log)");
+}
+
+std::string open_table_path() { return app.db_table != nullptr ? app.db_table->path : ""; }
 
 void write_out_file(const std::string& path, Paradigm paradigm) {
   std::string error;
