@@ -271,3 +271,24 @@ TEST(CompanionFiles, FullFileSystemIsNamed) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "brevilon-train: cannot write small/out.net: the file system is full\n");
 }
+
+// A table that does not open is reported with every file that was tried
+// and why each failed.
+TEST(CompanionFiles, TableMessageNamesTheFilesTried) {
+  Files f;
+  mkfifo((f.dir.path() + "pipe.dbf").c_str(), 0666);
+  struct Case {
+    const char* table;
+    const char* says;
+  } cases[] = {
+      {"none", ": the table does not open: none.DBF: No such file or directory; none.dbf: No such file or directory"},
+      {"pipe.dbf", "pipe.dbf: the table does not open: pipe.dbf: it is not a regular file"},
+      {"in.csv", "in.csv: the table does not open: in.csv: it is not a dBASE III table"},
+  };
+  for (const Case& c : cases) {
+    ToolOutcome r = run_in(f.dir, "brevilon-train", {"batch", "bep.net", c.table, "out.net"});
+    EXPECT_EQ(r.status, 2) << c.table;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(f.dir.path() + "out.net"));
+  }
+}

@@ -1,6 +1,7 @@
 #include "tools/brevilon-train/train_files.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -26,24 +27,45 @@
 namespace {
 platform::ScriptBackend headless;
 
-// The reader's status for a table that did not open, in words.
+// The files a table name stands for, as the program tries them: the name
+// itself when it has an extension, else NAME.DBF and NAME.dbf.
+std::vector<std::string> table_candidates(const std::string& path) {
+  if (path.find('.') != std::string::npos) return {path};
+  return {path + ".DBF", path + ".dbf"};
+}
+
+// Why a table did not open, naming every file that was tried.
 std::string table_status(const std::string& path) {
-  DbfTable table;
-  std::string name = path;
-  if (name.find('.') == std::string::npos) name += ".DBF";
-  if (name.size() >= sizeof table.path) return "its path is too long";
-  std::memcpy(table.path, name.c_str(), name.size() + 1);
-  int16_t status = dbf_open(table);
-  if (status == kDbfOk) {
-    dbf_close(table);
-    return "it cannot be opened";
+  std::string said;
+  for (const std::string& name : table_candidates(path)) {
+    if (!said.empty()) said += "; ";
+    DbfTable table;
+    if (name.size() >= sizeof table.path) {
+      said += name + ": its path is too long";
+      continue;
+    }
+    std::string why;
+    int fd = open_regular_file(name.c_str(), &why);
+    if (fd < 0) {
+      said += name + ": " + why;
+      continue;
+    }
+    close(fd);
+    std::memcpy(table.path, name.c_str(), name.size() + 1);
+    int16_t status = dbf_open(table);
+    if (status == kDbfOk) {
+      dbf_close(table);
+      said += name + ": it cannot be opened";
+      continue;
+    }
+    switch (status) {
+      case kDbfNotTable: said += name + ": it is not a dBASE III table"; break;
+      case kDbfNoMemory: said += name + ": there is no memory for its fields or its record"; break;
+      default: said += name + ": the reader gives status " + std::to_string(status);
+    }
+    break;  // the program stops at the first file that is there
   }
-  switch (status) {
-    case kDbfCannotOpen: return "it cannot be opened for reading (missing, unreadable or a directory)";
-    case kDbfNotTable: return "it is not a dBASE III table";
-    case kDbfNoMemory: return "there is no memory for its fields or its record";
-    default: return "the reader gives status " + std::to_string(status);
-  }
+  return said;
 }
 }  // namespace
 
