@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 RUN_ARGS ?= $(wildcard samples/xor.net) $(wildcard samples/xor.dbf)
 
-.PHONY: all build run test asan-test bench clean
+.PHONY: all build run test asan-test bench fuzz soak clean
 
 all: build
 
@@ -31,5 +31,15 @@ bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBREVILON_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 
+# Every libFuzzer target of fuzz/ for FUZZ_SECONDS (default 60), all at once.
+fuzz:
+	FUZZ_SECONDS=$(or $(FUZZ_SECONDS),60) JOBS=$(JOBS) bash fuzz/run.sh
+
+# The real program under ASan and UBSan in a pseudo-terminal, fed random
+# keys for SOAK_SECONDS (default 180).
+soak: $(ASAN_BUILD)/CMakeCache.txt
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target brevilon
+	/usr/bin/python3 tests/soak/soak.py --program $(ASAN_BUILD)/brevilon --seconds $(or $(SOAK_SECONDS),180)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-bench
+	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz
