@@ -74,17 +74,26 @@ bool follow_links(const std::string& path, std::string& out) {
   return false;
 }
 
-// Ending signals wait while a new file exists beside the target.
-struct HoldEndingSignals {
+static_assert(sizeof(sigset_t) <= sizeof(PendingReplace::held_mask));
+
+// Ending signals wait while a new file with a name exists beside the target.
+void hold_ending_signals(PendingReplace& p) {
+  if (p.holding) return;
+  sigset_t set, old;
+  sigemptyset(&set);
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&set, sig);
+  pthread_sigmask(SIG_BLOCK, &set, &old);
+  std::memcpy(p.held_mask, &old, sizeof old);
+  p.holding = true;
+}
+
+void release_ending_signals(PendingReplace& p) {
+  if (!p.holding) return;
   sigset_t old;
-  HoldEndingSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&set, sig);
-    pthread_sigmask(SIG_BLOCK, &set, &old);
-  }
-  ~HoldEndingSignals() { pthread_sigmask(SIG_SETMASK, &old, nullptr); }
-};
+  std::memcpy(&old, p.held_mask, sizeof old);
+  p.holding = false;
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
 
 // What is at the target now, and whether replace_file may go on.
 struct Existing {
@@ -112,13 +121,21 @@ bool examine(const std::string& target, Existing& e, const Failure& fail) {
   return true;
 }
 
+bool unnamed_possible() {
+#ifdef O_TMPFILE
+  return Replace_Unnamed_Files && access("/proc/self/fd", X_OK) == 0;
+#else
+  return false;
+#endif
+}
+
 // A new file beside target: unnamed where the file system allows, else
 // under a name no other file has.
 int open_beside(const std::string& target, std::string& named) {
   const std::string dir = dir_of(target);
   named.clear();
 #ifdef O_TMPFILE
-  if (Replace_Unnamed_Files && access("/proc/self/fd", X_OK) == 0) {
+  if (unnamed_possible()) {
     int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (fd >= 0) return fd;
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
@@ -246,41 +263,77 @@ bool check_replaceable(const std::string& path, std::string* error) {
   return true;
 }
 
-bool replace_file_with(const std::string& path, const FileBody& body, std::string* error) {
+bool begin_replace(PendingReplace& p, const std::string& path, std::string* error) {
+  abort_replace(p);
+  p.path = path;
   const Failure refuse{error, "replace", path};
-  const Failure fail{error, "write", path};
-  std::string target;
-  if (!follow_links(path, target)) return refuse(errno);
+  if (!follow_links(path, p.target)) return refuse(errno);
   Existing e;
-  if (!examine(target, e, refuse)) return false;
+  if (!examine(p.target, e, refuse)) return false;
+  p.existed = e.there;
+  p.mode = e.st.st_mode & 07777;
+  p.uid = e.st.st_uid;
+  p.gid = e.st.st_gid;
+  p.links = e.st.st_nlink;
+  // Held first: a named file must not be left by a signal even as it is
+  // made. An unnamed one vanishes with the program, and needs no holding.
+  hold_ending_signals(p);
+  p.fd = open_beside(p.target, p.named);
+  if (p.fd < 0) {
+    const int err = errno;
+    release_ending_signals(p);
+    return Failure{error, "create", path}(err);
+  }
+  if (p.named.empty()) release_ending_signals(p);
+  return true;
+}
 
-  HoldEndingSignals hold;
-  std::string named;
-  int fd = open_beside(target, named);
-  if (fd < 0) return Failure{error, "create", path}(errno);
+void abort_replace(PendingReplace& p) {
+  if (p.fd >= 0) close(p.fd);
+  p.fd = -1;
+  if (!p.named.empty()) unlink(p.named.c_str());
+  p.named.clear();
+  release_ending_signals(p);
+}
+
+bool commit_replace(PendingReplace& p, std::string* error) {
+  const Failure fail{error, "write", p.path};
+  const Failure refuse{error, "replace", p.path};
   auto give_up = [&](int err, const Failure& how) {
-    close(fd);
-    if (!named.empty()) unlink(named.c_str());
+    abort_replace(p);
     return how(err);
   };
-  if (!body(fd) || fsync(fd) != 0) return give_up(errno, fail);
-
-  if (e.there && e.st.st_nlink > 1) {
+  if (p.fd < 0) return fail(EBADF);
+  if (fsync(p.fd) != 0) return give_up(errno, fail);
+  // From here on the old file is being replaced: nothing may stop half way.
+  hold_ending_signals(p);
+  if (p.existed && p.links > 1) {
     // Every link must see the new content: rewrite the file itself.
-    if (!rewrite_in_place(target, fd)) return give_up(errno, fail);
-    close(fd);
-    if (!named.empty()) unlink(named.c_str());
+    if (!rewrite_in_place(p.target, p.fd)) return give_up(errno, fail);
+    abort_replace(p);  // the new file has done its work
     return true;
   }
-  if (e.there) {
-    fchmod(fd, e.st.st_mode & 07777);
-    if (e.st.st_uid != geteuid() || e.st.st_gid != getegid())
-      if (fchown(fd, e.st.st_uid, e.st.st_gid) != 0) fchmod(fd, e.st.st_mode & 0777);
+  if (p.existed) {
+    fchmod(p.fd, p.mode);
+    if (p.uid != geteuid() || p.gid != getegid())
+      if (fchown(p.fd, p.uid, p.gid) != 0) fchmod(p.fd, p.mode & 0777);
   }
-  if (named.empty() && !name_unnamed(fd, target, named)) return give_up(errno, fail);
-  if (std::rename(named.c_str(), target.c_str()) != 0) return give_up(errno, refuse);
-  close(fd);  // in place already; nothing is lost if the close fails
+  if (p.named.empty() && !name_unnamed(p.fd, p.target, p.named)) return give_up(errno, fail);
+  if (std::rename(p.named.c_str(), p.target.c_str()) != 0) return give_up(errno, refuse);
+  p.named.clear();
+  abort_replace(p);  // closes the file, now in place
   return true;
+}
+
+bool replace_file_with(const std::string& path, const FileBody& body, std::string* error) {
+  PendingReplace p;
+  if (!begin_replace(p, path, error)) return false;
+  if (!body(p.fd)) {
+    const int err = errno;
+    abort_replace(p);
+    return Failure{error, "write", path}(err);
+  }
+  return commit_replace(p, error);
 }
 
 bool replace_file(const std::string& path, std::string_view bytes, std::string* error) {

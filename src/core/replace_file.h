@@ -16,8 +16,9 @@
 //   content comes back if the rewrite fails);
 // - otherwise the new file is renamed over path and takes over the old
 //   file's permissions (and its owner, where allowed).
-// Signals that end the program wait until the new file is in place or
-// removed: nothing is ever left beside path. On failure path is left as it
+// Nothing is ever left beside path: the new file has no name until it is
+// put in place where the file system allows, and otherwise signals that end
+// the program wait until it is in place or removed. On failure path is left as it
 // was and error, when given, tells why: "cannot write PATH: the file system
 // is full", "cannot replace PATH: it is not a regular file", ...
 bool replace_file(const std::string& path, std::string_view bytes, std::string* error = nullptr);
@@ -27,6 +28,27 @@ bool replace_file(const std::string& path, std::string_view bytes, std::string* 
 // cannot.
 using FileBody = std::function<bool(int fd)>;
 bool replace_file_with(const std::string& path, const FileBody& body, std::string* error = nullptr);
+
+// The same in steps, for a writer that is handed its records one by one:
+// begin_replace makes the new file (after the same checks), the caller
+// writes everything to fd, commit_replace puts it in place, abort_replace
+// removes it (the target stays as it was). While an unnamed new file is
+// written, a signal that ends the program leaves nothing behind; a named
+// one holds those signals from begin to commit or abort.
+struct PendingReplace {
+  int fd = -1;
+  std::string path;    // as given, for the messages
+  std::string target;  // the file replaced, links followed
+  std::string named;   // the new file's name, while it has one
+  bool existed = false;
+  unsigned mode = 0, uid = 0, gid = 0;
+  unsigned long links = 0;
+  bool holding = false;
+  unsigned char held_mask[128] = {};  // the signal mask to go back to
+};
+bool begin_replace(PendingReplace& p, const std::string& path, std::string* error = nullptr);
+bool commit_replace(PendingReplace& p, std::string* error = nullptr);
+void abort_replace(PendingReplace& p);
 
 // Every byte to fd, or false with errno set.
 bool write_all(int fd, const void* data, std::size_t size);

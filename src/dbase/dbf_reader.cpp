@@ -58,12 +58,11 @@ uint32_t records_in_file(std::FILE* stream, const DbfHeader& h) {
 
 int16_t dbf_open(DbfTable& table) {
   table.state = 0;
-  if (std::memchr(table.path, '\0', sizeof table.path) == nullptr) return kDbfCannotOpen;
   // Read only: nothing is ever written to a table, and a training table
   // that may not be written is an ordinary thing. Close-on-exec: the
   // command shell is not given the open table.
   // A FIFO or a device is no table, and opening one must not wait.
-  std::FILE* stream = fopen_regular(table.path);
+  std::FILE* stream = fopen_regular(table.path.c_str());
   if (stream == nullptr) return kDbfCannotOpen;
   // Every record read goes to the file itself, never to a copy in memory.
   std::setvbuf(stream, nullptr, _IONBF, 0);

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "core/replace_file.h"
 
 constexpr int kDbfMaxFields = 128;
 constexpr int kDbfMaxCharWidth = 254;
@@ -14,7 +17,7 @@ constexpr int kDbfNameLen = 10;
 
 struct DbfFieldDef {
   std::string name;  // at most 10 characters
-  char type = 'C';   // 'C' text, left-aligned; 'N' number, right-aligned
+  char type = 'C';   // 'C' text, left-aligned; 'N' number, right-aligned; 'L' logical, 1 wide
   int length = 1;
   int decimals = 0;
 };
@@ -37,9 +40,32 @@ bool dbf_build(const std::vector<DbfFieldDef>& fields,
                const std::vector<std::vector<std::string>>& records, DbfDate date,
                std::vector<uint8_t>& out, std::string& error);
 
-// Writes the table with replace_file: on any failure whatever was at path is
-// left as it was and nothing is left beside it.
+// Writes the table to a new file beside path and renames it over path once
+// every byte is written and the file is closed; on any failure the new file
+// is removed and whatever was at path is left as it was.
 bool dbf_write(const std::string& path, const std::vector<DbfFieldDef>& fields,
                const std::vector<std::vector<std::string>>& records, DbfDate date,
                std::string& error);
 
+// A table written one record at a time, so that its records need not all be
+// in memory: the header goes out first (the record count is known before),
+// then each record, and the finish renames the new file over path. Until
+// then path is untouched; a failed step removes the new file.
+struct DbfStreamWriter {
+  std::FILE* file = nullptr;
+  std::string path;
+  PendingReplace pending;  // the new file, until it is put in place
+  std::vector<DbfFieldDef> fields;
+  uint32_t records = 0;  // announced in the header
+  uint32_t written = 0;
+  std::vector<uint8_t> record;  // the bytes of the record being written
+};
+
+bool dbf_stream_begin(DbfStreamWriter& w, const std::string& path, const std::vector<DbfFieldDef>& fields,
+                      uint32_t records, DbfDate date, std::string& error);
+bool dbf_stream_record(DbfStreamWriter& w, const std::vector<std::string>& values, std::string& error);
+// Writes the end marker, closes the file and renames it over path; false
+// (with the new file removed) when fewer records came than announced.
+bool dbf_stream_finish(DbfStreamWriter& w, std::string& error);
+// Removes the new file; path stays as it was. Safe to call twice.
+void dbf_stream_abort(DbfStreamWriter& w);

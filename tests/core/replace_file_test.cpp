@@ -160,8 +160,10 @@ TEST(ReplaceFile, UnprivilegedUserReplacesItsOwnFilesOnly) {
   EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"own.net", "root.net"}));
 }
 
-// A signal that ends the program during a save waits until the new file is
-// in place; nothing is left beside it, with or without unnamed files.
+// A signal that ends the program during a save leaves nothing beside the
+// target: an unnamed new file vanishes with the program (the old file
+// stays), and where the new file has a name the signal waits until it is
+// in place.
 TEST(ReplaceFile, SigtermDuringASaveLeavesNoNewFile) {
   for (bool unnamed : {true, false}) {
     TempDir dir;
@@ -179,7 +181,7 @@ TEST(ReplaceFile, SigtermDuringASaveLeavesNoNewFile) {
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << unnamed;
-    EXPECT_EQ(file_contents(dir.path() + "a.net"), "new");
+    EXPECT_EQ(file_contents(dir.path() + "a.net"), unnamed ? "old" : "new");
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"a.net"}) << unnamed;
   }
 }

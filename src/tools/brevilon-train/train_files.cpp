@@ -23,6 +23,7 @@
 #include "shell/session.h"
 #include "tools/brevilon-train/train_args.h"
 #include "tui/screen.h"
+#include "tui/utilities.h"
 
 namespace {
 platform::ScriptBackend headless;
@@ -40,10 +41,6 @@ std::string table_status(const std::string& path) {
   for (const std::string& name : table_candidates(path)) {
     if (!said.empty()) said += "; ";
     DbfTable table;
-    if (name.size() >= sizeof table.path) {
-      said += name + ": its path is too long";
-      continue;
-    }
     std::string why;
     int fd = open_regular_file(name.c_str(), &why);
     if (fd < 0) {
@@ -51,7 +48,7 @@ std::string table_status(const std::string& path) {
       continue;
     }
     close(fd);
-    std::memcpy(table.path, name.c_str(), name.size() + 1);
+    table.path = name;
     int16_t status = dbf_open(table);
     if (status == kDbfOk) {
       dbf_close(table);
