@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::FILE* stream = fmemopen(bytes.data(), bytes.size(), "rb");
   if (stream == nullptr) return 0;
   DbfTable* table = new DbfTable{};
-  std::memcpy(table->path, "fuzz.dbf", 9);
+  table->path = "fuzz.dbf";
   if (dbf_open_stream(*table, stream) != kDbfOk) {
     delete table;  // the stream was closed by the refusal
     return 0;
