@@ -269,6 +269,10 @@ void TerminalBackend::run_shell() {
 int64_t TerminalBackend::clock_seconds() { return static_cast<int64_t>(std::time(nullptr)); }
 
 void TerminalBackend::exit_program(int status) {
+  // The program is leaving: a Ctrl-C typed once the terminal is back in its
+  // normal mode is meant for the shell, and must not turn a Quit into a
+  // death by signal while the exit finishes.
+  hold_job_signals();
   screen_stop();
   // The shell's prompt comes back in the terminal's own colours.
   if (t.console_coloured) std::fputs("\x1b[0m", stdout);
