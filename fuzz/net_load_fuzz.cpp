@@ -5,7 +5,10 @@
 
 #include "core/app_state.h"
 #include "fuzz_session.h"
-#include "netfiles/net_layout.h"
+#include "bep/bep_net.h"
+#include "kohonen/koh_net.h"
+#include "netfiles/net_decode.h"
+#include "netfiles/net_encode.h"
 
 namespace {
 std::string saved_bytes() { return app.paradigm == 0 ? bep_file_bytes(bep_net) : koh_file_bytes(koh_net); }

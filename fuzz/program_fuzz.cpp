@@ -12,7 +12,7 @@
 
 #include "fuzz_session.h"
 #include "shell/startup.h"
-#include "tui/keys.h"
+#include "platform/pc_keys.h"
 
 namespace {
 

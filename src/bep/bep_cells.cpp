@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/value_text.h"
-#include "tui/keys.h"
+#include "platform/pc_keys.h"
 #include "tui/number_text.h"
 
 namespace {
@@ -101,7 +101,10 @@ float bep_typed_value(const char* text) {
   return to_float32(v);
 }
 
-void bep_commit_cell(int row, int col, uint16_t key, const char* text) {
+namespace {
+// An edit of the cell ended by key; typed tells whether the field's text
+// was typed or is the cell's own.
+void end_edit(int row, int col, uint16_t key, const char* text, bool typed) {
   BepNet& n = bep_net;
   if (layer_disabled(col)) return;  // the cell keeps its text; no spread
   int16_t& mask = n.cell_mask[row][col];
@@ -115,26 +118,33 @@ void bep_commit_cell(int row, int col, uint16_t key, const char* text) {
   } else if (key == key::F4) {
     put_data_text(row, col);
     mask = 0;
-  } else {
+  } else if (typed || is_id_col(col)) {
+    // An ID is its text; a value only changes when one was typed, so that
+    // browsing never rounds a value to its text.
     commit_text(row, col, text);
   }
   propagate_mask(row, col);
 }
+}  // namespace
 
-void bep_commit_cell_text(int row, int col, uint16_t key) {
-  // The field holds a copy: committing writes into the cell it came from.
+void bep_commit_cell(int row, int col, uint16_t key, const char* text) {
+  end_edit(row, col, key, text, true);
+}
+
+void bep_leave_cell(int row, int col, uint16_t key) {
+  // The field holds a copy: committing an ID writes into the cell it came from.
   CellText text = bep_net.cell_text[row][col];
-  bep_commit_cell(row, col, key, text.data());
+  end_edit(row, col, key, text.data(), false);
 }
 
 void bep_recommit_ids() {
   for (int col : {11, 9, 7, 5, 3, 1})
-    for (int row = 0; row < kBepRows; ++row) bep_commit_cell_text(row, col, key::Down);
+    for (int row = 0; row < kBepRows; ++row) bep_leave_cell(row, col, key::Down);
 }
 
 void bep_recommit_io_ids() {
   for (int col : {1, 11})
-    for (int row = 0; row < kBepRows; ++row) bep_commit_cell_text(row, col, key::Down);
+    for (int row = 0; row < kBepRows; ++row) bep_leave_cell(row, col, key::Down);
 }
 
 void bep_rebuild_text() {

@@ -11,12 +11,9 @@
 #include <vector>
 
 #include "core/regular_file.h"
+#include "dbase/dbf_reader.h"
 
 namespace {
-
-uint32_t get_u16(const uint8_t* b) { return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8; }
-
-uint32_t get_u32(const uint8_t* b) { return get_u16(b) | get_u16(b + 2) << 16; }
 
 bool read_exactly(std::FILE* in, uint8_t* to, size_t n) { return std::fread(to, 1, n, in) == n; }
 
@@ -66,33 +63,34 @@ bool dbf_show(const std::string& path, std::FILE* out, std::string& error) {
     return false;
   }
   const uint64_t file_size = static_cast<uint64_t>(st.st_size);
-  uint8_t h[32];
-  if (!read_exactly(in, h, 32) || file_size < 33 || (h[0] != 0x03 && h[0] != 0x83) || h[2] == 0) {
+  // The header and the descriptors as the simulator's reader decodes them.
+  uint8_t raw[32];
+  if (!read_exactly(in, raw, 32) || file_size < kDbfMinHeaderLen || !dbf_is_dbase3(dbf_decode_header(raw))) {
     error = std::ferror(in) ? std::string("cannot read: ") + std::strerror(errno) : "not a dBASE III table";
     return false;
   }
-  const uint32_t nrecs = get_u32(h + 4);
-  const uint32_t hdr_len = get_u16(h + 8);
-  const uint32_t rec_len = get_u16(h + 10);
-  if (hdr_len < 33 || hdr_len > file_size) {
+  const DbfHeader h = dbf_decode_header(raw);
+  const uint32_t nrecs = h.records;
+  const uint32_t hdr_len = h.header_len;
+  const uint32_t rec_len = h.record_len;
+  if (hdr_len < kDbfMinHeaderLen || hdr_len > file_size) {
     error = "not a dBASE III table (header length " + std::to_string(hdr_len) + ")";
     return false;
   }
-  // The simulator counts fields from the header length; so does this listing.
-  const size_t nfields = ((hdr_len - 33) / 32) & 0xFF;
+  const size_t nfields = dbf_field_count(h);
   std::vector<ShownField> fields;
   size_t offset = 0;
   for (size_t i = 0; i < nfields; ++i) {
-    uint8_t d[32];
-    if (!read_exactly(in, d, 32)) {
+    if (!read_exactly(in, raw, 32)) {
       error = "not a dBASE III table (its field descriptors are cut short)";
       return false;
     }
+    const DbfField d = dbf_decode_field(raw);
     ShownField f;
-    f.name = printable(d, strnlen(reinterpret_cast<const char*>(d), 11));
-    f.type = static_cast<char>(d[11]);
-    f.length = d[16];
-    f.decimals = d[17];
+    f.name = printable(reinterpret_cast<const uint8_t*>(d.name.data()), std::strlen(d.name.data()));
+    f.type = d.type;
+    f.length = d.length;
+    f.decimals = d.decimals;
     f.offset = offset;
     offset += static_cast<size_t>(f.length);
     fields.push_back(f);
@@ -103,7 +101,7 @@ bool dbf_show(const std::string& path, std::FILE* out, std::string& error) {
   }
 
   std::fprintf(out, "%s: dBASE III table, updated %04d-%02d-%02d, %u records, %zu fields\n", path.c_str(),
-               1900 + h[1], h[2], h[3], nrecs, nfields);
+               1900 + h.date[0], h.date[1], h.date[2], nrecs, nfields);
   std::fputs("\nField  Name        Type  Width  Dec\n", out);
   for (size_t i = 0; i < nfields; ++i) {
     const ShownField& f = fields[i];

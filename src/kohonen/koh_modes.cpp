@@ -9,7 +9,7 @@
 #include "kohonen/koh_screen.h"
 #include "core/app_state.h"
 #include "tui/notices.h"
-#include "tui/keys.h"
+#include "platform/pc_keys.h"
 #include "tui/screen.h"
 
 namespace {

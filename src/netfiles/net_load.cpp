@@ -5,6 +5,7 @@
 
 #include "core/regular_file.h"
 #include "netfiles/net_layout.h"
+#include "netfiles/net_decode.h"
 
 int load_net(const char* path, int show) {
   std::FILE* f = fopen_regular(path);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/replace_file.h"
-#include "netfiles/net_layout.h"
+#include "netfiles/net_encode.h"
 
 int write_bep_file(const char* dir, const char* name) {
   return replace_file(std::string(dir) + name, bep_file_bytes(bep_net)) ? 1 : 0;
