@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 bool Replace_Unnamed_Files = true;
@@ -236,6 +237,18 @@ std::string file_error_text(int err) {
 std::string resolved_target(const std::string& path) {
   std::string target;
   return follow_links(path, target) ? target : path;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  const bool a_there = stat(a.c_str(), &sa) == 0, b_there = stat(b.c_str(), &sb) == 0;
+  if (a_there && b_there) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  if (a_there != b_there) return false;
+  namespace fs = std::filesystem;
+  std::error_code ec1, ec2;
+  const auto ca = fs::weakly_canonical(fs::absolute(resolved_target(a), ec1), ec1);
+  const auto cb = fs::weakly_canonical(fs::absolute(resolved_target(b), ec2), ec2);
+  return !ec1 && !ec2 && ca == cb;
 }
 
 bool write_all(int fd, const void* data, std::size_t size) {

@@ -62,6 +62,11 @@ bool check_replaceable(const std::string& path, std::string* error = nullptr);
 // nothing is there yet).
 std::string resolved_target(const std::string& path);
 
+// Whether two paths name one file: by its inode when both are there, else by
+// the name they resolve to (an output and a log that do not exist yet can
+// still be one file). A command never writes over one of its inputs.
+bool same_file(const std::string& a, const std::string& b);
+
 // The cause of a failed file operation in words: "the file system is full"
 // for ENOSPC, else the system's text.
 std::string file_error_text(int err);

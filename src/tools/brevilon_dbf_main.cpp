@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/replace_file.h"
 #include "core/version.h"
 #include "dbase/csv_import.h"
 #include "dbase/dbf_show.h"
@@ -154,6 +155,8 @@ int import_command(const std::vector<std::string>& args) {
     }
   }
   if (paths.size() != 2) return usage();
+  if (same_file(paths[0], paths[1]))
+    return fail(paths[1] + ": is the same file as " + paths[0] + ", which is never overwritten");
   CsvError error;
   CsvImportReport report;
   if (!import_csv(paths[0], paths[1], options, date, error, &report)) {

@@ -113,7 +113,8 @@ struct BadRun {
 }  // namespace
 
 // --log is checked like OUT before anything runs: never an input, never OUT,
-// something a save may replace. Every file stays as it was, OUT included.
+// something a save may replace; a table is never made over its CSV. Every
+// file stays as it was, OUT included.
 TEST(CompanionFiles, LogThatWouldOverwriteAnInputOrOutIsRefusedFirst) {
   Files f;
   f.dir.write("out.net", "keep me");
@@ -133,15 +134,17 @@ TEST(CompanionFiles, LogThatWouldOverwriteAnInputOrOutIsRefusedFirst) {
       {"log is a directory", "brevilon-train", {"cycle", "bep.net", "out.net", "--log", "."}, "a directory"},
       {"log in no directory", "brevilon-train", {"cycle", "bep.net", "out.net", "--log", "no/log.csv"},
        "no/log.csv"},
+      {"table made over its CSV", "brevilon-dbf", {"import", "in.csv", "./in.csv"},
+       "./in.csv: is the same file as in.csv"},
   };
   for (const BadRun& c : cases) {
-    const std::string bep = f.at("bep.net"), table = f.at("table.dbf");
+    const std::string bep = f.at("bep.net"), table = f.at("table.dbf"), csv = f.at("in.csv");
     ToolOutcome r = run_in(f.dir, c.tool, c.args);
     EXPECT_EQ(r.status, 2) << c.name;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << c.name << ": " << r.err;
     EXPECT_EQ(lines(r.err), 1) << c.name << ": " << r.err;
     EXPECT_EQ(f.at("out.net"), "keep me") << c.name;
-    EXPECT_TRUE(f.at("bep.net") == bep && f.at("table.dbf") == table) << c.name;
+    EXPECT_TRUE(f.at("bep.net") == bep && f.at("table.dbf") == table && f.at("in.csv") == csv) << c.name;
     EXPECT_EQ(entries(f.dir.path()),
               (std::vector<std::string>{"bep.net", "fifo", "in.csv", "null", "out.net", "table.dbf"}))
         << c.name;

@@ -101,21 +101,6 @@ void open_table_file(const std::string& path) {
   if (do_load_in(path.c_str()) == 0) throw BadInput(path + ": the table does not open: " + table_status(path));
 }
 
-namespace {
-// The same file by its inode when both are there, else by the name they
-// resolve to (a log and OUT that do not exist yet can still be one file).
-bool same_file(const std::string& a, const std::string& b) {
-  struct stat sa{}, sb{};
-  const bool a_there = stat(a.c_str(), &sa) == 0, b_there = stat(b.c_str(), &sb) == 0;
-  if (a_there && b_there) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-  if (a_there != b_there) return false;
-  std::error_code ec1, ec2;
-  namespace fs = std::filesystem;
-  const auto ca = fs::weakly_canonical(fs::absolute(resolved_target(a), ec1), ec1);
-  const auto cb = fs::weakly_canonical(fs::absolute(resolved_target(b), ec2), ec2);
-  return !ec1 && !ec2 && ca == cb;
-}
-}  // namespace
 
 void check_out_path(const std::string& out, const std::vector<std::string>& inputs) {
   for (const std::string& in : inputs)
