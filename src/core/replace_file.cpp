@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -37,11 +38,6 @@ std::string dir_of(const std::string& path) {
   std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string base_of(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool read_link(const std::string& path, std::string& target) {
@@ -142,9 +138,9 @@ int open_beside(const std::string& target, std::string& named) {
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
   }
 #endif
-  const std::string stem = dir + "/." + base_of(target) + ".new" + std::to_string(getpid()) + "-";
+  const std::string stem = ".new" + std::to_string(getpid()) + "-";
   for (int n = 0; n < 1000; ++n) {
-    named = stem + std::to_string(n);
+    named = name_beside(target, stem + std::to_string(n));
     int fd = open(named.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) {
       if (fd < 0) named.clear();
@@ -159,9 +155,9 @@ int open_beside(const std::string& target, std::string& named) {
 // Gives an unnamed file a name beside target, for the rename.
 bool name_unnamed(int fd, const std::string& target, std::string& named) {
   const std::string proc = "/proc/self/fd/" + std::to_string(fd);
-  const std::string stem = dir_of(target) + "/." + base_of(target) + ".new" + std::to_string(getpid()) + "-";
+  const std::string stem = ".new" + std::to_string(getpid()) + "-";
   for (int n = 0; n < 1000; ++n) {
-    named = stem + std::to_string(n);
+    named = name_beside(target, stem + std::to_string(n));
     if (linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
     if (errno != EEXIST) break;
   }
@@ -232,6 +228,14 @@ std::string file_error_text(int err) {
     case EFBIG: return "the file would be larger than allowed";
     default: return std::strerror(err);
   }
+}
+
+std::string name_beside(const std::string& path, const std::string& suffix) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t base_len = slash == std::string::npos ? path.size() : path.size() - slash - 1;
+  const std::string dir = path.substr(0, path.size() - base_len);
+  if (1 + base_len + suffix.size() <= NAME_MAX) return dir + "." + path.substr(dir.size()) + suffix;
+  return dir + ".brevilon" + suffix;
 }
 
 std::string resolved_target(const std::string& path) {

@@ -71,6 +71,12 @@ bool same_file(const std::string& a, const std::string& b);
 // for ENOSPC, else the system's text.
 std::string file_error_text(int err);
 
+// The name of a new file beside path: "." + path's name + suffix in path's
+// directory, or ".brevilon" + suffix where that would be longer than the
+// system allows a name to be, so that a file of the longest name can still
+// be replaced.
+std::string name_beside(const std::string& path, const std::string& suffix);
+
 // For tests: false makes every save use a named file beside the target, as
 // on file systems without unnamed files.
 extern bool Replace_Unnamed_Files;

@@ -340,3 +340,20 @@ TEST(SaveDialog, SaveThroughASymlinkReplacesItsTarget) {
   EXPECT_TRUE(std::filesystem::is_symlink(r.dir.path() + "link.net"));
   EXPECT_TRUE(r.file("real.net") == bep_file_bytes(bep_net));
 }
+
+// A name of 255 bytes, the longest the system allows, is saved; the new
+// file made beside it on the way must not need a longer name. One byte more
+// and the system refuses it.
+TEST(SaveDialog, ANameAsLongAsTheSystemAllowsIsSaved) {
+  const std::string longest = std::string(251, 'n') + ".net";
+  SaveRun r(longest.c_str());
+  r.s.keys({key::Enter});
+  EXPECT_EQ(r.bep(), -2);
+  EXPECT_TRUE(r.file(longest) == bep_file_bytes(bep_net));
+  EXPECT_EQ(r.files(), 1);
+  EXPECT_EQ(app.net_name, longest);
+  SaveRun over(("n" + longest).c_str());
+  over.s.keys({key::Enter});
+  EXPECT_EQ(over.bep(), -1);
+  expect_red_box("  Cannot Write File.  ");
+}
