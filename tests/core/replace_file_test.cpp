@@ -249,3 +249,18 @@ TEST(ReplaceFile, FullFileSystemIsNamedAndLeavesTheOldFile) {
   Replace_Unnamed_Files = true;
   umount(small.c_str());
 }
+
+// A target of the longest name the system allows is replaced also where the
+// new file needs a name of its own (which then is a short one).
+TEST(ReplaceFile, LongestNameIsReplacedWithOrWithoutUnnamedFiles) {
+  for (bool unnamed : {true, false}) {
+    TempDir dir;
+    const std::string longest = std::string(251, 'n') + ".net";
+    dir.write(longest, "old");
+    Replace_Unnamed_Files = unnamed;
+    EXPECT_TRUE(replace_file(dir.path() + longest, "new")) << unnamed;
+    Replace_Unnamed_Files = true;
+    EXPECT_EQ(file_contents(dir.path() + longest), "new");
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{longest});
+  }
+}
