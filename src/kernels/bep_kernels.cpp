@@ -239,19 +239,19 @@ BEP_WIDE void across_avx2(const float* const* w, const uint8_t* on, const float*
 
 // One exact step of eight sums (the zero-masked forms: the plain ones trip
 // a false warning of GCC 12).
-BEP_512 [[gnu::always_inline]] inline __m512d step8(__m512d acc, __m256 w, __m512d x) {
+[[gnu::always_inline]] BEP_512 inline __m512d step8(__m512d acc, __m256 w, __m512d x) {
   const __m512d sum = _mm512_add_pd(acc, _mm512_mul_pd(_mm512_maskz_cvtps_pd(0xFF, w), x));
   return _mm512_maskz_cvtps_pd(0xFF, _mm512_maskz_cvtpd_ps(0xFF, sum));
 }
 
-BEP_512 [[gnu::always_inline]] inline __m256 low8(__m512 v) {
+[[gnu::always_inline]] BEP_512 inline __m256 low8(__m512 v) {
   return _mm256_castpd_ps(_mm512_maskz_extractf64x4_pd(0xF, _mm512_castps_pd(v), 0));
 }
 
 // Weights first..first+3 of eight PEs: t[q] holds weight first + q of each.
 // Two vectors hold the four weights of four PEs each; one two-source permute
 // per weight picks it from all eight.
-BEP_512 [[gnu::always_inline]] inline void turn8(const float* const* w, int first, __m256* t) {
+[[gnu::always_inline]] BEP_512 inline void turn8(const float* const* w, int first, __m256* t) {
   __m128 p[8];
   if (first + 4 <= kRows) {
     for (int k = 0; k < 8; ++k) p[k] = _mm_loadu_ps(w[k] + first);

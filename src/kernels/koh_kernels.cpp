@@ -152,7 +152,7 @@ constexpr int kSide512 = 32;
 // Lines first..first+3 of eight PEs: t[i] holds line first + i of each.
 // Two vectors hold the four lines of four PEs each; one two-source permute
 // per line picks that line of all eight.
-KOH_512 [[gnu::always_inline]] inline void turn8(const float* const* w, int first, __m256* t) {
+[[gnu::always_inline]] KOH_512 inline void turn8(const float* const* w, int first, __m256* t) {
   __m128 p[8];
   if (first + 4 <= kLines) {
     for (int j = 0; j < 8; ++j) p[j] = _mm_loadu_ps(w[j] + first);
@@ -176,7 +176,7 @@ KOH_512 [[gnu::always_inline]] inline void turn8(const float* const* w, int firs
   }
 }
 
-KOH_512 [[gnu::always_inline]] inline __m512d add_512(__m512d s, __m256 t, __m512d x, bool squares) {
+[[gnu::always_inline]] KOH_512 inline __m512d add_512(__m512d s, __m256 t, __m512d x, bool squares) {
   // The zero-masked forms: the plain ones trip a false warning of GCC 12.
   const __m512d v = _mm512_maskz_cvtps_pd(0xFF, t);
   return _mm512_maskz_cvtps_pd(
