@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "core/le_bytes.h"
+#include "core/replace_file.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ bool dbf_stream_begin(DbfStreamWriter& w, const std::string& path, const std::ve
   // file system; O_EXCL keeps it from taking over a file that is there.
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    w.tmp = path + ".new" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+    w.tmp = name_beside(path, ".new" + std::to_string(getpid()) + "-" + std::to_string(attempt));
     fd = open(w.tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }

@@ -300,3 +300,20 @@ TEST(SaveDialog, PathAtTheSystemLimitIsRefusedWithAMessage) {
   EXPECT_EQ(app.bep_dir, deep);
   EXPECT_EQ(app.paradigm, -1);
 }
+
+// A name of 255 bytes, the longest the system allows, is saved; the new
+// file made beside it on the way must not need a longer name. One byte more
+// and the system refuses it.
+TEST(SaveDialog, ANameAsLongAsTheSystemAllowsIsSaved) {
+  const std::string longest = std::string(251, 'n') + ".net";
+  SaveRun r(longest.c_str());
+  r.s.keys({key::Enter});
+  EXPECT_EQ(r.bep(), -2);
+  EXPECT_TRUE(r.file(longest) == bep_file_bytes(bep_net));
+  EXPECT_EQ(r.files(), 1);
+  EXPECT_EQ(app.net_name, longest);
+  SaveRun over(("n" + longest).c_str());
+  over.s.keys({key::Enter});
+  EXPECT_EQ(over.bep(), -1);
+  expect_red_box("  Cannot Write File.  ");
+}
