@@ -32,7 +32,8 @@ run: $(BUILD)/CMakeCache.txt
 	  [ -e '$(RUN_DIR)'/"$${f##*/}" ] || cp "$$f" '$(RUN_DIR)'/; \
 	done
 	@echo "Running in $(RUN_DIR), on copies of the samples"
-	cd '$(RUN_DIR)' && '$(abspath $(BUILD))/brevilon' $(RUN_ARGS)
+	@# The checkout's path may hold blanks: the build folder is found by the shell.
+	build_dir="$$(cd '$(BUILD)' && pwd)" && cd '$(RUN_DIR)' && "$$build_dir/brevilon" $(RUN_ARGS)
 
 test: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target all brevilon_tests
