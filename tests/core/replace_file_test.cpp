@@ -13,6 +13,7 @@
 #include <functional>
 #include <thread>
 
+#include "support/private_device.h"
 #include "support/require_tool.h"
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
@@ -97,7 +98,8 @@ TEST(ReplaceFile, OnlyRegularFilesAreReplaced) {
   TempDir dir;
   dir.make_dir("sub");
   ASSERT_EQ(mkfifo((dir.path() + "fifo").c_str(), 0666), 0);
-  fs::create_symlink("/dev/null", dir.path() + "null");
+  const PrivateDevice device;
+  fs::create_symlink(device.path(), dir.path() + "null");
   fs::create_symlink("fifo", dir.path() + "to-fifo");
   struct Case {
     std::string path;
@@ -107,7 +109,7 @@ TEST(ReplaceFile, OnlyRegularFilesAreReplaced) {
                         {dir.path() + "fifo", fs::file_type::fifo},
                         {dir.path() + "to-fifo", fs::file_type::fifo},
                         {dir.path() + "null", fs::file_type::character},
-                        {"/dev/null", fs::file_type::character}};
+                        {device.path(), fs::file_type::character}};
   for (const Case& c : cases) {
     std::string error;
     const int in_time = in_child([&] { return replace_file(c.path, "new", &error) ? 1 : 0; });

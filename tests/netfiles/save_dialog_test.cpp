@@ -12,6 +12,7 @@
 #include "netfiles/net_encode.h"
 #include "shell/save_commands.h"
 #include "shell/status_line.h"
+#include "support/private_device.h"
 #include "support/net_bytes.h"
 #include "support/scripted.h"
 #include "support/temp_dir.h"
@@ -311,7 +312,8 @@ TEST(SaveDialog, TargetsThatAreNoRegularFileAreNotWritten) {
     SCOPED_TRACE(name);
     SaveRun r;
     ASSERT_EQ(mkfifo((r.dir.path() + "fifo").c_str(), 0666), 0);
-    std::filesystem::create_symlink("/dev/null", r.dir.path() + "null");
+    const PrivateDevice device;
+    std::filesystem::create_symlink(device.path(), r.dir.path() + "null");
     std::filesystem::create_symlink("fifo", r.dir.path() + "to-fifo");
     r.dir.make_dir("sub");
     r.name(name);
@@ -323,7 +325,7 @@ TEST(SaveDialog, TargetsThatAreNoRegularFileAreNotWritten) {
               }),
               0);
     EXPECT_TRUE(std::filesystem::is_fifo(r.dir.path() + "fifo"));
-    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    EXPECT_TRUE(std::filesystem::is_character_file(device.path()));
     EXPECT_TRUE(std::filesystem::is_directory(r.dir.path() + "sub"));
     EXPECT_EQ(r.files(), 0);
   }

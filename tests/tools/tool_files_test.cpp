@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "support/private_device.h"
 #include "support/dbf_bytes.h"
 #include "support/require_tool.h"
 #include "support/run_tool.h"
@@ -92,13 +93,14 @@ long lines(const std::string& s) { return std::count(s.begin(), s.end(), '\n'); 
 // A directory with a BEP net, the training table and a FIFO.
 struct Files {
   TempDir dir;
+  PrivateDevice device;
   Files() {
     chmod(dir.path().c_str(), 0777);
     dir.write("bep.net", file_contents(kFixtures + "bep_start.net"));
     dir.write("table.dbf", file_contents(kFixtures + "table.dbf"));
     dir.write("in.csv", "A,B\n1,2\n");
     mkfifo((dir.path() + "fifo").c_str(), 0666);
-    symlink("/dev/null", (dir.path() + "null").c_str());
+    symlink(device.path().c_str(), (dir.path() + "null").c_str());
   }
   std::string at(const std::string& name) const { return file_contents(dir.path() + name); }
 };
@@ -163,13 +165,14 @@ TEST(CompanionFiles, FifosAndDevicesAreRefusedAtOnce) {
       {"OUT is a device", "brevilon-train", {"respond", "bep.net", "null"}, "cannot replace null: it is not a"},
       {"OUT of a run is a FIFO", "brevilon-train", {"batch", "bep.net", "table.dbf", "fifo"}, "not a regular"},
       {"new OUT is a FIFO", "brevilon-train", {"new", "bep", "fifo"}, "not a regular file"},
-      {"OUT is /dev/null", "brevilon-train", {"respond", "bep.net", "/dev/null"}, "not a regular file"},
+      {"OUT is a device by its own path", "brevilon-train", {"respond", "bep.net", f.device.path()},
+       "not a regular file"},
       {"shown table is a FIFO", "brevilon-dbf", {"show", "fifo"}, "fifo: cannot open: it is not a regular file"},
       {"shown table is /dev/zero", "brevilon-dbf", {"show", "/dev/zero"}, "not a regular file"},
       {"CSV is a FIFO", "brevilon-dbf", {"import", "fifo", "t.dbf"}, "not a regular file"},
       {"CSV is /dev/zero", "brevilon-dbf", {"import", "/dev/zero", "t.dbf"}, "not a regular file"},
       {"table made is a FIFO", "brevilon-dbf", {"import", "in.csv", "fifo"}, "cannot replace fifo"},
-      {"table made is /dev/null", "brevilon-dbf", {"import", "in.csv", "/dev/null"}, "not a regular file"},
+      {"table made is a device", "brevilon-dbf", {"import", "in.csv", f.device.path()}, "not a regular file"},
   };
   for (const BadRun& c : cases) {
     ToolOutcome r = run_in(f.dir, c.tool, c.args, {false, 10});
@@ -177,7 +180,7 @@ TEST(CompanionFiles, FifosAndDevicesAreRefusedAtOnce) {
     EXPECT_NE(r.err.find(c.says), std::string::npos) << c.name << ": " << r.err;
     EXPECT_EQ(lines(r.err), 1) << c.name << ": " << r.err;
     EXPECT_TRUE(fs::is_fifo(f.dir.path() + "fifo")) << c.name;
-    EXPECT_TRUE(fs::is_character_file("/dev/null")) << c.name;
+    EXPECT_TRUE(fs::is_character_file(f.device.path())) << c.name;
     EXPECT_EQ(entries(f.dir.path()),
               (std::vector<std::string>{"bep.net", "fifo", "in.csv", "null", "table.dbf"}))
         << c.name;
