@@ -280,12 +280,25 @@ BEP_512 void store8(float* o, __m512d v, __mmask8 in_row) {
   _mm256_mask_storeu_ps(o, in_row, _mm512_maskz_cvtpd_ps(0xFF, v));
 }
 
+// Lanes 16..21 of an exact step: four in 256-bit and two in 128-bit
+// vectors. On Zen 5 the third 512-bit chain costs more conversions than the
+// chains wait for (about 9.8 ns a step for 3 x 8 lanes against 5.8 ns for
+// 8 + 8 + 4 + 2).
+[[gnu::always_inline]] BEP_512 inline __m256d step4_512(__m256d acc, __m128 w, __m256d x) {
+  return _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_add_pd(acc, _mm256_mul_pd(_mm256_cvtps_pd(w), x))));
+}
+
+[[gnu::always_inline]] BEP_512 inline __m128d step2_512(__m128d acc, __m128 w, __m128d x) {
+  return _mm_cvtps_pd(_mm_cvtpd_ps(_mm_add_pd(acc, _mm_mul_pd(_mm_cvtps_pd(w), x))));
+}
+
 BEP_512 void across_avx512(const float* const* w, const uint8_t* on, const float* x, LaneRow& sums) {
   static const float zeros[kRows] = {};
   const float* pe[kLaneRows];
   for (int i = 0; i < kLaneRows; ++i) pe[i] = i < kRows ? w[i] : zeros;
   __m512d a0 = load8(sums.data(), 0xFF), a1 = load8(sums.data() + 8, 0xFF);
-  __m512d a2 = load8(sums.data() + 16, 0x3F);
+  __m256d a2 = _mm256_cvtps_pd(_mm_loadu_ps(sums.data() + 16));
+  __m128d a3 = load_pair(sums.data() + 20);
   for (int first = 0; first < kRows; first += 4) {
     __m256 t0[4], t1[4], t2[4];
     turn8(pe, first, t0);
@@ -294,30 +307,36 @@ BEP_512 void across_avx512(const float* const* w, const uint8_t* on, const float
     const int count = first + 4 <= kRows ? 4 : kRows - first;
     for (int q = 0; q < count; ++q) {
       if (!on[first + q]) continue;
-      const __m512d xq = _mm512_set1_pd(x[first + q]);
+      const double xd = x[first + q];
+      const __m512d xq = _mm512_set1_pd(xd);
       a0 = step8(a0, t0[q], xq);
       a1 = step8(a1, t1[q], xq);
-      a2 = step8(a2, t2[q], xq);
+      a2 = step4_512(a2, _mm256_castps256_ps128(t2[q]), _mm256_set1_pd(xd));
+      a3 = step2_512(a3, _mm256_extractf128_ps(t2[q], 1), _mm_set1_pd(xd));
     }
   }
   store8(sums.data(), a0, 0xFF);
   store8(sums.data() + 8, a1, 0xFF);
-  store8(sums.data() + 16, a2, 0x3F);
+  _mm_storeu_ps(sums.data() + 16, _mm256_cvtpd_ps(a2));
+  store_pair(sums.data() + 20, _mm_cvtpd_ps(a3));
 }
 
 BEP_512 void sums_avx512(const float* const* rows, const float* coef, int count, LaneRow& sums) {
   __m512d a0 = load8(sums.data(), 0xFF), a1 = load8(sums.data() + 8, 0xFF);
-  __m512d a2 = load8(sums.data() + 16, 0x3F);
+  __m256d a2 = _mm256_cvtps_pd(_mm_loadu_ps(sums.data() + 16));
+  __m128d a3 = load_pair(sums.data() + 20);
   for (int t = 0; t < count; ++t) {
     const float* r = rows[t];
-    const __m512d x = _mm512_set1_pd(coef[t]);
-    a0 = step8(a0, _mm256_loadu_ps(r), x);
-    a1 = step8(a1, _mm256_loadu_ps(r + 8), x);
-    a2 = step8(a2, _mm256_maskz_loadu_ps(0x3F, r + 16), x);
+    const double xd = coef[t];
+    a0 = step8(a0, _mm256_loadu_ps(r), _mm512_set1_pd(xd));
+    a1 = step8(a1, _mm256_loadu_ps(r + 8), _mm512_set1_pd(xd));
+    a2 = step4_512(a2, _mm_loadu_ps(r + 16), _mm256_set1_pd(xd));
+    a3 = step2_512(a3, load_half(r + 20), _mm_set1_pd(xd));
   }
   store8(sums.data(), a0, 0xFF);
   store8(sums.data() + 8, a1, 0xFF);
-  store8(sums.data() + 16, a2, 0x3F);
+  _mm_storeu_ps(sums.data() + 16, _mm256_cvtpd_ps(a2));
+  store_pair(sums.data() + 20, _mm_cvtpd_ps(a3));
 }
 
 // Eight divisions at a time, each lane the same division as alone.
