@@ -350,26 +350,33 @@ BEP_512 void squash_avx512(const LaneCoef& e, int range, float* out) {
   }
 }
 
-// Eight weights of a row at a time; a kept weight is never written (the
-// store is masked), and the last eight stop at the row's end.
+// Eight weights of a row at a time for the first sixteen, then four and two
+// (three 512-bit conversions a row cost more than 8 + 8 + 4 + 2 on Zen 5); a
+// kept weight is never written (the stores are masked).
 BEP_512 void update_avx512(float* const* rows, const double* scale, int count,
                            const LaneCoef& lane, const LaneKeep& keep) {
-  __m512d xd[3];
-  for (int q = 0; q < 3; ++q) xd[q] = _mm512_loadu_pd(lane.data() + 8 * q);
+  const __m512d x0 = _mm512_loadu_pd(lane.data()), x1 = _mm512_loadu_pd(lane.data() + 8);
+  const __m256d x2 = _mm256_loadu_pd(lane.data() + 16);
+  const __m128d x3 = _mm_loadu_pd(lane.data() + 20);
   unsigned changed = 0;
   for (int j = 0; j < kRows; ++j)
     if (!keep[j]) changed |= 1u << j;
-  const __mmask8 in_row[3] = {0xFF, 0xFF, 0x3F};
-  __mmask8 m[3];
-  for (int q = 0; q < 3; ++q) m[q] = static_cast<__mmask8>((changed >> (8 * q)) & in_row[q]);
+  const auto m0 = static_cast<__mmask8>(changed & 0xFF), m1 = static_cast<__mmask8>(changed >> 8);
+  const auto m2 = static_cast<__mmask8>((changed >> 16) & 0xF);
+  const auto m3 = static_cast<__mmask8>((changed >> 20) & 0x3);
   for (int t = 0; t < count; ++t) {
     float* w = rows[t];
-    const __m512d c = _mm512_set1_pd(scale[t]);
-    for (int q = 0; q < 3; ++q) {
-      const __m256 old = _mm256_maskz_loadu_ps(in_row[q], w + 8 * q);
-      const __m256 d = _mm512_maskz_cvtpd_ps(0xFF, _mm512_mul_pd(c, xd[q]));
-      _mm256_mask_storeu_ps(w + 8 * q, m[q], _mm256_add_ps(old, d));
-    }
+    const double c = scale[t];
+    const __m512d cz = _mm512_set1_pd(c);
+    _mm256_mask_storeu_ps(w, m0, _mm256_add_ps(_mm256_loadu_ps(w),
+                                               _mm512_maskz_cvtpd_ps(0xFF, _mm512_mul_pd(cz, x0))));
+    _mm256_mask_storeu_ps(w + 8, m1,
+                          _mm256_add_ps(_mm256_loadu_ps(w + 8),
+                                        _mm512_maskz_cvtpd_ps(0xFF, _mm512_mul_pd(cz, x1))));
+    _mm_mask_storeu_ps(w + 16, m2, _mm_add_ps(_mm_loadu_ps(w + 16),
+                                              _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_set1_pd(c), x2))));
+    _mm_mask_storeu_ps(w + 20, m3, _mm_add_ps(load_half(w + 20),
+                                              _mm_cvtpd_ps(_mm_mul_pd(_mm_set1_pd(c), x3))));
   }
 }
 
