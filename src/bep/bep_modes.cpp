@@ -52,7 +52,7 @@ void sweep_done(void* ctx, int sweep) {
   write_status(text);
 }
 
-void record_start(void*, int32_t n) {
+void record_start(void*, int64_t n) {
   int32_t records = db_record_count();
   char text[64];
   std::snprintf(text, sizeof text, "  Dbase Batch: %-d -> %-d  ",
@@ -60,7 +60,7 @@ void record_start(void*, int32_t n) {
   write_status(text);
 }
 
-void record_done(void* ctx, int32_t) {
+void record_done(void* ctx, int64_t) {
   auto& run = *static_cast<ModeRun*>(ctx);
   bep_draw_title();
   bep_draw_io_columns();

@@ -58,10 +58,11 @@ int bep_run_cycle(const BepRunHooks& h) {
 int bep_run_batch(const BepRunHooks& h) {
   const BepNet& n = bep_net;
   int32_t records = db_record_count();
-  int32_t total = static_cast<int32_t>(n.batch_dbase) * records;
+  int64_t total = static_cast<int64_t>(n.batch_dbase) * records;
   bool stopped = false;
   app.db_record = 0;
-  for (int32_t i = 0; i < total && !stopped; ++i) {
+  db_read_ahead(true);
+  for (int64_t i = 0; i < total && !stopped; ++i) {
     if (h.record_start != nullptr) h.record_start(h.ctx, i);
     db_step(1);
     bep_load_record();
@@ -69,6 +70,7 @@ int bep_run_batch(const BepRunHooks& h) {
     bep_recommit_io_ids();
     if (h.record_done != nullptr) h.record_done(h.ctx, i);
   }
+  db_read_ahead(false);
   finish(h, stopped);
   return stopped ? 1 : 0;
 }

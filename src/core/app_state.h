@@ -7,6 +7,9 @@ struct DbfTable;
 
 constexpr int kNameSize = 80;
 
+// The largest record number: the nine digits the title lines show.
+constexpr int32_t kMaxDbRecord = 999'999'999;
+
 struct AppState {
   int16_t paradigm = -1;  // -1 none, 0 BEP, 1 Kohonen
   char net_dir[kNameSize] = {};
@@ -19,7 +22,7 @@ struct AppState {
   char koh_name[kNameSize] = {};
   int16_t db_open = 0;
   DbfTable* db_table = nullptr;
-  int16_t db_record = 0;
+  int32_t db_record = 0;  // 1-based; reaches every record up to kMaxDbRecord
   int16_t banner_pending = 0;
 };
 

@@ -1,5 +1,6 @@
 // A reader of dBASE III tables: the header, the field descriptors, and one
-// record at a time read from the file into a buffer.
+// record at a time read from the file into a buffer; runs that step forward
+// through the table read it ahead in blocks.
 #pragma once
 
 #include <array>
@@ -46,6 +47,13 @@ struct DbfTable {
   DbfHeader hdr;
   std::unique_ptr<DbfField[]> fields;
   std::unique_ptr<uint8_t[]> rec_buf;
+  // Read-ahead: while on, records after the last one read come from a block
+  // read with one system call. Off, every record read goes to the file.
+  bool read_ahead = false;
+  std::unique_ptr<uint8_t[]> block;
+  uint32_t block_capacity = 0;  // records the block holds
+  uint32_t block_first = 0;     // number of its first record
+  uint32_t block_count = 0;     // whole records in it now; 0 when empty
 };
 
 // Opens path: 0, 2 (cannot be opened), 11 (not a dBASE III table), 8 (no memory).
@@ -55,6 +63,9 @@ int16_t dbf_open(DbfTable& table);
 int16_t dbf_open_stream(DbfTable& table, std::FILE* stream);
 // Reads record n (1-based) into the buffer: 0, or 105 when there is no record n.
 int16_t dbf_read_record(DbfTable& table, uint32_t n);
+// Turns read-ahead on or off; either way the block is emptied, so the next
+// record read goes to the file. Without memory for the block it stays off.
+void dbf_set_read_ahead(DbfTable& table, bool on);
 // Copies field i (1-based) of the buffered record into out, terminated, and
 // returns its type letter; 0 and "" when there is no field i. out holds at
 // least the field's length + 1 bytes.

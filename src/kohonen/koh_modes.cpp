@@ -64,12 +64,12 @@ void presented(void*) {
   koh_draw_column(KohColumn::Weights);
 }
 
-void record_loaded(void*, int32_t) {
+void record_loaded(void*, int64_t) {
   koh_draw_column(KohColumn::In);
   koh_draw_status();
 }
 
-void record_done(void*, int32_t) { koh_draw_grid(false); }
+void record_done(void*, int64_t) { koh_draw_grid(false); }
 
 void done_message(const char* text) {
   koh_clear_row24();

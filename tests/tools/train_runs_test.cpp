@@ -32,7 +32,7 @@ bool stop_after(void* ctx) {
   return s->stop_after >= 0 && s->steps >= s->stop_after;
 }
 void count_step(void* ctx) { ++static_cast<Seen*>(ctx)->steps; }
-void note_record(void* ctx, int32_t n) {
+void note_record(void* ctx, int64_t n) {
   auto* s = static_cast<Seen*>(ctx);
   s->records.push_back(app.db_record);
   s->counts.push_back(static_cast<int>(n % 3) + 1);

@@ -44,12 +44,12 @@ void bep_sweep_hook(void* ctx, int) {
   w->progress->tick();
 }
 
-void bep_record_start(void* ctx, int32_t n) {
+void bep_record_start(void* ctx, int64_t n) {
   auto* w = static_cast<Watch*>(ctx);
   if (n > 0 && n % w->records == 0) w->log->end_pass();
 }
 
-void record_tick(void* ctx, int32_t) {
+void record_tick(void* ctx, int64_t) {
   auto* w = static_cast<Watch*>(ctx);
   ++w->done;
   w->progress->tick();
@@ -75,7 +75,7 @@ void koh_presentation_done(void* ctx) {
   w->progress->tick();
 }
 
-void koh_record_loaded(void* ctx, int32_t i) {
+void koh_record_loaded(void* ctx, int64_t i) {
   auto* w = static_cast<Watch*>(ctx);
   if (i > 0 && i % w->records == 0) w->log->end_pass();
 }
