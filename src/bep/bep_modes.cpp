@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "bep/bep_cells.h"
 #include "bep/bep_engine.h"
 #include "bep/bep_net.h"
 #include "bep/bep_runs.h"
@@ -62,6 +63,7 @@ void record_start(void*, int64_t n) {
 
 void record_done(void* ctx, int64_t) {
   auto& run = *static_cast<ModeRun*>(ctx);
+  bep_settle_texts();
   bep_draw_title();
   bep_draw_io_columns();
   show_outputs(run);

@@ -62,14 +62,16 @@ int bep_run_batch(const BepRunHooks& h) {
   bool stopped = false;
   app.db_record = 0;
   db_read_ahead(true);
+  bep_begin_run_recommits();
   for (int64_t i = 0; i < total && !stopped; ++i) {
     if (h.record_start != nullptr) h.record_start(h.ctx, i);
     db_step(1);
     bep_load_record();
     for (int c = 0; c < n.batch_cycle && !stopped; ++c) stopped = !sweep(h);
-    bep_recommit_io_ids();
+    bep_recommit_io_ids_in_run();
     if (h.record_done != nullptr) h.record_done(h.ctx, i);
   }
+  bep_end_run_recommits();
   db_read_ahead(false);
   finish(h, stopped);
   return stopped ? 1 : 0;

@@ -18,7 +18,8 @@ struct BepRunHooks {
   // Batch: before record n (0-based over the whole run) is stepped to.
   void (*record_start)(void* ctx, int64_t n) = nullptr;
   // Batch: after the sweeps of record n and the re-commit of the In and Out
-  // ID columns.
+  // ID columns, whose value texts wait for bep_settle_texts (bep_cells.h)
+  // until the hook needs them.
   void (*record_done)(void* ctx, int64_t n) = nullptr;
   // After a run that went to its end, once every ID column has been
   // re-committed and the final response computed.
