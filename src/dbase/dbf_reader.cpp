@@ -213,6 +213,16 @@ char dbf_get_field(const DbfTable& table, int i, char* out) {
   return f.type;
 }
 
+std::string_view dbf_field_bytes(const DbfTable& table, int i, char& type) {
+  if (table.state != 1 || i < 1 || i > table.nfields) {
+    type = 0;
+    return {};
+  }
+  const DbfField& f = table.fields[i - 1];
+  type = f.type;
+  return {reinterpret_cast<const char*>(table.rec_buf.get() + f.data), f.length};
+}
+
 void dbf_close(DbfTable& table) {
   table.fields.reset();
   table.rec_buf.reset();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 constexpr int kDbfPathSize = 80;
 constexpr int kDbfNameSize = 11;
@@ -70,5 +71,9 @@ void dbf_set_read_ahead(DbfTable& table, bool on);
 // returns its type letter; 0 and "" when there is no field i. out holds at
 // least the field's length + 1 bytes.
 char dbf_get_field(const DbfTable& table, int i, char* out);
+// The bytes of field i (1-based) of the buffered record as stored, valid
+// until the next read, with its type letter in type; empty and 0 when there
+// is no field i.
+std::string_view dbf_field_bytes(const DbfTable& table, int i, char& type);
 // Releases the descriptors and the buffer and closes the file.
 void dbf_close(DbfTable& table);

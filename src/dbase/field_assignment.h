@@ -22,7 +22,9 @@ std::string_view field_text(const std::array<char, N>& field) {
   return {field.data(), static_cast<std::size_t>(std::find(field.begin(), field.end(), '\0') - field.begin())};
 }
 // The decimal number a field text starts with, 0.0 when it starts with none.
+// The text ends at its terminator, or at the end of the view.
 float field_value(const char* text);
+float field_value(std::string_view text);
 // Field n of table when it can feed a row (1..nfields, type 'N' or 'L');
 // its text is then in text. 0 when it cannot.
 int usable_field(const DbfTable& table, int n, char* text);
