@@ -25,14 +25,16 @@ int bep_col_x(int col) {
 
 int bep_col_width(int col) { return col % 2 == 0 ? 8 : 2; }
 
-void bep_draw_title() {
+void bep_draw_title() { bep_draw_title_at(app.db_record); }
+
+void bep_draw_title_at(int32_t record) {
   char net[13], dbf[13], line[128];
   shown_name(net, app.net_name);
   shown_name(dbf, app.dbf_name);
   if (app.db_open == 1)
     std::snprintf(line, sizeof line,
                   "  Back Error Propagation    Net-%-12s     Dbf-%-12s  Rec-%-4d     ", net, dbf,
-                  app.db_record);
+                  static_cast<int>(record));
   else
     std::snprintf(line, sizeof line,
                   "  Back Error Propagation    Net-%-12s     Dbf-%-12s               ", net, dbf);

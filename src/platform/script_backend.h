@@ -35,6 +35,12 @@ class ScriptBackend : public Backend {
   std::string console;
   std::vector<int> tones;  // every frequency switched on, in order
   int shells_run = 0;
+  // Frames: frame_due is true at every due_every-th question (never at 0);
+  // every frame shown is counted.
+  int due_every = 1;
+  int64_t due_asked = 0;
+  int frames_shown = 0;
+  bool frames_held = false;
   int console_fg = 7;
   int console_bg = 0;
 
@@ -56,6 +62,9 @@ class ScriptBackend : public Backend {
   }
   void run_shell() override { ++shells_run; }
   int64_t clock_seconds() override { return start_seconds + virtual_ms / 1000; }
+  bool frame_due() override { return due_every > 0 && ++due_asked % due_every == 0; }
+  void present_frame() override { ++frames_shown; }
+  void hold_frames(bool hold) override { frames_held = hold; }
   [[noreturn]] void exit_program(int status) override { throw ProgramExit{status}; }
 
   // Appends the characters of text as keys.

@@ -39,6 +39,7 @@ struct TerminalState {
   uint16_t lookahead = 0;  // the key a peek has seen, not yet read
   int64_t last_poll_us = 0;
   int64_t last_present_us = 0;
+  bool frames_held = false;
 };
 
 TerminalState t;
@@ -149,7 +150,7 @@ uint16_t TerminalBackend::peek_key() {
   if (t.mode <= 0) return 0;
   if (t.lookahead) return t.lookahead;
   int64_t now = now_us();
-  if (now - t.last_present_us >= kFrameUs) present();
+  if (!t.frames_held && now - t.last_present_us >= kFrameUs) present();
   if (now - t.last_poll_us < kPollUs) return 0;
   t.last_poll_us = now;
   t.lookahead = t.decoder.next_key(*t.input, 0);
@@ -215,6 +216,12 @@ void TerminalBackend::run_shell() {
   }
   present();
 }
+
+bool TerminalBackend::frame_due() { return t.mode > 0 && now_us() - t.last_present_us >= kFrameUs; }
+
+void TerminalBackend::present_frame() { present(); }
+
+void TerminalBackend::hold_frames(bool hold) { t.frames_held = hold; }
 
 int64_t TerminalBackend::clock_seconds() { return static_cast<int64_t>(std::time(nullptr)); }
 

@@ -22,6 +22,9 @@ class TerminalBackend : public Backend {
   void console_colour(int fg, int bg) override;
   void run_shell() override;
   int64_t clock_seconds() override;
+  bool frame_due() override;
+  void present_frame() override;
+  void hold_frames(bool hold) override;
   [[noreturn]] void exit_program(int status) override;
 };
 
