@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,58 @@ TEST(BepModes, BatchShowsEachRecordInTheInAndOutColumns) {
   EXPECT_EQ(text_at(2, 5, 8), " -------");
   EXPECT_EQ(text_at(67, 4, 8), " 0.00000");
   EXPECT_EQ(text_at(67, 5, 8), " -------");
+}
+
+// A batch with a frame due at every due_every-th record (never at 0): the
+// screens it showed, and the cells it left.
+struct BatchScreens {
+  std::vector<platform::ScriptBackend::Shown> frames, waits;
+  std::array<uint8_t, platform::kVideoBytes> last{};
+};
+
+BatchScreens batch_screens(int due_every, const std::vector<uint16_t>& keys) {
+  Modes m;
+  m.s.backend.due_every = due_every;
+  m.s.backend.keep_screens = true;
+  EXPECT_EQ(do_load_in(xor_table().c_str()), 1);
+  bep_net.batch_dbase = 5;
+  m.run(keys);
+  BatchScreens out;
+  for (const auto& shown : m.s.backend.screens) (shown.frame ? out.frames : out.waits).push_back(shown);
+  out.last = platform::video;
+  return out;
+}
+
+std::vector<uint16_t> batch_keys(int quiet_polls, std::vector<uint16_t> then) {
+  std::vector<uint16_t> keys = {key::F9};
+  keys.insert(keys.end(), static_cast<size_t>(quiet_polls), kNoKeyYet);
+  keys.insert(keys.end(), then.begin(), then.end());
+  return keys;
+}
+
+// Drawn only for frames, a batch shows in each frame, at each wait for a key
+// and at its end what drawing after every record shows: run to its end,
+// stopped by a key, and with the help opened in the middle.
+TEST(BepModes, BatchDrawnForFramesShowsWhatDrawingEveryRecordShows) {
+  const std::vector<uint16_t> cases[] = {
+      batch_keys(0, {}), batch_keys(30, {'9'}), batch_keys(45, {key::F1, key::Esc, '7', key::Enter})};
+  for (const auto& keys : cases) {
+    BatchScreens every_record = batch_screens(1, keys);
+    ASSERT_GT(every_record.frames.size(), 1u);
+    for (int due_every : {0, 3, 7}) {
+      BatchScreens some = batch_screens(due_every, keys);
+      SCOPED_TRACE("keys " + std::to_string(keys.size()) + ", a frame every " + std::to_string(due_every));
+      ASSERT_EQ(some.waits.size(), every_record.waits.size());
+      for (size_t i = 0; i < some.waits.size(); ++i) EXPECT_TRUE(some.waits[i].cells == every_record.waits[i].cells) << i;
+      // The first record's frame, then every due_every-th record's.
+      size_t step = due_every == 0 ? every_record.frames.size() : static_cast<size_t>(due_every);
+      size_t expected_frames = (every_record.frames.size() - 1) / step + 1;
+      ASSERT_EQ(some.frames.size(), expected_frames);
+      for (size_t j = 0; j < some.frames.size(); ++j)
+        EXPECT_TRUE(some.frames[j].cells == every_record.frames[j * step].cells) << j;
+      EXPECT_TRUE(some.last == every_record.last);
+    }
+  }
 }
 
 TEST(BepModes, ABatchOfMoreThan32767PresentationsRunsToItsEnd) {
