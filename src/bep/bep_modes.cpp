@@ -87,7 +87,7 @@ void record_done(void* ctx, int64_t n) {
   run.record = app.db_record;
   run.outs = bep_pe_outs(bep_net.last_layer);
   run.behind = true;
-  if (n == 0 || frame_due()) {
+  if (n == 0 || !frames_only() || frame_due()) {
     catch_up(&run);
     present_frame();
   }

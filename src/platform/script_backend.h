@@ -35,9 +35,11 @@ class ScriptBackend : public Backend {
   std::string console;
   std::vector<int> tones;  // every frequency switched on, in order
   int shells_run = 0;
-  // Frames: frame_due is true at every due_every-th question (never at 0);
+  // Frames: with frames_only, runs draw only for frames, and frame_due is
+  // true at every due_every-th question (never at 0);
   // every frame shown is counted. With keep_screens, the cells of every
   // frame shown and of every wait for a key are kept, in order.
+  bool draw_for_frames = false;
   int due_every = 1;
   int64_t due_asked = 0;
   int frames_shown = 0;
@@ -69,6 +71,7 @@ class ScriptBackend : public Backend {
   }
   void run_shell() override { ++shells_run; }
   int64_t clock_seconds() override { return start_seconds + virtual_ms / 1000; }
+  bool frames_only() override { return draw_for_frames; }
   bool frame_due() override { return due_every > 0 && ++due_asked % due_every == 0; }
   void present_frame() override {
     ++frames_shown;

@@ -192,6 +192,7 @@ bool key_pending_then(void (*arrived)(void*), void* ctx) {
   return pending;
 }
 
+bool frames_only() { return platform::frames_only(); }
 bool frame_due() { return platform::frame_due(); }
 void present_frame() { platform::present_frame(); }
 void hold_frames(bool hold) { platform::hold_frames(hold); }

@@ -62,6 +62,7 @@ bool key_pending_then(void (*arrived)(void*), void* ctx);
 // Frames of runs that draw only what is shown: whether the screen is due to
 // be shown, showing it, and holding the frames that looking for a key
 // would show (see platform::Backend).
+bool frames_only();
 bool frame_due();
 void present_frame();
 void hold_frames(bool hold);

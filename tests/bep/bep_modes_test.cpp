@@ -278,6 +278,7 @@ TEST(BepModes, BatchShowsEachRecordInTheInAndOutColumns) {
   EXPECT_EQ(text_at(67, 5, 8), " -------");
 }
 
+namespace {
 // A batch with a frame due at every due_every-th record (never at 0): the
 // screens it showed, and the cells it left.
 struct BatchScreens {
@@ -285,8 +286,10 @@ struct BatchScreens {
   std::array<uint8_t, platform::kVideoBytes> last{};
 };
 
+// due_every -1: drawn at every record.
 BatchScreens batch_screens(int due_every, const std::vector<uint16_t>& keys) {
   Modes m;
+  m.s.backend.draw_for_frames = due_every >= 0;
   m.s.backend.due_every = due_every;
   m.s.backend.keep_screens = true;
   EXPECT_EQ(do_load_in(xor_table().c_str()), 1);
@@ -305,6 +308,8 @@ std::vector<uint16_t> batch_keys(int quiet_polls, std::vector<uint16_t> then) {
   return keys;
 }
 
+}  // namespace
+
 // Drawn only for frames, a batch shows in each frame, at each wait for a key
 // and at its end what drawing after every record shows: run to its end,
 // stopped by a key, and with the help opened in the middle.
@@ -312,9 +317,9 @@ TEST(BepModes, BatchDrawnForFramesShowsWhatDrawingEveryRecordShows) {
   const std::vector<uint16_t> cases[] = {
       batch_keys(0, {}), batch_keys(30, {'9'}), batch_keys(45, {key::F1, key::Esc, '7', key::Enter})};
   for (const auto& keys : cases) {
-    BatchScreens every_record = batch_screens(1, keys);
+    BatchScreens every_record = batch_screens(-1, keys);
     ASSERT_GT(every_record.frames.size(), 1u);
-    for (int due_every : {0, 3, 7}) {
+    for (int due_every : {0, 1, 3, 7}) {
       BatchScreens some = batch_screens(due_every, keys);
       SCOPED_TRACE("keys " + std::to_string(keys.size()) + ", a frame every " + std::to_string(due_every));
       ASSERT_EQ(some.waits.size(), every_record.waits.size());
