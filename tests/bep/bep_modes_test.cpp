@@ -9,12 +9,14 @@
 
 #include "bep/bep_cells.h"
 #include "bep/bep_net.h"
+#include "bep/bep_screen.h"
 #include "bep/bep_workspace.h"
 #include "core/app_state.h"
 #include "core/value_text.h"
 #include "dbase/training_db.h"
 #include "platform/script_backend.h"
 #include "support/bep_screen_fixture.h"
+#include "support/dbf_bytes.h"
 #include "support/row_watch.h"
 #include "support/scripted.h"
 #include "tui/screen.h"
@@ -344,6 +346,24 @@ TEST(BepModes, ABatchOfMoreThan32767PresentationsRunsToItsEnd) {
   m.run({key::F9});
   EXPECT_EQ(text_at(0, 24, 28), padded_row("  Dbase Batch Done... ").substr(0, 28));
   EXPECT_EQ(app.db_record, 4);
+}
+
+TEST(BepModes, ABatchOverATableOf100000RecordsEndsOnItsLastRecord) {
+  Modes m;
+  Before_Key_Hook = nullptr;
+  TempDir dir;
+  std::string path = write_table(dir, "large.dbf", dbf_bytes({{"N", 'N', 6}}, numbered_records(100000, 6)));
+  ASSERT_EQ(do_load_in(path.c_str()), 1);
+  enable_layers(1);
+  bep_net.batch_dbase = 1;
+  m.run({key::F9});
+  EXPECT_EQ(text_at(0, 24, 22), "  Dbase Batch Done... ");
+  EXPECT_EQ(app.db_record, 100000);
+  EXPECT_EQ(text_at(67, 0, 13), "Rec-100000   ");
+  EXPECT_EQ(text_at(2, 2, 8), "100000.0");  // its own number, cut to the cell
+  // The title's slot holds nine digits.
+  bep_draw_title_at(999999999);
+  EXPECT_EQ(text_at(67, 0, 13), "Rec-999999999");
 }
 
 TEST(BepModes, AKeyStopsABatchAndIsTaken) {

@@ -268,15 +268,7 @@ TEST(DbfReader, FileCutWhileOpenGivesNoRecord) {
 }
 
 // Records of 7 bytes: a block holds 9362, so 20,000 records span three.
-std::vector<std::string> numbered(int count) {
-  std::vector<std::string> records;
-  for (int i = 1; i <= count; ++i) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%6d", i);
-    records.push_back(text);
-  }
-  return records;
-}
+std::vector<std::string> numbered(int count) { return numbered_records(count, 6); }
 
 TEST(DbfReader, ReadAheadGivesEveryRecordAsReadOneByOne) {
   TempDir dir;

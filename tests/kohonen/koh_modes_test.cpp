@@ -347,6 +347,20 @@ TEST(KohModes, BatchDrawnForFramesShowsWhatDrawingEveryStepShows) {
   }
 }
 
+TEST(KohModes, ABatchOverATableOf100000RecordsEndsOnItsLastRecord) {
+  Modes m;
+  Before_Key_Hook = nullptr;
+  two_rates();
+  TempDir dir;
+  std::string path = write_table(dir, "large.dbf", dbf_bytes({{"N", 'N', 6}}, numbered_records(100000, 6)));
+  ASSERT_EQ(do_load_in(path.c_str()), 1);
+  koh_net.rows = koh_net.cols = 3;
+  m.run({key::F9});
+  EXPECT_EQ(text_at(0, 24, 22), "  Dbase Batch Done... ");
+  EXPECT_EQ(app.db_record, 100000);
+  EXPECT_NE(row_text(0).find("Rec-100000 "), std::string::npos) << row_text(0);
+}
+
 TEST(KohModes, BatchOnAnEmptyTableIsDoneAtOnce) {
   TempDir dir;
   std::string path = write_table(dir, "EMPTY.DBF", dbf_bytes({{"X1", 'N', 4, 1}}, {}));

@@ -157,6 +157,8 @@ SessionResult batch_session(Paradigm paradigm, PassLog& log) {
     require_neighbourhood();
     result.total = static_cast<int64_t>(koh_net.dbase_batches) * records;
     result.unit = "records";
+    result.records = records;
+    result.passes = koh_net.dbase_batches;
     Progress progress(result.total, result.unit);
     Watch watch{&log, &progress, records};
     KohRunHooks h;
@@ -172,6 +174,8 @@ SessionResult batch_session(Paradigm paradigm, PassLog& log) {
   }
   result.total = static_cast<int64_t>(bep_net.batch_dbase) * records;
   result.unit = "records";
+  result.records = records;
+  result.passes = bep_net.batch_dbase;
   bep_mode_key(key::F9);
   {
     Progress progress(result.total, result.unit);
