@@ -10,9 +10,10 @@ void bep_load_record() {
   if (!db_read_current_record()) return;
   const DbfTable& table = *app.db_table;
   BepNet& n = bep_net;
+  RecordRows rows(table);
   for (int i = 0; i < kBepRows; ++i)
-    load_row(table, field_text(n.cell_text[i][1]), n.cell_mask[i][1], n.inputs[i].val);
+    rows.load_row(field_text(n.cell_text[i][1]), n.cell_mask[i][1], n.inputs[i].val);
   for (int i = 0; i < kBepRows; ++i)
-    load_row(table, field_text(n.cell_text[i][11]), n.cell_mask[i][11], n.targets[i].val);
+    rows.load_row(field_text(n.cell_text[i][11]), n.cell_mask[i][11], n.targets[i].val);
   bep_run.io_refresh = 1;
 }

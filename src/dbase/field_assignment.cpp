@@ -41,13 +41,14 @@ bool fast_decimal(const char* p, const char* end, double& out) {
   return true;
 }
 
-// The same for the usual field of at most 15 digits, whose integer cannot
-// reach 2^53, without a check per digit.
-bool short_decimal(const char* p, const char* end, double& out) {
-  uint64_t m = 0;
+// The digits of the usual field, up to 15 of them so that the integer cannot
+// reach 2^53, without a check per digit: the integer and the digits after
+// the point. False for the rest.
+bool short_decimal(const char* p, const char* end, uint64_t& m, int& frac) {
+  m = 0;
   const char* first = p;
   for (; p < end && is_digit(*p); ++p) m = m * 10 + static_cast<uint64_t>(*p - '0');
-  int frac = 0;
+  frac = 0;
   bool point = p < end && *p == '.';
   if (point) {
     const char* after = ++p;
@@ -55,10 +56,7 @@ bool short_decimal(const char* p, const char* end, double& out) {
     frac = static_cast<int>(p - after);
   }
   int count = static_cast<int>(p - first) - (point ? 1 : 0);
-  if (count > 15 || (p < end && (*p == 'e' || *p == 'E'))) return false;
-  double v = static_cast<double>(m);
-  out = frac > 0 ? v / kPowers[frac] : v;
-  return true;
+  return count <= 15 && !(p < end && (*p == 'e' || *p == 'E'));
 }
 }  // namespace
 
@@ -85,8 +83,14 @@ float field_value(std::string_view text) {
   // Only decimal numbers: no "inf", "nan" or hexadecimal.
   if (!starts_number) return 0.0f;
   if (*digits == '0' && digits + 1 < end && (digits[1] == 'x' || digits[1] == 'X')) return 0.0f;
+  uint64_t m;
+  int frac;
+  if (short_decimal(digits, end, m, frac)) {
+    auto f = static_cast<float>(static_cast<double>(m) / kPowers[frac]);
+    return *p == '-' ? -f : f;
+  }
   double v;
-  if (!short_decimal(digits, end, v) && !fast_decimal(digits, end, v)) {
+  if (!fast_decimal(digits, end, v)) {
     // strtod reads a terminated copy; a field holds at most 255 bytes.
     char copy[kFieldTextSize];
     size_t len = std::min(static_cast<size_t>(end - digits), sizeof copy - 1);
@@ -106,6 +110,23 @@ int usable_field(const DbfTable& table, int n, char* text) {
   if (n < 1 || n > table.nfields) return 0;
   char type = dbf_get_field(table, n, text);
   return type == 'N' || type == 'L' ? n : 0;
+}
+
+void RecordRows::load_row(std::string_view source, int16_t& mask, float& val) {
+  if (mask != 0) return;
+  int n = field_number(source);
+  if (n >= 1 && n <= table_.nfields && converted_[static_cast<size_t>(n)]) {
+    val = value_[static_cast<size_t>(n)];
+    return;
+  }
+  char type = 0;
+  std::string_view bytes = dbf_field_bytes(table_, n, type);
+  if (type == 'N' || type == 'L') {
+    val = value_[static_cast<size_t>(n)] = field_value(bytes);
+    converted_[static_cast<size_t>(n)] = true;
+  } else {
+    mask = 1;
+  }
 }
 
 void load_row(const DbfTable& table, std::string_view source, int16_t& mask, float& val) {
