@@ -1,10 +1,16 @@
-# Front door: `make run` starts the simulator, `make test` runs every test.
+# Front door: `make run` starts the simulator, `make test` runs every test,
+# `make install` installs the programs, their manual pages and the samples.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
-RUN_ARGS ?= $(wildcard samples/xor.net) $(wildcard samples/xor.dbf)
+PREFIX ?= /usr/local
+# `make run` works on copies of the samples here, so that saving a net in
+# the walkthrough never changes a file of the checkout.
+RUN_DIR ?= $(BUILD)/run
+RUN_ARGS ?= xor.net xor.dbf
+SAMPLE_FILES := $(wildcard samples/*.net samples/*.dbf samples/*.csv)
 
-.PHONY: all build run test asan-test bench clean
+.PHONY: all build programs run test asan-test bench install clean
 
 all: build
 
@@ -14,22 +20,38 @@ $(BUILD)/CMakeCache.txt:
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	./$(BUILD)/brevilon $(RUN_ARGS)
+programs: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target programs
 
-test: build
+# Copies a sample only where the run folder lacks it: a net trained and
+# saved there stays until it is deleted.
+run: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target brevilon
+	@mkdir -p '$(RUN_DIR)'
+	@for f in $(SAMPLE_FILES); do \
+	  [ -e '$(RUN_DIR)'/"$${f##*/}" ] || cp "$$f" '$(RUN_DIR)'/; \
+	done
+	@echo "Running in $(RUN_DIR), on copies of the samples"
+	cd '$(RUN_DIR)' && '$(abspath $(BUILD))/brevilon' $(RUN_ARGS)
+
+test: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target all brevilon_tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 $(ASAN_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBREVILON_SANITIZE=ON
 
 asan-test: $(ASAN_BUILD)/CMakeCache.txt
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target all brevilon_tests
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBREVILON_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 
+# DESTDIR stages the files under another root, as packagers do.
+install: programs
+	DESTDIR='$(DESTDIR)' cmake --install $(BUILD) --prefix '$(PREFIX)'
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-bench
+	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-nogtest

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "bep/bep_engine.h"
-#include "bep/bep_lanes.h"
 #include "bep/bep_net.h"
 #include "core/random_unit.h"
+#include "kernels/kernel_set.h"
 
 #ifdef BREVILON_WITH_FANN
 #include <fann.h>
@@ -89,21 +89,21 @@ void sweep_loop(benchmark::State& state) {
 void BM_BepSweep(benchmark::State& state) { sweep_loop(state); }
 BENCHMARK(BM_BepSweep)->Apply(shapes);
 
-// The baseline instruction set of every x86-64 processor, and the widest
-// this one has, whichever the start-up chose.
-void BM_BepSweepBaseline(benchmark::State& state) {
-  lane_use_widest(false);
+// Each kernel set the processor runs (0 portable, 1 SSE2, 2 AVX2), whichever
+// the start-up chose.
+void BM_BepSweepOn(benchmark::State& state) {
+  const auto set = static_cast<KernelSet>(state.range(1));
+  if (!use_kernel_set(set)) {
+    state.SkipWithError("this processor lacks the kernel set");
+    return;
+  }
   sweep_loop(state);
-  lane_use_default();
+  use_default_kernels();
 }
-BENCHMARK(BM_BepSweepBaseline)->Apply(shapes);
-
-void BM_BepSweepWidest(benchmark::State& state) {
-  if (!lane_use_widest(true)) state.SkipWithError("no wider kernels on this processor");
-  sweep_loop(state);
-  lane_use_default();
-}
-BENCHMARK(BM_BepSweepWidest)->Apply(shapes);
+BENCHMARK(BM_BepSweepOn)
+    ->ArgsProduct({{4, 1}, {0, 1, 2}})
+    ->ArgNames({"layers", "kernels"})
+    ->ComputeStatistics("min", fastest);
 
 #ifdef BREVILON_WITH_FANN
 void fann_train_loop(benchmark::State& state, bool exact_sigmoid) {
@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const char* kernels : {"BM_BepSweep", "BM_BepSweepBaseline", "BM_BepSweepWidest"})
+  for (const char* kernels : {"BM_BepSweep"})
     for (const char* layers : {"4", "1"}) {
       std::string ours = std::string(kernels) + "/layers:" + layers;
       std::string peer = std::string("BM_FannTrain/layers:") + layers;

@@ -11,7 +11,8 @@
 #include "core/random_unit.h"
 #include "kohonen/koh_engine.h"
 #include "kohonen/koh_net.h"
-#include "kohonen/koh_sums.h"
+#include "kernels/kernel_set.h"
+#include "kernels/koh_kernels.h"
 
 namespace {
 
@@ -82,8 +83,10 @@ void BM_KohUpdate(benchmark::State& state) {
 // The dot products alone, the bulk of a step.
 void BM_KohSumProducts(benchmark::State& state) {
   set_up_map(1, 0);
-  const bool wide = koh_wide_vectors;
-  koh_wide_vectors = wide && state.range(0) != 0;
+  if (!use_kernel_set(static_cast<KernelSet>(state.range(0)))) {
+    state.SkipWithError("this processor lacks the kernel set");
+    return;
+  }
   std::array<float*, 980> blocks;
   std::array<float, 980> out;
   for (int i = 0; i < 980; ++i) blocks[i] = koh_net.grid[i / 49][i % 49].weights;
@@ -92,12 +95,13 @@ void BM_KohSumProducts(benchmark::State& state) {
     koh_sum_products(blocks.data(), 980, lines, out.data());
     benchmark::DoNotOptimize(out);
   }
-  koh_wide_vectors = wide;
+  use_default_kernels();
 }
 
 }  // namespace
 
-BENCHMARK(BM_KohSumProducts)->ArgName("avx2")->Arg(0)->Arg(1);
+// Arguments: the kernel set, 0 portable, 1 SSE2, 2 AVX2.
+BENCHMARK(BM_KohSumProducts)->ArgName("kernels")->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(BM_KohUpdate)->ArgName("radius")->Arg(3)->Arg(10);
 // Arguments: radius, Auto PE Norm.
 BENCHMARK(BM_KohStep)->ArgNames({"radius", "auto_norm"})->Args({1, 0})->Args({3, 0})->Args({11, 0})->Args({3, 1});

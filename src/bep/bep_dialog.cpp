@@ -44,11 +44,11 @@ void write_values(int first) {
 }
 
 void read_values(int first) {
-  bep_net.batch_cycle = bep_clamp_batch_cycle(read_decimal_int(Fld_Table[first].text));
-  bep_net.batch_dbase = bep_clamp_batch_dbase(read_decimal_int(Fld_Table[first + 1].text));
-  bep_net.sig_gain = bep_limit_sig_gain(read_decimal(Fld_Table[first + 2].text));
-  bep_net.eta = bep_limit_eta(read_decimal(Fld_Table[first + 3].text));
-  bep_net.rnd_ratio = bep_limit_rnd_ratio(read_decimal(Fld_Table[first + 4].text));
+  bep_net.batch_cycle = bep_clamp_batch_cycle(read_decimal_int(Fld_Table[first].text.c_str()));
+  bep_net.batch_dbase = bep_clamp_batch_dbase(read_decimal_int(Fld_Table[first + 1].text.c_str()));
+  bep_net.sig_gain = bep_limit_sig_gain(read_decimal(Fld_Table[first + 2].text.c_str()));
+  bep_net.eta = bep_limit_eta(read_decimal(Fld_Table[first + 3].text.c_str()));
+  bep_net.rnd_ratio = bep_limit_rnd_ratio(read_decimal(Fld_Table[first + 4].text.c_str()));
 }
 }  // namespace
 

@@ -26,7 +26,7 @@ uint16_t bep_edit_cell(int row, int col, uint16_t key) {
              0, kCellExitKeys);
   set_field_text(index, bep_net.cell_text[row][col].data());
   uint16_t k = key != 0 ? key : edit_field(index);
-  bep_commit_cell(row, col, k, Fld_Table[index].text);
+  bep_commit_cell(row, col, k, Fld_Table[index].text.c_str());
   // Whatever the key did, the cell shows its text as it now stands.
   set_field_text(index, bep_net.cell_text[row][col].data());
   show_field(index, 0);

@@ -1,14 +1,17 @@
 #include "bep/bep_engine.h"
 
+#include <array>
 #include <cmath>
 
-#include "bep/bep_lanes.h"
 #include "bep/bep_net.h"
 #include "core/random_unit.h"
+#include "kernels/bep_kernels.h"
 
 void (*Bep_Change_Hook)(int layer) = nullptr;
 
 namespace {
+static_assert(kBepRows == kKernelRows, "the kernels work on whole layers");
+
 bool valid_layer(int layer) { return layer >= 0 && layer < kBepLayers; }
 
 bool masked(int row, int col) { return bep_net.cell_mask[row][col] != 0; }
@@ -60,20 +63,15 @@ void forward(int layer, int src_col, bool from_zero) {
   LaneRow x;
   gather_sources(layer, x);
   const float* w[kBepRows];
-  for (int i = 0; i < kBepRows; ++i) w[i] = n.pes[i][layer].w.data();
-  int8_t order[kBepRows];
-  float coef[kBepRows];
-  int count = 0;
-  for (int j = 0; j < kBepRows; ++j)
-    if (!masked(j, src_col)) {
-      order[count] = static_cast<int8_t>(j);
-      coef[count++] = x[j];
-    }
-  // Weight j of every PE side by side, so the PEs sum in parallel lanes.
+  uint8_t on[kBepRows];
+  for (int i = 0; i < kBepRows; ++i) {
+    w[i] = n.pes[i][layer].w.data();
+    on[i] = masked(i, src_col) ? 0 : 1;
+  }
   LaneRow sums{};
   if (!from_zero)
     for (int i = 0; i < kBepRows; ++i) sums[i] = n.pes[i][layer].out;
-  lane_sums_across(w, order, coef, count, sums);
+  lane_sums_across(w, on, x.data(), sums);
   float outs[kBepRows];
   squash(sums, outs);
   for (int i = 0; i < kBepRows; ++i)
@@ -87,8 +85,12 @@ void update_weights(int layer) {
   LaneRow x;
   gather_sources(layer, x);
   const int src_col = 2 * layer + 1;
-  std::array<int32_t, kLaneRows> keep{};
-  for (int j = 0; j < kBepRows; ++j) keep[j] = masked(j, src_col) ? -1 : 0;
+  LaneKeep keep{};
+  LaneCoef lanes{};
+  for (int j = 0; j < kBepRows; ++j) {
+    keep[j] = masked(j, src_col) ? -1 : 0;
+    lanes[j] = x[j];
+  }
   keep[kBepRows] = keep[kBepRows + 1] = -1;
   const double eta = n.eta;
   float* rows[kBepRows];
@@ -99,7 +101,7 @@ void update_weights(int layer) {
       rows[count] = n.pes[i][layer].w.data();
       coef[count++] = n.pes[i][layer].err * eta;
     }
-  lane_update(rows, coef, count, x, keep);
+  lane_update(rows, coef, count, lanes, keep);
 }
 
 // o * (1 - o) * factor, in double.

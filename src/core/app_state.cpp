@@ -1,28 +1,20 @@
 #include "core/app_state.h"
 
-#include <cstdio>
-#include <cstring>
-
-#include "tui/utilities.h"
-
 AppState app;
 MenuWords menu_words;
 
-void set_name(char (&field)[kNameSize], const char* text) {
-  std::snprintf(field, kNameSize, "%s", text);
+std::string shown_name(const std::string& name) {
+  std::string shown = name.size() > static_cast<std::size_t>(kShownNameLen)
+                          ? name.substr(0, kShownNameLen - 1) + "~"
+                          : name;
+  for (char& c : shown)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return shown;
 }
 
-void shown_name(char (&out)[13], const char* name) {
-  std::snprintf(out, sizeof out, "%.12s", name);
-  upper_text(out);
-}
-
-bool split_path(const char* path, char (&dir)[kNameSize], char (&name)[kNameSize]) {
-  const char* slash = std::strrchr(path, '/');
-  const std::size_t dir_len = slash == nullptr ? 0 : static_cast<std::size_t>(slash - path) + 1;
-  // A part cut to fit would name another file: both keep what they hold.
-  if (dir_len >= kNameSize || std::strlen(path + dir_len) >= kNameSize) return false;
-  std::snprintf(dir, kNameSize, "%.*s", static_cast<int>(dir_len), path);
-  set_name(name, path + dir_len);
-  return true;
+void split_path(const std::string& path, std::string& dir, std::string& name) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t dir_len = slash == std::string::npos ? 0 : slash + 1;
+  dir = path.substr(0, dir_len);
+  name = path.substr(dir_len);
 }

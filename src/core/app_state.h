@@ -2,24 +2,25 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct DbfTable;
-
-constexpr int kNameSize = 80;
 
 // The largest record number: the nine digits the title lines show.
 constexpr int32_t kMaxDbRecord = 999'999'999;
 
+// Directories and names are held whole: a path may be as long as the
+// system allows, and a name cut to fit would be another file.
 struct AppState {
   int16_t paradigm = -1;  // -1 none, 0 BEP, 1 Kohonen
-  char net_dir[kNameSize] = {};
-  char net_name[kNameSize] = {};
-  char dbf_dir[kNameSize] = {};
-  char dbf_name[kNameSize] = {};
-  char bep_dir[kNameSize] = {};
-  char bep_name[kNameSize] = {};
-  char koh_dir[kNameSize] = {};
-  char koh_name[kNameSize] = {};
+  std::string net_dir;
+  std::string net_name;
+  std::string dbf_dir;
+  std::string dbf_name;
+  std::string bep_dir;
+  std::string bep_name;
+  std::string koh_dir;
+  std::string koh_name;
   int16_t db_open = 0;
   DbfTable* db_table = nullptr;
   int32_t db_record = 0;  // 1-based; reaches every record up to kMaxDbRecord
@@ -42,13 +43,14 @@ struct MenuWords {
 
 extern MenuWords menu_words;
 
-// Copies text into an 80-byte name field, cut to fit.
-void set_name(char (&field)[kNameSize], const char* text);
+// The width of a name's slot on the status and title lines.
+constexpr int kShownNameLen = 12;
 
-// A file name as the status and title lines show it: at most 12 characters
-// and upper case, so that a line keeps its 80 columns; the stored name keeps
-// its length and case.
-void shown_name(char (&out)[13], const char* name);
-// Splits path at its last "/": dir gets everything up to and including it.
-// False, with dir and name unchanged, when either part would not fit.
-bool split_path(const char* path, char (&dir)[kNameSize], char (&name)[kNameSize]);
+// A file name as the status and title lines show it: upper case and at
+// most 12 characters, so that a line keeps its 80 columns; a longer name
+// shows its first 11 characters and a final "~", so that a cut name is
+// never taken for a whole one. The stored name keeps its length and case.
+std::string shown_name(const std::string& name);
+// Splits path at its last "/": dir gets everything up to and including it
+// ("" when there is none), name the rest.
+void split_path(const std::string& path, std::string& dir, std::string& name);

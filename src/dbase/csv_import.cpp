@@ -1,12 +1,15 @@
 #include "dbase/csv_import.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 
 namespace {
+
+constexpr int kScaleDecimals = 8;   // a float's precision and a little more
+constexpr int kLongestExponent = 40;  // beyond it no number fits a field anyway
 
 std::string_view trim_blanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -14,13 +17,22 @@ std::string_view trim_blanks(std::string_view s) {
   return s;
 }
 
-bool is_blank(std::string_view s) { return trim_blanks(s).empty(); }
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool same_letters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (upper(a[i]) != upper(b[i])) return false;
+  return true;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 std::string clean_name(const std::string& cell, size_t column) {
   std::string name;
   for (char c : trim_blanks(cell)) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    const bool keep = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    c = upper(c);
+    const bool keep = (c >= 'A' && c <= 'Z') || is_digit(c) || c == '_';
     name += keep ? c : '_';
   }
   if (name.empty()) name = "FIELD" + std::to_string(column + 1);
@@ -28,86 +40,385 @@ std::string clean_name(const std::string& cell, size_t column) {
   return name;
 }
 
-struct ColumnShape {
-  bool numeric = true;  // while no value is other than a number
-  bool any_value = false;
-  int num_width = 1;
-  int decimals = 0;
-  int text_width = 1;
-  int num_blame = 0;   // first line whose number makes the field too wide
-  int text_blame = 0;  // first line whose text is too wide
-};
-
-// One pass down a column: whether every value is a number, the width and
-// decimal count that hold every number as written, the widest text.
-ColumnShape column_shape(const std::vector<CsvRow>& rows, size_t c) {
-  ColumnShape col;
-  int int_len = 1;  // room for a leading digit even when ".5" is the widest
-  for (size_t r = 1; r < rows.size(); ++r) {
-    const std::string& v = rows[r].cells[c];
-    if (v.size() > static_cast<size_t>(kDbfMaxCharWidth)) {
-      if (col.text_blame == 0) col.text_blame = rows[r].line;
-    } else {
-      col.text_width = std::max(col.text_width, static_cast<int>(v.size()));
-    }
-    if (is_blank(v) || !col.numeric) continue;
-    col.any_value = true;
-    NumberShape shape;
-    if (!csv_number(v, shape)) {
-      col.numeric = false;
-      continue;
-    }
-    int_len = std::max(int_len, shape.int_len);
-    col.decimals = std::max(col.decimals, shape.decimals);
-    // "5." has its point but no decimals; the written length keeps room for it.
-    const int width = std::max(int_len + (col.decimals > 0 ? col.decimals + 1 : 0),
-                               static_cast<int>(trim_blanks(v).size()));
-    col.num_width = std::max(col.num_width, width);
-    if ((col.num_width > kDbfMaxNumWidth || col.decimals > kDbfMaxDecimals) && col.num_blame == 0)
-      col.num_blame = rows[r].line;
+// The exact decimal expansion of sign, digits and a point after point_at
+// digits: "-", "0.0001"; false when it is too long for any field.
+bool expand(bool negative, std::string digits, long point_at, std::string& plain, NumberShape& shape) {
+  const size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) {
+    plain = "0";
+    shape = {1, 0};
+    return true;
   }
-  // A column without a single value gives no reason to call it numeric.
-  if (!col.any_value) col.numeric = false;
-  return col;
+  digits.erase(0, first);
+  point_at -= static_cast<long>(first);
+  if (point_at > kLongestExponent || point_at < -kLongestExponent) return false;
+  std::string whole = point_at <= 0 ? "0" : digits.substr(0, static_cast<size_t>(point_at));
+  if (point_at > static_cast<long>(digits.size())) whole.append(static_cast<size_t>(point_at) - digits.size(), '0');
+  std::string frac = point_at < 0 ? std::string(static_cast<size_t>(-point_at), '0') + digits
+                                  : digits.size() > static_cast<size_t>(point_at)
+                                        ? digits.substr(static_cast<size_t>(point_at))
+                                        : "";
+  while (!frac.empty() && frac.back() == '0') frac.pop_back();
+  plain = (negative ? "-" : "") + whole + (frac.empty() ? "" : "." + frac);
+  shape.int_len = static_cast<int>(whole.size()) + (negative ? 1 : 0);
+  shape.decimals = static_cast<int>(frac.size());
+  return true;
 }
 
-bool read_whole_file(const std::string& path, std::string& text, std::string& error) {
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (!in) {
-    error = std::string("cannot open: ") + std::strerror(errno);
+enum class Kind { None, Number, Logical, Text };
+
+// What one pass down a column finds.
+struct ColumnStats {
+  Kind kind = Kind::None;
+  int text_line = 0;       // the first line whose cell made it text
+  std::string text_cell;
+  int int_len = 1;         // room for a leading digit even when ".5" is the widest
+  int decimals = 0;
+  int num_width = 1;
+  int num_blame = 0;       // first line whose number makes the field too wide
+  int text_width = 1;
+  int text_blame = 0;      // first line whose text is too wide
+  long double min = 0, max = 0;
+  std::string min_text, max_text;
+  int64_t blanks = 0;
+  bool collect_values = false;
+  std::vector<std::string> values;  // distinct values in order, for one-hot
+  std::set<std::string> seen;
+};
+
+enum class Role { Plain, Scaled, OneHot };
+
+struct OutField {
+  size_t column;
+  Role role;
+  std::string value;  // the value a one-hot field marks
+};
+
+struct ImportPlan {
+  CsvImportOptions options;
+  std::vector<std::string> header;
+  std::vector<ColumnStats> columns;
+  std::vector<OutField> out;
+  std::vector<DbfFieldDef> fields;
+  int64_t records = 0;
+};
+
+bool is_na(const ImportPlan& plan, std::string_view cell) {
+  const std::string_view v = trim_blanks(cell);
+  if (v.empty()) return true;
+  for (const std::string& na : plan.options.na)
+    if (v == na) return true;
+  return false;
+}
+
+std::string column_label(const ImportPlan& plan, size_t c) {
+  return "column " + std::to_string(c + 1) + " (" + std::string(trim_blanks(plan.header[c])) + ")";
+}
+
+void make_text(ColumnStats& col, const CsvRow& row, const std::string& cell) {
+  col.kind = Kind::Text;
+  col.text_line = row.line;
+  col.text_cell = cell;
+}
+
+void observe_number(ColumnStats& col, const std::string& plain, const NumberShape& shape, int line) {
+  col.int_len = std::max(col.int_len, shape.int_len);
+  col.decimals = std::max(col.decimals, shape.decimals);
+  // "5." has its point but no decimals; the written length keeps room for it.
+  const int width = std::max(col.int_len + (col.decimals > 0 ? col.decimals + 1 : 0),
+                             static_cast<int>(plain.size()));
+  col.num_width = std::max(col.num_width, width);
+  if ((col.num_width > kDbfMaxNumWidth || col.decimals > kDbfMaxDecimals) && col.num_blame == 0)
+    col.num_blame = line;
+  const long double v = std::strtold(plain.c_str(), nullptr);
+  if (col.min_text.empty() || v < col.min) col.min = v, col.min_text = plain;
+  if (col.max_text.empty() || v > col.max) col.max = v, col.max_text = plain;
+}
+
+void observe_cell(const ImportPlan& plan, ColumnStats& col, const CsvRow& row, const std::string& cell) {
+  if (cell.size() > static_cast<size_t>(kDbfMaxCharWidth)) {
+    if (col.text_blame == 0) col.text_blame = row.line;
+  } else {
+    col.text_width = std::max(col.text_width, static_cast<int>(cell.size()));
+  }
+  if (is_na(plan, cell)) {
+    ++col.blanks;
+    return;
+  }
+  if (col.collect_values && col.values.size() <= static_cast<size_t>(kDbfMaxFields)) {
+    std::string v(trim_blanks(cell));
+    if (col.seen.insert(v).second) col.values.push_back(v);
+  }
+  if (col.kind == Kind::Text) return;
+  NumberShape shape;
+  std::string plain;
+  bool flag;
+  const Kind kind = csv_number(cell, shape, &plain, plan.options.decimal_comma) ? Kind::Number
+                    : csv_boolean(cell, flag)                                  ? Kind::Logical
+                                                                               : Kind::Text;
+  if (kind == Kind::Text || (col.kind != Kind::None && col.kind != kind)) return make_text(col, row, cell);
+  col.kind = kind;
+  if (kind == Kind::Number) observe_number(col, plain, shape, row.line);
+}
+
+bool check_cell_count(const ImportPlan& plan, const CsvRow& row, CsvError& error) {
+  const size_t n = row.cells.size(), ncols = plan.header.size();
+  if (n == ncols) return true;
+  error = {row.line, std::string(n > ncols ? "too many" : "too few") + " cells: " + std::to_string(n) +
+                         " where the header has " + std::to_string(ncols)};
+  return false;
+}
+
+bool start_plan(ImportPlan& plan, const CsvRow& header, const CsvImportOptions& options, CsvError& error) {
+  plan.options = options;
+  plan.header = header.cells;
+  const size_t ncols = header.cells.size();
+  if (ncols > static_cast<size_t>(kDbfMaxFields)) {
+    error = {header.line, "the header has " + std::to_string(ncols) + " columns; a table holds at most " +
+                              std::to_string(kDbfMaxFields)};
     return false;
   }
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) text.append(buf, n);
-  const bool failed = std::ferror(in);
-  const int err = errno;
-  std::fclose(in);
-  if (failed) {
-    error = std::string("cannot read: ") + std::strerror(err);
+  plan.columns.assign(ncols, ColumnStats{});
+  return true;
+}
+
+// A column named on the command line: its 1-based number, its header text in
+// any case, or the field name it gets.
+bool find_column(const ImportPlan& plan, const std::string& name, const char* option, size_t& column,
+                 CsvError& error) {
+  const std::vector<std::string> names = dbf_field_names(plan.header);
+  const bool number = !name.empty() && std::all_of(name.begin(), name.end(), is_digit);
+  for (size_t c = 0; c < plan.header.size(); ++c) {
+    if ((number && std::to_string(c + 1) == name) || same_letters(trim_blanks(plan.header[c]), name) ||
+        same_letters(names[c], name)) {
+      column = c;
+      return true;
+    }
+  }
+  error = {0, std::string(option) + ": the header has no column \"" + name + "\""};
+  return false;
+}
+
+bool mark_one_hot_columns(ImportPlan& plan, CsvError& error) {
+  for (const std::string& name : plan.options.one_hot) {
+    size_t c;
+    if (!find_column(plan, name, "--one-hot", c, error)) return false;
+    plan.columns[c].collect_values = true;
+  }
+  return true;
+}
+
+std::string scaled_text(long double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*Lf", kScaleDecimals, v + 0.0L);
+  return buf;
+}
+
+// The fields in order: each column's own, then the one-hot fields of its values.
+bool plan_fields(ImportPlan& plan, CsvError& error, CsvImportReport* report) {
+  const size_t ncols = plan.header.size();
+  std::vector<bool> scaled(ncols, false), one_hot(ncols, false);
+  for (const std::string& name : plan.options.scale) {
+    size_t c;
+    if (!find_column(plan, name, "--scale", c, error)) return false;
+    if (plan.columns[c].kind != Kind::Number) {
+      error = {0, "--scale: " + column_label(plan, c) + " is not a column of numbers"};
+      return false;
+    }
+    scaled[c] = true;
+  }
+  for (const std::string& name : plan.options.one_hot) {
+    size_t c;
+    if (!find_column(plan, name, "--one-hot", c, error)) return false;
+    one_hot[c] = true;
+  }
+  std::vector<std::string> raw_names;
+  for (size_t c = 0; c < ncols; ++c) {
+    plan.out.push_back({c, scaled[c] ? Role::Scaled : Role::Plain, ""});
+    raw_names.push_back(plan.header[c]);
+    if (!one_hot[c]) continue;
+    for (const std::string& v : plan.columns[c].values) {
+      plan.out.push_back({c, Role::OneHot, v});
+      // A value that cannot start a name goes after the column's own.
+      const bool letter_first = !v.empty() && upper(v[0]) >= 'A' && upper(v[0]) <= 'Z';
+      raw_names.push_back(letter_first ? v : std::string(trim_blanks(plan.header[c])) + "_" + v);
+    }
+  }
+  if (plan.out.size() > static_cast<size_t>(kDbfMaxFields)) {
+    error = {0, "--one-hot: the table would have " + std::to_string(plan.out.size()) +
+                    " fields; a table holds at most " + std::to_string(kDbfMaxFields)};
     return false;
   }
+  const std::vector<std::string> names = dbf_field_names(raw_names);
+  for (size_t i = 0; i < plan.out.size(); ++i) {
+    const OutField& o = plan.out[i];
+    const ColumnStats& col = plan.columns[o.column];
+    DbfFieldDef f;
+    f.name = names[i];
+    if (o.role == Role::OneHot) {
+      f = {names[i], 'N', 1, 0};
+    } else if (o.role == Role::Scaled) {
+      const int width = static_cast<int>(std::max(scaled_text(plan.options.scale_lo).size(),
+                                                  scaled_text(plan.options.scale_hi).size()));
+      f = {names[i], 'N', width, kScaleDecimals};
+    } else if (col.kind == Kind::Number) {
+      if (col.num_blame != 0) {
+        error = {col.num_blame, "value in column " + std::to_string(o.column + 1) + " (" + f.name +
+                                    ") is too wide: a number field holds at most " +
+                                    std::to_string(kDbfMaxNumWidth) + " characters and " +
+                                    std::to_string(kDbfMaxDecimals) + " decimals"};
+        return false;
+      }
+      f = {names[i], 'N', col.num_width, col.decimals};
+    } else if (col.kind == Kind::Logical && plan.options.logical_as_number) {
+      f = {names[i], 'N', 1, 0};
+    } else if (col.kind == Kind::Logical) {
+      f = {names[i], 'L', 1, 0};
+    } else {
+      if (col.text_blame != 0) {
+        error = {col.text_blame, "value in column " + std::to_string(o.column + 1) + " (" + f.name +
+                                     ") is too wide: a text field holds at most " +
+                                     std::to_string(kDbfMaxCharWidth) + " characters"};
+        return false;
+      }
+      f = {names[i], 'C', col.text_width, 0};
+    }
+    plan.fields.push_back(f);
+  }
+  if (report == nullptr) return true;
+  report->records = plan.records;
+  report->blank_cells = 0;
+  for (size_t c = 0; c < ncols; ++c) {
+    const ColumnStats& col = plan.columns[c];
+    report->blank_cells += col.blanks;
+    const std::string label = column_label(plan, c);
+    if (col.kind == Kind::Text)
+      report->notes.push_back(label + " is text from line " + std::to_string(col.text_line) + ": \"" +
+                              col.text_cell + "\"");
+    else if (col.kind == Kind::None)
+      report->notes.push_back(label + " has no values; it is written as text");
+    else if (col.kind == Kind::Logical && !plan.options.logical_as_number)
+      report->notes.push_back(label + " is logical (T/F): the nets read a logical field as 0; "
+                              "--logical-as-number writes it as 1 and 0");
+    if (scaled[c]) {
+      char range[96];
+      std::snprintf(range, sizeof range, "%g to %g", plan.options.scale_lo, plan.options.scale_hi);
+      report->ranges.push_back("scaled " + label + ": minimum " + col.min_text + ", maximum " + col.max_text +
+                               " -> " + range);
+      if (col.min == col.max)
+        report->notes.push_back(label + " has the one value " + col.min_text + "; scaled, every record holds " +
+                                scaled_text(plan.options.scale_lo));
+    }
+  }
+  for (const DbfFieldDef& f : plan.fields) {
+    if (f.type == 'N') ++report->numeric;
+    if (f.type == 'L') ++report->logical;
+    if (f.type == 'C') ++report->text;
+  }
+  return true;
+}
+
+// The texts of one record, one per field of the plan.
+void record_values(const ImportPlan& plan, const CsvRow& row, std::vector<std::string>& rec) {
+  rec.clear();
+  for (const OutField& o : plan.out) {
+    const std::string& cell = row.cells[o.column];
+    const ColumnStats& col = plan.columns[o.column];
+    const bool blank = is_na(plan, cell);
+    if (o.role == Role::OneHot) {
+      rec.push_back(!blank && trim_blanks(cell) == o.value ? "1" : "0");
+      continue;
+    }
+    if (col.kind == Kind::Text || col.kind == Kind::None) {
+      rec.push_back(cell);
+      continue;
+    }
+    if (blank) {
+      rec.emplace_back();
+      continue;
+    }
+    if (col.kind == Kind::Logical) {
+      bool v = false;
+      csv_boolean(cell, v);
+      rec.push_back(plan.options.logical_as_number ? (v ? "1" : "0") : (v ? "T" : "F"));
+      continue;
+    }
+    NumberShape shape;
+    std::string plain;
+    csv_number(cell, shape, &plain, plan.options.decimal_comma);
+    if (o.role == Role::Plain) {
+      rec.push_back(plain);
+      continue;
+    }
+    const long double v = std::strtold(plain.c_str(), nullptr);
+    const long double lo = plan.options.scale_lo, hi = plan.options.scale_hi;
+    long double s = col.max > col.min ? lo + (v - col.min) / (col.max - col.min) * (hi - lo) : lo;
+    s = std::clamp(s, std::min(lo, hi), std::max(lo, hi));
+    rec.push_back(scaled_text(s));
+  }
+}
+
+bool observe_row(ImportPlan& plan, const CsvRow& row, CsvError& error) {
+  if (!check_cell_count(plan, row, error)) return false;
+  for (size_t c = 0; c < row.cells.size(); ++c) observe_cell(plan, plan.columns[c], row, row.cells[c]);
+  ++plan.records;
   return true;
 }
 
 }  // namespace
 
-bool csv_number(std::string_view text, NumberShape& shape) {
+bool csv_number(std::string_view text, NumberShape& shape, std::string* plain, bool decimal_comma) {
   const std::string_view s = trim_blanks(text);
   size_t i = 0;
+  const bool negative = i < s.size() && s[i] == '-';
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-  size_t digits = 0;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+  std::string digits;
+  while (i < s.size() && is_digit(s[i])) digits += s[i++];
   const size_t int_len = i;
+  const size_t int_digits = digits.size();
   size_t decimals = 0;
-  if (i < s.size() && s[i] == '.') {
+  if (i < s.size() && (s[i] == '.' || (decimal_comma && s[i] == ','))) {
     ++i;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++decimals;
+    while (i < s.size() && is_digit(s[i])) digits += s[i++], ++decimals;
   }
-  if (i != s.size() || digits + decimals == 0) return false;
-  shape.int_len = static_cast<int>(int_len);
-  shape.decimals = static_cast<int>(decimals);
+  if (digits.empty()) return false;
+  if (i == s.size()) {
+    shape.int_len = static_cast<int>(int_len);
+    shape.decimals = static_cast<int>(decimals);
+    if (plain != nullptr) {
+      *plain = s;
+      std::replace(plain->begin(), plain->end(), ',', '.');
+    }
+    return true;
+  }
+  if (s[i] != 'e' && s[i] != 'E') return false;
+  ++i;
+  const bool exp_negative = i < s.size() && s[i] == '-';
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  if (i == s.size()) return false;
+  long exponent = 0;
+  for (; i < s.size(); ++i) {
+    if (!is_digit(s[i])) return false;
+    if (exponent < 100000) exponent = exponent * 10 + (s[i] - '0');
+  }
+  std::string expanded;
+  const long point_at = static_cast<long>(int_digits) + (exp_negative ? -exponent : exponent);
+  if (!expand(negative, digits, point_at, expanded, shape)) {
+    // Too long for any field: a number all the same, as wide as it would be.
+    shape = {kLongestExponent + 1, 0};
+    expanded = std::string(s);
+  }
+  if (plain != nullptr) *plain = expanded;
   return true;
+}
+
+bool csv_boolean(std::string_view text, bool& value) {
+  const std::string_view s = trim_blanks(text);
+  for (const char* t : {"TRUE", "T", "YES"})
+    if (same_letters(s, t)) return value = true, true;
+  for (const char* f : {"FALSE", "F", "NO"})
+    if (same_letters(s, f)) return value = false, true;
+  return false;
 }
 
 std::vector<std::string> dbf_field_names(const std::vector<std::string>& header) {
@@ -128,82 +439,119 @@ std::vector<std::string> dbf_field_names(const std::vector<std::string>& header)
 }
 
 bool csv_to_table(const std::vector<CsvRow>& rows, std::vector<DbfFieldDef>& fields,
-                  std::vector<std::vector<std::string>>& records, CsvError& error) {
+                  std::vector<std::vector<std::string>>& records, CsvError& error,
+                  const CsvImportOptions& options, CsvImportReport* report) {
   fields.clear();
   records.clear();
   if (rows.empty()) {
     error = {0, "no header row: the file is empty"};
     return false;
   }
-  const CsvRow& header = rows[0];
-  const size_t ncols = header.cells.size();
-  if (ncols > static_cast<size_t>(kDbfMaxFields)) {
-    error = {header.line, "the header has " + std::to_string(ncols) + " columns; a table holds at most " +
-                              std::to_string(kDbfMaxFields)};
-    return false;
-  }
+  ImportPlan plan;
+  if (!start_plan(plan, rows[0], options, error) || !mark_one_hot_columns(plan, error)) return false;
+  for (size_t r = 1; r < rows.size(); ++r)
+    if (!observe_row(plan, rows[r], error)) return false;
+  if (!plan_fields(plan, error, report)) return false;
+  fields = plan.fields;
   for (size_t r = 1; r < rows.size(); ++r) {
-    const size_t n = rows[r].cells.size();
-    if (n != ncols) {
-      error = {rows[r].line, std::string(n > ncols ? "too many" : "too few") + " cells: " +
-                                 std::to_string(n) + " where the header has " +
-                                 std::to_string(ncols)};
-      return false;
-    }
-  }
-
-  const std::vector<std::string> names = dbf_field_names(header.cells);
-  for (size_t c = 0; c < ncols; ++c) {
-    ColumnShape shape = column_shape(rows, c);
-    DbfFieldDef f;
-    f.name = names[c];
-    f.type = shape.numeric ? 'N' : 'C';
-    f.length = shape.numeric ? shape.num_width : shape.text_width;
-    f.decimals = shape.numeric ? shape.decimals : 0;
-    const int blame = shape.numeric ? shape.num_blame : shape.text_blame;
-    if (blame != 0) {
-      error = {blame, "value in column " + std::to_string(c + 1) + " (" + f.name +
-                          ") is too wide: " +
-                          (shape.numeric ? "a number field holds at most " +
-                                               std::to_string(kDbfMaxNumWidth) + " characters and " +
-                                               std::to_string(kDbfMaxDecimals) + " decimals"
-                                         : "a text field holds at most " +
-                                               std::to_string(kDbfMaxCharWidth) + " characters")};
-      return false;
-    }
-    fields.push_back(f);
-  }
-
-  for (size_t r = 1; r < rows.size(); ++r) {
-    std::vector<std::string> rec;
-    for (size_t c = 0; c < ncols; ++c) {
-      const std::string& v = rows[r].cells[c];
-      if (fields[c].type == 'N')
-        rec.emplace_back(trim_blanks(v));
-      else
-        rec.push_back(v);
-    }
-    records.push_back(std::move(rec));
+    records.emplace_back();
+    record_values(plan, rows[r], records.back());
   }
   return true;
 }
 
-bool import_csv(const std::string& csv_path, const std::string& table_path, char delimiter,
-                DbfDate date, CsvError& error) {
-  std::string text;
+char csv_guess_delimiter(std::string_view first_line) {
+  bool quoted = false;
+  int commas = 0, semicolons = 0;
+  for (char c : first_line) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    commas += c == ',';
+    semicolons += c == ';';
+  }
+  return semicolons > 0 && commas == 0 ? ';' : ',';
+}
+
+namespace {
+// The first line of a file, as far as 64 KiB go.
+std::string first_line_of(const std::string& path) {
+  std::string line;
+  if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
+    int c;
+    while (line.size() < 65536 && (c = std::fgetc(in)) != EOF && c != '\n') line += static_cast<char>(c);
+    std::fclose(in);
+  }
+  return line;
+}
+
+// One pass over the file's rows; row_fn returns false to stop with an error.
+template <typename RowFn>
+bool each_row(const std::string& path, char delimiter, CsvError& error, RowFn row_fn) {
+  CsvReader reader;
   std::string why;
-  if (!read_whole_file(csv_path, text, why)) {
-    error = {0, csv_path + ": " + why};
+  if (!csv_open_file(reader, path, delimiter, why)) {
+    error = {0, why};
     return false;
   }
-  std::vector<CsvRow> rows;
-  std::vector<DbfFieldDef> fields;
-  std::vector<std::vector<std::string>> records;
-  if (!csv_parse(text, delimiter, rows, error) || !csv_to_table(rows, fields, records, error)) {
+  CsvRow row;
+  int got;
+  bool ok = true;
+  while (ok && (got = csv_next_row(reader, row, error)) == 1) ok = row_fn(row);
+  csv_close(reader);
+  return ok && got == 0;
+}
+}  // namespace
+
+bool import_csv(const std::string& csv_path, const std::string& table_path, const CsvImportOptions& given,
+                DbfDate date, CsvError& error, CsvImportReport* report) {
+  CsvImportOptions options = given;
+  if (options.delimiter == '\0') options.delimiter = csv_guess_delimiter(first_line_of(csv_path));
+  if (options.delimiter == ';' && !options.decimal_comma) {
+    options.decimal_comma = true;
+    if (report != nullptr)
+      report->notes.push_back("semicolons delimit the cells: commas in numbers are read as decimal points");
+  }
+  ImportPlan plan;
+  bool have_header = false;
+  const bool read = each_row(csv_path, options.delimiter, error, [&](const CsvRow& row) {
+    if (have_header) return observe_row(plan, row, error);
+    have_header = true;
+    return start_plan(plan, row, options, error) && mark_one_hot_columns(plan, error);
+  });
+  if (read && !have_header) error = {0, "no header row: the file is empty"};
+  if (!read || !have_header || !plan_fields(plan, error, report)) {
     if (error.line == 0) error.message = csv_path + ": " + error.message;
     return false;
   }
-  if (!dbf_write(table_path, fields, records, date, why)) {
+  if (plan.records > 0xFFFFFFFFll) {
+    error = {0, csv_path + ": too many records for one table"};
+    return false;
+  }
+  std::string why;
+  DbfStreamWriter writer;
+  if (!dbf_stream_begin(writer, table_path, plan.fields, static_cast<uint32_t>(plan.records), date, why)) {
+    error = {0, why};
+    return false;
+  }
+  bool header_seen = false;
+  bool writer_failed = false;
+  std::vector<std::string> rec;
+  const bool wrote = each_row(csv_path, options.delimiter, error, [&](const CsvRow& row) {
+    if (!header_seen) return header_seen = true;
+    // The file changed between the passes when a row no longer fits.
+    if (!check_cell_count(plan, row, error)) return false;
+    record_values(plan, row, rec);
+    if (dbf_stream_record(writer, rec, why)) return true;
+    error = {0, why};
+    writer_failed = true;
+    return false;
+  });
+  if (!wrote) {
+    dbf_stream_abort(writer);
+    if (error.line == 0 && !writer_failed) error.message = csv_path + ": " + error.message;
+    return false;
+  }
+  if (!dbf_stream_finish(writer, why)) {
     error = {0, why};
     return false;
   }

@@ -1,8 +1,10 @@
-// Turns CSV rows into a dBASE III table: the header row names the fields, a
-// column of numbers (blank cells aside) becomes an 'N' field, any other
-// column a 'C' field.
+// Turns CSV rows into a dBASE III table: the header row names the fields; a
+// column of numbers becomes an 'N' field, one of TRUE/FALSE an 'L' field,
+// any other a 'C' field. Empty and missing-value cells ("NA" and the like)
+// are blank and do not decide a column's type.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,27 +12,59 @@
 #include "dbase/csv_reader.h"
 #include "dbase/dbf_writer.h"
 
-// The shape of a number as written: [sign] digits [. digits], blanks around.
+// The shape of a number as it is written into an 'N' field.
 struct NumberShape {
   int int_len = 0;   // characters before the point, the sign included
   int decimals = 0;  // digits after the point
 };
 
-// True when text (blanks around it aside) is a plain decimal number.
-bool csv_number(std::string_view text, NumberShape& shape);
+// True when text (blanks around it aside) is a decimal number, with an
+// exponent or not; with decimal_comma a comma may stand for the point.
+// plain gets the number as an 'N' field holds it: as written when it has no
+// exponent, else its exact decimal expansion without needless zeros.
+bool csv_number(std::string_view text, NumberShape& shape, std::string* plain = nullptr,
+                bool decimal_comma = false);
+
+// TRUE/FALSE, T/F, yes/no in any case.
+bool csv_boolean(std::string_view text, bool& value);
 
 // Field names from the header cells: upper-cased, anything but A-Z, 0-9 and
 // "_" turned into "_", cut to 10 characters, and made unique with a "_2",
 // "_3", ... suffix; an empty cell is named after its column number.
 std::vector<std::string> dbf_field_names(const std::vector<std::string>& header);
 
+struct CsvImportOptions {
+  char delimiter = ',';
+  bool decimal_comma = false;
+  std::vector<std::string> na = {"NA", "NaN", "null", "."};  // cells that mean "no value"
+  std::vector<std::string> scale;    // columns (header names or 1-based numbers) to scale
+  double scale_lo = 0.0, scale_hi = 1.0;
+  std::vector<std::string> one_hot;  // columns to spread into one 0/1 field per value
+  bool logical_as_number = false;    // TRUE/FALSE columns as 'N' fields of 1/0
+};
+
+// What an import has to say besides the table.
+struct CsvImportReport {
+  std::vector<std::string> notes;   // for standard error: text columns and warnings
+  std::vector<std::string> ranges;  // for standard output: each scaled column's range
+  int64_t records = 0;
+  int64_t blank_cells = 0;
+  int numeric = 0, logical = 0, text = 0;  // fields of each type
+};
+
 // Fields and records from parsed rows (the first row is the header).
 bool csv_to_table(const std::vector<CsvRow>& rows, std::vector<DbfFieldDef>& fields,
-                  std::vector<std::vector<std::string>>& records, CsvError& error);
+                  std::vector<std::vector<std::string>>& records, CsvError& error,
+                  const CsvImportOptions& options = {}, CsvImportReport* report = nullptr);
 
-// Reads csv_path and writes table_path, new-then-rename. On failure nothing
-// is written, an existing table is left as it was, and error tells why
-// (with error.line when a line of the CSV is to blame; otherwise the message
-// names the file).
-bool import_csv(const std::string& csv_path, const std::string& table_path, char delimiter,
-                DbfDate date, CsvError& error);
+// The delimiter a header line suggests: a semicolon when it has semicolons
+// and no comma, else a comma.
+char csv_guess_delimiter(std::string_view first_line);
+
+// Reads csv_path twice, a row at a time (the first pass decides the fields,
+// the second writes the records), and writes table_path, new-then-rename.
+// On failure nothing is written, an existing table is left as it was, and
+// error tells why (with error.line when a line of the CSV is to blame;
+// otherwise the message names the file).
+bool import_csv(const std::string& csv_path, const std::string& table_path, const CsvImportOptions& options,
+                DbfDate date, CsvError& error, CsvImportReport* report = nullptr);

@@ -1,6 +1,12 @@
 #include "dbase/csv_reader.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
+constexpr std::size_t kChunk = 1 << 16;
+constexpr int kEnd = -1;
+constexpr int kReadFault = -2;
 
 // Tab, line feed, vertical tab, form feed and carriage return are text;
 // every other control byte means the file is something else.
@@ -11,81 +17,178 @@ std::string byte_name(unsigned char c) {
   return std::string("0x") + hex[c >> 4] + hex[c & 15];
 }
 
-}  // namespace
-
-bool csv_parse(std::string_view text, char delimiter, std::vector<CsvRow>& rows,
-               CsvError& error) {
-  rows.clear();
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  if (!text.empty() && text.back() == '\x1A') text.remove_suffix(1);
-
-  int line = 1;
-  size_t i = 0;
-  const size_t n = text.size();
-  while (i < n) {
-    CsvRow row;
-    row.line = line;
-    std::string cell;
-    bool row_done = false;
-    bool row_empty = true;  // nothing but the line end so far
-    while (!row_done) {
-      cell.clear();
-      if (i < n && text[i] == '"') {
-        row_empty = false;
-        const int quote_line = line;
-        ++i;
-        for (;;) {
-          if (i >= n) {
-            error = {quote_line, "unterminated quoted field"};
-            return false;
-          }
-          const char c = text[i];
-          if (c == '"') {
-            if (i + 1 < n && text[i + 1] == '"') {
-              cell += '"';
-              i += 2;
-              continue;
-            }
-            ++i;
-            break;
-          }
-          if (!is_text_byte(static_cast<unsigned char>(c))) {
-            error = {line, "not a text file (byte " + byte_name(c) + ")"};
-            return false;
-          }
-          if (c == '\n') ++line;
-          cell += c;
-          ++i;
-        }
-        if (i < n && text[i] != delimiter && text[i] != '\r' && text[i] != '\n') {
-          error = {line, "text after the closing quote of a quoted field"};
-          return false;
-        }
-      } else {
-        while (i < n && text[i] != delimiter && text[i] != '\r' && text[i] != '\n') {
-          const unsigned char c = static_cast<unsigned char>(text[i]);
-          if (!is_text_byte(c)) {
-            error = {line, "not a text file (byte " + byte_name(c) + ")"};
-            return false;
-          }
-          cell += text[i];
-          ++i;
-        }
-        if (!cell.empty()) row_empty = false;
-      }
-      row.cells.push_back(cell);
-      if (i < n && text[i] == delimiter) {
-        row_empty = false;
-        ++i;
-        continue;
-      }
-      // End of the row: CRLF, LF, a lone CR, or the end of the text.
-      if (i < n && text[i] == '\r') ++i;
-      if (i < n && text[i] == '\n') ++i;
-      ++line;
-      row_done = true;
+// Keeps at least n unread bytes in view while the file has them.
+bool fill(CsvReader& r, std::size_t n) {
+  if (r.file == nullptr || r.at_end || r.pos + n <= r.text.size()) return true;
+  const std::size_t keep = r.text.size() - r.pos;
+  std::memmove(r.buffer.data(), r.buffer.data() + r.pos, keep);
+  std::size_t have = keep;
+  while (have < n && !r.at_end) {
+    const std::size_t got = std::fread(r.buffer.data() + have, 1, r.buffer.size() - have, r.file);
+    have += got;
+    if (got == 0) {
+      if (std::ferror(r.file)) return false;
+      r.at_end = true;
     }
-    if (!row_empty) rows.push_back(std::move(row));
+  }
+  r.text = std::string_view(r.buffer.data(), have);
+  r.pos = 0;
+  return true;
+}
+
+// The byte ahead of the reading position, kEnd past the last one.
+int peek(CsvReader& r, std::size_t ahead = 0) {
+  if (!fill(r, ahead + 1)) return kReadFault;
+  const std::size_t at = r.pos + ahead;
+  return at < r.text.size() ? static_cast<unsigned char>(r.text[at]) : kEnd;
+}
+
+// A DOS end-of-file byte as the very last byte ends the text.
+bool at_text_end(CsvReader& r) {
+  const int c = peek(r);
+  return c == kEnd || (c == 0x1A && peek(r, 1) == kEnd);
+}
+
+bool ends_cell(const CsvReader& r, int c) { return c == r.delimiter || c == '\r' || c == '\n'; }
+
+bool read_fault(CsvError& error) {
+  error = {0, std::string("cannot read: ") + std::strerror(errno)};
+  return false;
+}
+
+bool not_text(int line, int c, CsvError& error) {
+  error = {line, "not a text file (byte " + byte_name(static_cast<unsigned char>(c)) + ")"};
+  return false;
+}
+
+// "..." with doubled quotes inside; line breaks inside count as lines.
+bool quoted_cell(CsvReader& r, std::string& cell, CsvError& error) {
+  const int quote_line = r.line;
+  ++r.pos;  // the opening quote
+  for (;;) {
+    const int c = peek(r);
+    if (c == kReadFault) return read_fault(error);
+    if (c == kEnd) {
+      error = {quote_line, "unterminated quoted field"};
+      return false;
+    }
+    if (c == '"') {
+      if (peek(r, 1) != '"') break;
+      cell += '"';
+      r.pos += 2;
+      continue;
+    }
+    if (!is_text_byte(static_cast<unsigned char>(c))) return not_text(r.line, c, error);
+    if (c == '\n') ++r.line;
+    cell += static_cast<char>(c);
+    ++r.pos;
+  }
+  ++r.pos;  // the closing quote
+  const int next = peek(r);
+  if (next != kEnd && !ends_cell(r, next) && !at_text_end(r)) {
+    error = {r.line, "text after the closing quote of a quoted field"};
+    return false;
   }
   return true;
+}
+
+// Anything up to the delimiter or the line end, blanks and lone quotes kept.
+bool plain_cell(CsvReader& r, std::string& cell, CsvError& error) {
+  for (;;) {
+    if (at_text_end(r)) return true;
+    const int c = peek(r);
+    if (c == kReadFault) return read_fault(error);
+    if (ends_cell(r, c)) return true;
+    if (!is_text_byte(static_cast<unsigned char>(c))) return not_text(r.line, c, error);
+    cell += static_cast<char>(c);
+    ++r.pos;
+  }
+}
+
+// CRLF, LF, a lone CR, or the end of the text.
+void line_end(CsvReader& r) {
+  if (peek(r) == '\r') ++r.pos;
+  if (peek(r) == '\n') ++r.pos;
+  ++r.line;
+}
+
+// One row of cells; empty is set when the line held nothing at all.
+bool one_row(CsvReader& r, CsvRow& row, bool& empty, CsvError& error) {
+  row.cells.clear();
+  row.line = r.line;
+  empty = true;
+  for (;;) {
+    std::string cell;
+    if (peek(r) == '"') {
+      empty = false;
+      if (!quoted_cell(r, cell, error)) return false;
+    } else {
+      if (!plain_cell(r, cell, error)) return false;
+      if (!cell.empty()) empty = false;
+    }
+    row.cells.push_back(std::move(cell));
+    if (!at_text_end(r) && peek(r) == r.delimiter) {
+      empty = false;
+      ++r.pos;
+      continue;
+    }
+    line_end(r);
+    return true;
+  }
+}
+
+void skip_byte_order_mark(CsvReader& r) {
+  if (peek(r) == 0xEF && peek(r, 1) == 0xBB && peek(r, 2) == 0xBF) r.pos += 3;
+}
+}  // namespace
+
+bool csv_open_file(CsvReader& reader, const std::string& path, char delimiter, std::string& error) {
+  reader = CsvReader{};
+  reader.file = std::fopen(path.c_str(), "rb");
+  if (reader.file == nullptr) {
+    error = std::string("cannot open: ") + std::strerror(errno);
+    return false;
+  }
+  reader.delimiter = delimiter;
+  reader.buffer.resize(kChunk);
+  reader.text = std::string_view(reader.buffer.data(), 0);
+  skip_byte_order_mark(reader);
+  return true;
+}
+
+void csv_open_text(CsvReader& reader, std::string_view text, char delimiter) {
+  reader = CsvReader{};
+  reader.delimiter = delimiter;
+  reader.text = text;
+  reader.at_end = true;
+  skip_byte_order_mark(reader);
+}
+
+int csv_next_row(CsvReader& reader, CsvRow& row, CsvError& error) {
+  for (;;) {
+    const int c = peek(reader);
+    if (c == kReadFault) {
+      read_fault(error);
+      return -1;
+    }
+    if (at_text_end(reader)) return 0;
+    bool empty = false;
+    if (!one_row(reader, row, empty, error)) return -1;
+    if (!empty) return 1;
+  }
+}
+
+void csv_close(CsvReader& reader) {
+  if (reader.file != nullptr) std::fclose(reader.file);
+  reader = CsvReader{};
+}
+
+bool csv_parse(std::string_view text, char delimiter, std::vector<CsvRow>& rows, CsvError& error) {
+  rows.clear();
+  CsvReader reader;
+  csv_open_text(reader, text, delimiter);
+  CsvRow row;
+  int got;
+  while ((got = csv_next_row(reader, row, error)) == 1) rows.push_back(row);
+  return got == 0;
 }

@@ -103,11 +103,10 @@ uint32_t records_in_file(std::FILE* stream, const DbfHeader& h) {
 
 int16_t dbf_open(DbfTable& table) {
   table.state = 0;
-  if (std::memchr(table.path, '\0', sizeof table.path) == nullptr) return kDbfCannotOpen;
   // Read only: nothing is ever written to a table, and a training table
   // that may not be written is an ordinary thing. Close-on-exec: the
   // command shell is not given the open table.
-  std::FILE* stream = std::fopen(table.path, "rbe");
+  std::FILE* stream = std::fopen(table.path.c_str(), "rbe");
   if (stream == nullptr) return kDbfCannotOpen;
   struct stat st;
   if (fstat(fileno(stream), &st) != 0 || S_ISDIR(st.st_mode)) {

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <string_view>
 
-constexpr int kDbfPathSize = 80;
 constexpr int kDbfNameSize = 11;
 constexpr uint8_t kDbfVersion = 0x03;
 constexpr uint8_t kDbfVersionMemo = 0x83;
@@ -40,7 +40,7 @@ struct DbfField {
 };
 
 struct DbfTable {
-  char path[kDbfPathSize] = {};
+  std::string path;  // whole: a path cut short would name another file
   std::FILE* stream = nullptr;
   uint32_t cur_rec = 0;
   int16_t state = 0;

@@ -34,21 +34,92 @@ bool check_field(const DbfFieldDef& f, std::string& error) {
     error = "field name \"" + f.name + "\" is not 1 to 10 characters";
     return false;
   }
-  const int max_width = f.type == 'N' ? kDbfMaxNumWidth : kDbfMaxCharWidth;
-  if (f.type != 'C' && f.type != 'N') {
+  if (f.type != 'C' && f.type != 'N' && f.type != 'L') {
     error = "field " + f.name + " has a type this writer does not make";
     return false;
   }
+  const int max_width = f.type == 'N' ? kDbfMaxNumWidth : f.type == 'L' ? 1 : kDbfMaxCharWidth;
   if (f.length < 1 || f.length > max_width) {
     error = "field " + f.name + " is wider than " + std::to_string(max_width);
     return false;
   }
-  if (f.decimals < 0 || (f.type == 'C' && f.decimals != 0) ||
+  if (f.decimals < 0 || (f.type != 'N' && f.decimals != 0) ||
       (f.decimals > 0 && (f.decimals > kDbfMaxDecimals || f.decimals > f.length - 2))) {
     error = "field " + f.name + " has a decimal count its width cannot hold";
     return false;
   }
   return true;
+}
+
+// The header and the field descriptors up to their terminator.
+bool header_bytes(const std::vector<DbfFieldDef>& fields, size_t records, DbfDate date,
+                  std::vector<uint8_t>& out, std::string& error) {
+  if (fields.empty() || fields.size() > kDbfMaxFields) {
+    error = "a table has 1 to " + std::to_string(kDbfMaxFields) + " fields";
+    return false;
+  }
+  if (!valid_date(date)) {
+    error = "the date cannot be stored in the header";
+    return false;
+  }
+  size_t rec_len = 1;
+  for (const DbfFieldDef& f : fields) {
+    if (!check_field(f, error)) return false;
+    rec_len += static_cast<size_t>(f.length);
+  }
+  if (records > 0xFFFFFFFFu) {
+    error = "too many records";
+    return false;
+  }
+  const size_t hdr_len = 32 + 32 * fields.size() + 1;
+  out.assign(hdr_len, 0);
+  out[0] = 0x03;
+  out[1] = static_cast<uint8_t>(date.year - 1900);
+  out[2] = static_cast<uint8_t>(date.month);
+  out[3] = static_cast<uint8_t>(date.day);
+  put_u32(out, 4, static_cast<uint32_t>(records));
+  put_u16(out, 8, static_cast<uint32_t>(hdr_len));
+  put_u16(out, 10, static_cast<uint32_t>(rec_len));
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const DbfFieldDef& f = fields[i];
+    const size_t at = 32 + 32 * i;
+    for (size_t k = 0; k < f.name.size(); ++k) out[at + k] = static_cast<uint8_t>(f.name[k]);
+    out[at + 11] = static_cast<uint8_t>(f.type);
+    out[at + 16] = static_cast<uint8_t>(f.length);
+    out[at + 17] = static_cast<uint8_t>(f.decimals);
+  }
+  out[hdr_len - 1] = 0x0D;
+  return true;
+}
+
+// Record number r (1-based) appended to out: the deletion flag, then each
+// value padded to its field, numbers to the right.
+bool append_record(const std::vector<DbfFieldDef>& fields, const std::vector<std::string>& rec, size_t r,
+                   std::vector<uint8_t>& out, std::string& error) {
+  if (rec.size() != fields.size()) {
+    error = "record " + std::to_string(r) + " does not have one value per field";
+    return false;
+  }
+  out.push_back(' ');  // not deleted
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const DbfFieldDef& f = fields[i];
+    const std::string& v = rec[i];
+    const size_t width = static_cast<size_t>(f.length);
+    if (v.size() > width) {
+      error = "value \"" + v + "\" of record " + std::to_string(r) + " is wider than field " + f.name;
+      return false;
+    }
+    const size_t pad = width - v.size();
+    const size_t lead = f.type == 'N' ? pad : 0;
+    out.insert(out.end(), lead, ' ');
+    out.insert(out.end(), v.begin(), v.end());
+    out.insert(out.end(), pad - lead, ' ');
+  }
+  return true;
+}
+
+bool write_all(std::FILE* f, const std::vector<uint8_t>& bytes) {
+  return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
 }
 
 }  // namespace
@@ -74,116 +145,110 @@ bool dbf_parse_date(const std::string& text, DbfDate& date) {
 bool dbf_build(const std::vector<DbfFieldDef>& fields,
                const std::vector<std::vector<std::string>>& records, DbfDate date,
                std::vector<uint8_t>& out, std::string& error) {
-  if (fields.empty() || fields.size() > kDbfMaxFields) {
-    error = "a table has 1 to " + std::to_string(kDbfMaxFields) + " fields";
-    return false;
-  }
-  if (!valid_date(date)) {
-    error = "the date cannot be stored in the header";
-    return false;
-  }
-  size_t rec_len = 1;
-  for (const DbfFieldDef& f : fields) {
-    if (!check_field(f, error)) return false;
-    rec_len += static_cast<size_t>(f.length);
-  }
-  if (records.size() > 0xFFFFFFFFu) {
-    error = "too many records";
-    return false;
-  }
-  const size_t hdr_len = 32 + 32 * fields.size() + 1;
-  out.assign(hdr_len + rec_len * records.size() + 1, 0);
-
-  out[0] = 0x03;
-  out[1] = static_cast<uint8_t>(date.year - 1900);
-  out[2] = static_cast<uint8_t>(date.month);
-  out[3] = static_cast<uint8_t>(date.day);
-  put_u32(out, 4, static_cast<uint32_t>(records.size()));
-  put_u16(out, 8, static_cast<uint32_t>(hdr_len));
-  put_u16(out, 10, static_cast<uint32_t>(rec_len));
-
-  for (size_t i = 0; i < fields.size(); ++i) {
-    const DbfFieldDef& f = fields[i];
-    const size_t at = 32 + 32 * i;
-    for (size_t k = 0; k < f.name.size(); ++k) out[at + k] = static_cast<uint8_t>(f.name[k]);
-    out[at + 11] = static_cast<uint8_t>(f.type);
-    out[at + 16] = static_cast<uint8_t>(f.length);
-    out[at + 17] = static_cast<uint8_t>(f.decimals);
-  }
-  out[hdr_len - 1] = 0x0D;
-
-  size_t at = hdr_len;
-  for (size_t r = 0; r < records.size(); ++r) {
-    const std::vector<std::string>& rec = records[r];
-    if (rec.size() != fields.size()) {
-      error = "record " + std::to_string(r + 1) + " does not have one value per field";
-      return false;
-    }
-    out[at++] = ' ';  // not deleted
-    for (size_t i = 0; i < fields.size(); ++i) {
-      const DbfFieldDef& f = fields[i];
-      const std::string& v = rec[i];
-      const size_t width = static_cast<size_t>(f.length);
-      if (v.size() > width) {
-        error = "value \"" + v + "\" of record " + std::to_string(r + 1) +
-                " is wider than field " + f.name;
-        return false;
-      }
-      const size_t pad = width - v.size();
-      const size_t lead = f.type == 'N' ? pad : 0;
-      for (size_t k = 0; k < width; ++k) out[at + k] = ' ';
-      for (size_t k = 0; k < v.size(); ++k) out[at + lead + k] = static_cast<uint8_t>(v[k]);
-      at += width;
-    }
-  }
-  out[at] = 0x1A;
+  if (!header_bytes(fields, records.size(), date, out, error)) return false;
+  for (size_t r = 0; r < records.size(); ++r)
+    if (!append_record(fields, records[r], r + 1, out, error)) return false;
+  out.push_back(0x1A);
   return true;
 }
 
-bool replace_file(const std::string& path, const std::vector<uint8_t>& bytes,
-                  std::string& error) {
+bool dbf_stream_begin(DbfStreamWriter& w, const std::string& path, const std::vector<DbfFieldDef>& fields,
+                      uint32_t records, DbfDate date, std::string& error) {
+  dbf_stream_abort(w);
+  std::vector<uint8_t> header;
+  if (!header_bytes(fields, records, date, header, error)) return false;
   // The new file sits beside the target so that the rename stays on one
   // file system; O_EXCL keeps it from taking over a file that is there.
-  std::string tmp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    tmp = path + ".new" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-    fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    w.tmp = path + ".new" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+    fd = open(w.tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) {
     error = "cannot create a file beside " + path + ": " + std::strerror(errno);
+    w.tmp.clear();
     return false;
   }
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = "cannot write " + path + ": " + std::strerror(n < 0 ? errno : ENOSPC);
-      close(fd);
-      unlink(tmp.c_str());
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (close(fd) != 0) {
+  w.file = fdopen(fd, "wb");
+  if (w.file == nullptr) {
     error = "cannot write " + path + ": " + std::strerror(errno);
-    unlink(tmp.c_str());
+    close(fd);
+    dbf_stream_abort(w);
     return false;
   }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    error = "cannot replace " + path + ": " + std::strerror(errno);
-    unlink(tmp.c_str());
+  w.path = path;
+  w.fields = fields;
+  w.records = records;
+  w.written = 0;
+  if (!write_all(w.file, header)) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    dbf_stream_abort(w);
     return false;
   }
   return true;
+}
+
+bool dbf_stream_record(DbfStreamWriter& w, const std::vector<std::string>& values, std::string& error) {
+  if (w.written >= w.records) {
+    error = "more records than the header announces";
+    dbf_stream_abort(w);
+    return false;
+  }
+  w.record.clear();
+  if (!append_record(w.fields, values, w.written + 1, w.record, error)) {
+    dbf_stream_abort(w);
+    return false;
+  }
+  if (!write_all(w.file, w.record)) {
+    error = "cannot write " + w.path + ": " + std::strerror(errno);
+    dbf_stream_abort(w);
+    return false;
+  }
+  ++w.written;
+  return true;
+}
+
+bool dbf_stream_finish(DbfStreamWriter& w, std::string& error) {
+  if (w.written != w.records) {
+    error = "fewer records than the header announces";
+    dbf_stream_abort(w);
+    return false;
+  }
+  const bool wrote = std::fputc(0x1A, w.file) != EOF && std::fflush(w.file) == 0;
+  const int err = errno;
+  const bool closed = std::fclose(w.file) == 0;
+  w.file = nullptr;
+  if (!wrote || !closed) {
+    error = "cannot write " + w.path + ": " + std::strerror(wrote ? errno : err);
+    dbf_stream_abort(w);
+    return false;
+  }
+  if (std::rename(w.tmp.c_str(), w.path.c_str()) != 0) {
+    error = "cannot replace " + w.path + ": " + std::strerror(errno);
+    dbf_stream_abort(w);
+    return false;
+  }
+  w.tmp.clear();
+  return true;
+}
+
+void dbf_stream_abort(DbfStreamWriter& w) {
+  if (w.file != nullptr) std::fclose(w.file);
+  w.file = nullptr;
+  if (!w.tmp.empty()) unlink(w.tmp.c_str());
+  w.tmp.clear();
 }
 
 bool dbf_write(const std::string& path, const std::vector<DbfFieldDef>& fields,
                const std::vector<std::vector<std::string>>& records, DbfDate date,
                std::string& error) {
+  // Every value is checked before the new file is made.
   std::vector<uint8_t> bytes;
   if (!dbf_build(fields, records, date, bytes, error)) return false;
-  return replace_file(path, bytes, error);
+  DbfStreamWriter w;
+  if (!dbf_stream_begin(w, path, fields, static_cast<uint32_t>(records.size()), date, error)) return false;
+  for (const auto& rec : records)
+    if (!dbf_stream_record(w, rec, error)) return false;
+  return dbf_stream_finish(w, error);
 }

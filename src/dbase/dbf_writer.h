@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@ constexpr int kDbfNameLen = 10;
 
 struct DbfFieldDef {
   std::string name;  // at most 10 characters
-  char type = 'C';   // 'C' text, left-aligned; 'N' number, right-aligned
+  char type = 'C';   // 'C' text, left-aligned; 'N' number, right-aligned; 'L' logical, 1 wide
   int length = 1;
   int decimals = 0;
 };
@@ -44,6 +45,25 @@ bool dbf_write(const std::string& path, const std::vector<DbfFieldDef>& fields,
                const std::vector<std::vector<std::string>>& records, DbfDate date,
                std::string& error);
 
-// The new-then-rename step alone.
-bool replace_file(const std::string& path, const std::vector<uint8_t>& bytes,
-                  std::string& error);
+// A table written one record at a time, so that its records need not all be
+// in memory: the header goes out first (the record count is known before),
+// then each record, and the finish renames the new file over path. Until
+// then path is untouched; a failed step removes the new file.
+struct DbfStreamWriter {
+  std::FILE* file = nullptr;
+  std::string path;
+  std::string tmp;
+  std::vector<DbfFieldDef> fields;
+  uint32_t records = 0;  // announced in the header
+  uint32_t written = 0;
+  std::vector<uint8_t> record;  // the bytes of the record being written
+};
+
+bool dbf_stream_begin(DbfStreamWriter& w, const std::string& path, const std::vector<DbfFieldDef>& fields,
+                      uint32_t records, DbfDate date, std::string& error);
+bool dbf_stream_record(DbfStreamWriter& w, const std::vector<std::string>& values, std::string& error);
+// Writes the end marker, closes the file and renames it over path; false
+// (with the new file removed) when fewer records came than announced.
+bool dbf_stream_finish(DbfStreamWriter& w, std::string& error);
+// Removes the new file; path stays as it was. Safe to call twice.
+void dbf_stream_abort(DbfStreamWriter& w);

@@ -1,6 +1,5 @@
 #include "dbase/training_db.h"
 
-#include <cstring>
 #include <new>
 
 #include "dbase/db_record_count.h"
@@ -11,26 +10,17 @@
 
 namespace {
 DbfTable* new_table() { return new (std::nothrow) DbfTable{}; }
+}  // namespace
 
-// Fills the table's path; false when path does not fit, since a path cut
-// short would name another file.
-bool set_table_path(DbfTable& table, const char* path) {
-  size_t len = std::strlen(path);
-  if (std::strchr(path, '.') != nullptr) {
-    if (len >= sizeof table.path) return false;
-    std::memcpy(table.path, path, len + 1);
-    return true;
-  }
-  if (len + 4 >= sizeof table.path) return false;
-  std::memcpy(table.path, path, len);
-  std::memcpy(table.path + len, ".DBF", 5);
+std::string table_path_for(const std::string& path) {
+  // As on DOS, any dot counts, also one in a directory's name.
+  if (path.find('.') != std::string::npos) return path;
   // Names keep their case on this system: where NAME.DBF is not there,
   // NAME.dbf is the table a DOS user meant.
-  if (!file_exists(table.path)) std::memcpy(table.path + len, ".dbf", 5);
-  if (!file_exists(table.path)) std::memcpy(table.path + len, ".DBF", 5);
-  return true;
+  for (const char* ext : {".DBF", ".dbf"})
+    if (file_exists((path + ext).c_str())) return path + ext;
+  return path + ".DBF";
 }
-}  // namespace
 
 DbfTable* (*New_Dbf_Table)() = new_table;
 void (*Load_Record_Hook)() = nullptr;
@@ -52,7 +42,8 @@ int do_load_in(const char* path) {
   db_release();
   DbfTable* table = New_Dbf_Table();
   if (table == nullptr) fatal_error("\nNULL malloc() in BV_DB, do_load_in()", true);
-  if (!set_table_path(*table, path) || dbf_open(*table) != kDbfOk) {
+  table->path = table_path_for(path);
+  if (dbf_open(*table) != kDbfOk) {
     delete table;
     app.db_open = 0;
     return 0;

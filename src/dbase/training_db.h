@@ -2,11 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct DbfTable;
 
 void db_release();
+// Opens path as the training table (1), or leaves none open (0).
 int do_load_in(const char* path);
+// The file do_load_in opens for path: path itself when it holds a dot, else path with ".DBF", or ".dbf" where only that exists.
+std::string table_path_for(const std::string& path);
 // The next (forward) or previous record number, wrapping round the table.
 int32_t db_step(int forward);
 // Read-ahead of the open table, for the runs that step through all of it.

@@ -49,7 +49,7 @@ float typed_value(const char* text) {
 // The field text of line k becomes the data; a masked line keeps its data
 // and gets its dash text back.
 void commit_line(const ColumnFields& f, int k) {
-  const char* text = Fld_Table[f.base + k].text;
+  const char* text = Fld_Table[f.base + k].text.c_str();
   if (koh_net.masked[k] == 0) {
     switch (f.col) {
       case KohColumn::In: koh_net.inputs[k].val = typed_value(text); break;

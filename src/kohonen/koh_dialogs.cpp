@@ -82,7 +82,7 @@ uint16_t run_dialog(const char* title, const char* const* labels, const DialogLi
   for (int line = 0;;) {
     uint16_t k = edit_field(first + line);
     if (k != key::Esc) {
-      lines[line].commit(line, Fld_Table[first + line].text);
+      lines[line].commit(line, Fld_Table[first + line].text.c_str());
       lines[line].show(line, text, sizeof text);
       set_field_text(first + line, text);
     }

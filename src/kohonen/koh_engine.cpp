@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "kohonen/koh_sums.h"
+#include "kernels/koh_kernels.h"
 
 void (*koh_mark_hook)(int row, int col) = nullptr;
 
 namespace {
+
+static_assert(kKohLines == kKernelRows, "the kernels work on whole vectors");
 
 constexpr int kGridCells = kKohGridRows * kKohGridCols;
 
@@ -62,6 +64,9 @@ void normalize_grid() {
 // One wrap is enough: the neighbourhood square is never wider than the grid.
 int wrap(int i, int size) { return i < 0 ? i + size : (i >= size ? i - size : i); }
 
+// The ring of (i, j) around the winner comes from the offsets before the wrap.
+int ring(int wr, int wc, int i, int j) { return std::max(std::abs(wr - i), std::abs(wc - j)); }
+
 }  // namespace
 
 float koh_dot(int row, int col) {
@@ -74,30 +79,22 @@ float koh_dot(int row, int col) {
 
 void koh_respond() {
   KohNet& k = koh_net;
-  const int cols = grid_cols();
-  std::array<float*, kGridCells> blocks;
-  std::array<float, kGridCells> dots;
+  const int rows = grid_rows(), cols = grid_cols();
+  // Kept between steps: filling them is the step's own work.
+  static std::array<float*, kGridCells> blocks;
+  static std::array<float, kGridCells> responses;
   const int n = grid_blocks(blocks);
-  koh_sum_products(blocks.data(), n, koh_lines(), dots.data());
+  koh_sum_products(blocks.data(), n, koh_lines(), responses.data());
   const double alpha = k.alpha;
-
-  float best = 0.0f;
-  int win_row = 0, win_col = 0;
-  int row = 0, col = 0;
-  for (int f = 0; f < n; ++f) {
-    KohPe& pe = k.grid[row][col];
-    pe.winner = 0;
-    pe.response = response(dots[f], alpha, pe.response);
-    if (pe.response > best) {
-      best = pe.response;
-      win_row = row;
-      win_col = col;
+  float* out = responses.data();
+  for (int r = 0; r < rows; ++r)
+    for (KohPe* pe = k.grid[r].data(); pe != k.grid[r].data() + cols; ++pe, ++out) {
+      pe->winner = 0;
+      pe->response = *out = response(*out, alpha, pe->response);
     }
-    if (++col == cols) {
-      col = 0;
-      ++row;
-    }
-  }
+  // The first PE in row-major order with the largest response above 0.0.
+  const int f = koh_first_max(responses.data(), n);
+  const int win_row = f < 0 ? 0 : f / cols, win_col = f < 0 ? 0 : f % cols;
   k.grid[win_row][win_col].winner = 1;
   k.winner_row = static_cast<int16_t>(win_row);
   k.winner_col = static_cast<int16_t>(win_col);
@@ -120,20 +117,45 @@ void koh_update(bool show) {
   const int r = koh_radius();
   const KohLines lines = koh_lines();
 
-  for (int i = wr - r + 1; i <= wr + r - 1; ++i) {
-    const int row = wrap(i, rows);
-    for (int j = wc - r + 1; j <= wc + r - 1; ++j) {
-      const int col = wrap(j, cols);
-      KohPe& pe = k.grid[row][col];
-      if (show && koh_mark_hook != nullptr && !(row == k.cursor_row && col == k.cursor_col) &&
-          pe.winner != 1)
-        koh_mark_hook(row, col);
-      // The ring comes from the offsets before the wrap.
-      const int d = std::max(std::abs(wr - i), std::abs(wc - j));
-      koh_move_weights(pe.weights, lines, k.neighborhood[d]);
+  if (show && koh_mark_hook != nullptr) {
+    // One PE after another, each marked before its weights change.
+    for (int i = wr - r + 1; i <= wr + r - 1; ++i) {
+      const int row = wrap(i, rows);
+      for (int j = wc - r + 1; j <= wc + r - 1; ++j) {
+        const int col = wrap(j, cols);
+        KohPe& pe = k.grid[row][col];
+        if (!(row == k.cursor_row && col == k.cursor_col) && pe.winner != 1) koh_mark_hook(row, col);
+        koh_move_weights(pe.weights, lines, k.neighborhood[ring(wr, wc, i, j)]);
+      }
     }
+  } else {
+    // The whole square at once, row by row: no PE is in it twice, since the
+    // square is never wider than the grid.
+    constexpr int kMostSide = kKohGridRows;
+    std::array<float*, kMostSide * kMostSide> blocks;
+    std::array<double, kMostSide * kMostSide> rates;
+    int n = 0;
+    for (int i = wr - r + 1; i <= wr + r - 1; ++i) {
+      auto& row = k.grid[wrap(i, rows)];
+      for (int j = wc - r + 1; j <= wc + r - 1; ++j, ++n) {
+        blocks[n] = row[wrap(j, cols)].weights;
+        rates[n] = k.neighborhood[ring(wr, wc, i, j)];
+      }
+    }
+    koh_move_blocks(blocks.data(), rates.data(), n, lines);
   }
   if (k.auto_pe_norm != 0) normalize_grid();
+}
+
+KohLines koh_lines() {
+  KohLines l;
+  l.none_masked = true;
+  for (int k = 0; k < kKohLines; ++k) {
+    l.on[k] = koh_net.masked[k] == 0 ? 1 : 0;
+    l.x[k] = koh_net.inputs[k].val;
+    l.none_masked = l.none_masked && l.on[k];
+  }
+  return l;
 }
 
 void koh_normalize_vector(float* weights) {

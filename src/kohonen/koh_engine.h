@@ -8,6 +8,7 @@
 
 #include <array>
 
+#include "kernels/koh_kernels.h"
 #include "kohonen/koh_net.h"
 
 // Called by koh_update(show) for each PE of the neighbourhood that is neither
@@ -15,6 +16,8 @@
 // the PE on its grid; null draws nothing.
 extern void (*koh_mark_hook)(int row, int col);
 
+// The unmasked lines and the input values of koh_net.
+KohLines koh_lines();
 // Sum over the unmasked lines of weight times input for the PE at (row, col).
 float koh_dot(int row, int col);
 // Responses of every PE of the grid in use and the winner search: the first

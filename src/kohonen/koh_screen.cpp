@@ -53,16 +53,16 @@ void koh_line_text(KohColumn col, int k, char (&out)[16]) {
 }
 
 void koh_draw_status() {
-  char net[13], dbf[13], line[128];
-  shown_name(net, app.koh_name);
-  shown_name(dbf, app.dbf_name);
+  char line[128];
+  const std::string net = shown_name(app.koh_name), dbf = shown_name(app.dbf_name);
   if (app.db_open == 1)
     std::snprintf(line, sizeof line,
-                  "  Kohonen Learning         Net-%-12s     Dbf-%-12s  Rec-%-4d      ", net, dbf,
-                  app.db_record);
+                  "  Kohonen Learning         Net-%-12s     Dbf-%-12s  Rec-%-4d      ", net.c_str(),
+                  dbf.c_str(), app.db_record);
   else
     std::snprintf(line, sizeof line,
-                  "  Kohonen Learning         Net-%-12s     Dbf-%-12s                ", net, dbf);
+                  "  Kohonen Learning         Net-%-12s     Dbf-%-12s                ", net.c_str(),
+                  dbf.c_str());
   put_line80(0, line, kStatusAttr);
 }
 

@@ -1,7 +1,6 @@
 #include "netfiles/file_picker.h"
 
-#include <cstdio>
-#include <cstring>
+#include <string>
 
 #include "tui/fields.h"
 #include "tui/list_picker.h"
@@ -23,20 +22,12 @@ void refuse(const char* msg) {
   close_win(1);
 }
 
-bool has_wildcard(const char* text) {
-  return std::strchr(text, '*') != nullptr || std::strchr(text, '?') != nullptr;
-}
-
-// dest := a + b; false when the result would not fit.
-template <size_t N>
-bool join(char (&dest)[N], const char* a, const char* b) {
-  return static_cast<size_t>(std::snprintf(dest, N, "%s%s", a, b)) < N;
-}
+bool has_wildcard(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }
 
 struct PickerState {
-  char dir[kNameSize];
-  char name[kNameSize];
-  char full[2 * kNameSize];
+  std::string dir;
+  std::string name;
+  std::string full;
   FileTable table;
   const char* items[kListEntries];
   int16_t top = 0;
@@ -45,60 +36,50 @@ struct PickerState {
 
 // The list of the files matching st.full. Returns 1 with the choice in
 // dir and name, 0 to go back to the fields.
-int pick_from_list(PickerState& st, char (&dir)[kNameSize], char (&name)[kNameSize], int list_col,
-                   int list_row) {
+int pick_from_list(PickerState& st, std::string& dir, std::string& name, int list_col, int list_row) {
   // The table holds 99 names: of more matches the list shows the first 99
   // in sorted order.
   list_files(st.full, st.table);
-  if (st.table[0][0] == '\0') {
+  if (st.table.empty()) {
     refuse("  No Such Files Exist.  ");
     return 0;
   }
   int n = 0;
-  for (; st.table[n][0] != '\0'; ++n) st.items[n] = st.table[n].data();
+  for (; n < static_cast<int>(st.table.size()); ++n) st.items[n] = st.table[n].c_str();
   st.items[n] = nullptr;
-  char chosen[kListNameLen + 1] = {};
+  std::string chosen;
   int16_t end = pick_list(list_col, list_row, kListRows, &st.top, &st.cur, Attr_Normal, Attr_Select,
-                          Attr_Current, 1, 1, 1, "[ Select ]", chosen, st.items);
+                          Attr_Current, 1, 1, 1, "[ Select ]", &chosen, st.items);
   close_win(1);
   if (end != key::Enter) return 0;
   // A directory typed into the File field ("nets/*.*") is where the
   // listed file lies, so it goes with the directory handed back.
-  const char* slash = std::strrchr(st.name, '/');
-  char name_dir[kNameSize] = {};
-  if (slash != nullptr)
-    std::snprintf(name_dir, sizeof name_dir, "%.*s", static_cast<int>(slash - st.name) + 1, st.name);
-  char picked_dir[kNameSize];
-  if (!join(picked_dir, st.dir, name_dir)) {
-    refuse("  File does not Exist.  ");
-    return 0;
-  }
-  set_name(dir, picked_dir);
-  set_name(name, chosen);
+  const std::size_t slash = st.name.rfind('/');
+  dir = st.dir + (slash == std::string::npos ? std::string() : st.name.substr(0, slash + 1));
+  name = chosen;
   return 1;
 }
 
 // Takes a plain name: 1 with the choice in dir and name when the file
 // exists, as typed or with ext appended to a name without a dot.
-int take_plain_name(PickerState& st, char (&dir)[kNameSize], char (&name)[kNameSize],
-                    const char* ext) {
-  if (file_exists(st.full)) {
-    set_name(dir, st.dir);
-    set_name(name, st.name);
+int take_plain_name(PickerState& st, std::string& dir, std::string& name, const char* ext) {
+  if (file_exists(st.full.c_str())) {
+    dir = st.dir;
+    name = st.name;
     return 1;
   }
-  if (std::strchr(st.name, '.') == nullptr) {
+  if (st.name.find('.') == std::string::npos) {
     // Names keep their case here: NAME.dbf is the file a DOS user meant by
     // NAME, as the table loader takes it too.
-    char lower_ext[kNameSize];
-    set_name(lower_ext, ext);
-    for (char* c = lower_ext; *c != '\0'; ++c)
-      if (*c >= 'A' && *c <= 'Z') *c = static_cast<char>(*c - 'A' + 'a');
-    for (const char* e : {ext, static_cast<const char*>(lower_ext)}) {
-      char extended[kNameSize];
-      if (join(extended, st.name, e) && join(st.full, st.dir, extended) && file_exists(st.full)) {
-        set_name(dir, st.dir);
-        set_name(name, extended);
+    std::string lower_ext = ext;
+    for (char& c : lower_ext)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (const std::string& e : {std::string(ext), lower_ext}) {
+      const std::string extended = st.name + e;
+      st.full = st.dir + extended;
+      if (file_exists(st.full.c_str())) {
+        dir = st.dir;
+        name = extended;
         return 1;
       }
     }
@@ -108,31 +89,23 @@ int take_plain_name(PickerState& st, char (&dir)[kNameSize], char (&name)[kNameS
 }
 
 // Enter: the field texts as they stand name a file, or a list of them.
-int try_fields(PickerState& st, int path_field, char (&dir)[kNameSize], char (&name)[kNameSize],
-               const char* ext, int list_col, int list_row) {
+int try_fields(PickerState& st, int path_field, std::string& dir, std::string& name, const char* ext,
+               int list_col, int list_row) {
   // The texts shown stay as typed; only the local copies are completed.
-  set_name(st.dir, Fld_Table[path_field].text);
-  set_name(st.name, Fld_Table[path_field + 1].text);
-  size_t len = std::strlen(st.dir);
-  if (len > 0 && st.dir[len - 1] != '/') {
-    if (len + 1 >= sizeof st.dir) {
-      refuse(has_wildcard(st.name) ? "  No Such Files Exist.  " : "  File does not Exist.  ");
-      return 0;
-    }
-    st.dir[len] = '/';
-    st.dir[len + 1] = '\0';
-  }
-  join(st.full, st.dir, st.name);
+  st.dir = Fld_Table[path_field].text;
+  st.name = Fld_Table[path_field + 1].text;
+  if (!st.dir.empty() && st.dir.back() != '/') st.dir += '/';
+  st.full = st.dir + st.name;
   if (has_wildcard(st.name)) return pick_from_list(st, dir, name, list_col, list_row);
   return take_plain_name(st, dir, name, ext);
 }
 }  // namespace
 
-int file_picker(char (&dir)[kNameSize], char (&name)[kNameSize], const char* ext, int col, int row,
-                int list_col, int list_row) {
+int file_picker(std::string& dir, std::string& name, const char* ext, int col, int row, int list_col,
+                int list_row) {
   PickerState st;
-  set_name(st.dir, dir);
-  set_name(st.name, name);
+  st.dir = dir;
+  st.name = name;
 
   static const char* const lines[] = {" Path                                         ",
                                       " File                                         ", nullptr};
@@ -142,6 +115,8 @@ int file_picker(char (&dir)[kNameSize], char (&name)[kNameSize], const char* ext
   const int path_field = Fld_Avail;
   open_field(w.left + 7, w.top, kFieldWidth, Attr_Select, Attr_Dialog, 1, 1, kNoExitKeys);
   open_field(w.left + 7, w.top + 1, kFieldWidth, Attr_Select, Attr_Dialog, 1, 1, kNoExitKeys);
+  let_field_grow(path_field);
+  let_field_grow(path_field + 1);
   set_field_text(path_field, st.dir);
   set_field_text(path_field + 1, st.name);
   show_field(path_field, 0);

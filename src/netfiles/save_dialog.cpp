@@ -31,11 +31,10 @@ int write_with_notice(const char* notice, NetWriter writer, const char* dir, con
 }
 }  // namespace
 
-int save_dialog(char (&dir)[kNameSize], char (&name)[kNameSize], int col, int row,
-                const char* title, NetWriter writer) {
-  char local_dir[kNameSize], local_name[kNameSize];
-  set_name(local_dir, dir);
-  set_name(local_name, name);
+int save_dialog(std::string& dir, std::string& name, int col, int row, const char* title,
+                NetWriter writer) {
+  std::string local_dir = dir;
+  std::string local_name = name;
 
   static const char* const lines[] = {" Path                                         ",
                                       " File                                         ", nullptr};
@@ -47,13 +46,15 @@ int save_dialog(char (&dir)[kNameSize], char (&name)[kNameSize], int col, int ro
   static const uint16_t no_exit[] = {0};
   open_field(w.left + 7, w.top, width - 9, Attr_Select, Attr_Dialog, 1, 1, no_exit);
   open_field(w.left + 7, w.top + 1, width - 9, Attr_Select, Attr_Dialog, 1, 1, no_exit);
+  // Both texts are kept whole: a directory or a name cut to fit the
+  // field would save somewhere the user did not say.
+  let_field_grow(path);
+  let_field_grow(file);
   set_field_text(path, local_dir);
   set_field_text(file, local_name);
   show_field(path, 0);
   show_field(file, 0);
 
-  // The File field keeps the whole name: here a longer name is a valid one,
-  // and cutting it would save under a name the user did not type.
   int current = path;
   int result = 0;
   for (;;) {
@@ -62,10 +63,10 @@ int save_dialog(char (&dir)[kNameSize], char (&name)[kNameSize], int col, int ro
     if (k == key::Left || k == key::Right) k = key::Esc;
     if (k == key::Esc) break;
     if (k != key::Enter) continue;
-    set_name(local_dir, Fld_Table[path].text);
-    set_name(local_name, Fld_Table[file].text);
-    std::string full = std::string(local_dir) + local_name;
-    if (*skip_blanks(local_name) == '\0' || full.find_first_of("*?") != std::string::npos) {
+    local_dir = Fld_Table[path].text;
+    local_name = Fld_Table[file].text;
+    std::string full = local_dir + local_name;
+    if (*skip_blanks(local_name.c_str()) == '\0' || full.find_first_of("*?") != std::string::npos) {
       open_red_box("  Invalid Filename.  ");
       wait_key_available();
       close_win(1);
@@ -76,9 +77,9 @@ int save_dialog(char (&dir)[kNameSize], char (&name)[kNameSize], int col, int ro
       uint16_t answer = get_key(1);
       close_win(1);
       if (answer != 'y' && answer != 'Y') continue;
-      result = write_with_notice("  Overwriting File...  ", writer, local_dir, local_name);
+      result = write_with_notice("  Overwriting File...  ", writer, local_dir.c_str(), local_name.c_str());
     } else {
-      result = write_with_notice("  Saving File...  ", writer, local_dir, local_name);
+      result = write_with_notice("  Saving File...  ", writer, local_dir.c_str(), local_name.c_str());
     }
     break;
   }
@@ -86,8 +87,8 @@ int save_dialog(char (&dir)[kNameSize], char (&name)[kNameSize], int col, int ro
   close_field();
   close_win(1);
   if (result == 1) {
-    set_name(dir, local_dir);
-    set_name(name, local_name);
+    dir = local_dir;
+    name = local_name;
   }
   return result;
 }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace platform {
@@ -19,13 +20,29 @@ Backend& backend() {
   return *current_backend;
 }
 
-std::string_view current_dir(char* buf, int size) {
-  if (size <= 0) return {};
-  if (getcwd(buf, static_cast<size_t>(size)) == nullptr) {
-    buf[0] = '\0';
-    return {};
-  }
-  return std::string_view(buf);
+std::string current_dir() {
+  // The system allocates as much as the directory needs: a working
+  // directory is not limited to any fixed buffer.
+  char* cwd = getcwd(nullptr, 0);
+  if (cwd == nullptr) return {};
+  std::string dir(cwd);
+  std::free(cwd);
+  return dir;
+}
+
+namespace {
+std::vector<std::string> notes;
+}
+
+void add_exit_note(std::string_view line) { notes.emplace_back(line); }
+
+const std::vector<std::string>& exit_notes() { return notes; }
+
+void clear_exit_notes() { notes.clear(); }
+
+void write_exit_notes() {
+  for (const std::string& line : notes) std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
 }
 
 }  // namespace platform

@@ -6,7 +6,9 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -29,6 +31,9 @@ class Backend {
   // 3 for a colour screen of at least 80 x 25, 7 for a monochrome one,
   // 0 when the screen cannot show 80 x 25 text.
   virtual int video_mode() = 0;
+  // After the refusal of a video mode on standard output: ends that line
+  // and says on standard error what was found, where the backend knows.
+  virtual void explain_video_mode() {}
   virtual void set_cursor(int col, int row) = 0;
   // Waits for a key and removes it; PC key code (character, or scan << 8).
   virtual uint16_t read_key() = 0;
@@ -65,6 +70,7 @@ void set_backend(Backend* backend);
 Backend& backend();
 
 inline int video_mode() { return backend().video_mode(); }
+inline void explain_video_mode() { backend().explain_video_mode(); }
 inline void set_cursor(int col, int row) { backend().set_cursor(col, row); }
 inline uint16_t read_key() { return backend().read_key(); }
 inline uint16_t peek_key() { return backend().peek_key(); }
@@ -85,7 +91,16 @@ inline void hold_frames(bool hold) { backend().hold_frames(hold); }
   std::abort();  // no backend comes back from its exit; the compiler cannot know
 }
 
-// The current working directory, as the system reports it ("" on failure).
-std::string_view current_dir(char* buf, int size);
+// The current working directory, as the system reports it, whole ("" on
+// failure).
+std::string current_dir();
+
+// Lines for standard error once the screen is given back at the end of the
+// program: a message written while the screen is taken over would be lost.
+void add_exit_note(std::string_view line);
+const std::vector<std::string>& exit_notes();
+void clear_exit_notes();
+// Writes the notes to standard error, one line each.
+void write_exit_notes();
 
 }  // namespace platform

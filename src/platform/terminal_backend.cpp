@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -33,7 +34,9 @@ constexpr int64_t kPollUs = 1'000;
 
 struct TerminalState {
   int mode = -1;  // not asked yet
-  bool colour_console = false;
+  bool may_ask_size = false;
+  std::string refusal;  // why the video mode was refused
+  bool console_coloured = false;  // standard output left in a colour of ours
   KeyDecoder decoder;
   std::optional<TerminalInput> input;
   uint16_t lookahead = 0;  // the key a peek has seen, not yet read
@@ -49,11 +52,54 @@ int64_t now_us() {
   return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-bool is_terminal_of_80_by_25() {
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+bool window_size(int* cols, int* rows) {
   winsize ws{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0) return false;
-  return ws.ws_col >= kScreenCols && ws.ws_row >= kScreenRows;
+  *cols = ws.ws_col;
+  *rows = ws.ws_row;
+  return true;
+}
+
+bool big_enough(int cols, int rows) { return cols >= kScreenCols && rows >= kScreenRows; }
+
+// xterm's window-size request (XTWINOPS 8), then up to a second for the
+// terminal to answer with its new size. Terminals without it ignore it.
+void ask_for_screen_size(int cols, int rows) {
+  char seq[32];
+  int n = std::snprintf(seq, sizeof seq, "\x1b[8;%d;%dt", std::max(rows, kScreenRows),
+                        std::max(cols, kScreenCols));
+  [[maybe_unused]] ssize_t w = write(STDOUT_FILENO, seq, static_cast<size_t>(n));
+  for (int i = 0; i < 20; ++i) {
+    timespec pause{0, 50'000'000L};
+    nanosleep(&pause, nullptr);
+    if (window_size(&cols, &rows) && big_enough(cols, rows)) return;
+  }
+}
+
+// Whether standard input and output are a terminal of at least 80 x 25; if
+// not, why, for the refusal.
+bool is_terminal_of_80_by_25(bool may_ask, std::string* why) {
+  if (!isatty(STDIN_FILENO)) {
+    *why = "standard input is not a terminal";
+    return false;
+  }
+  if (!isatty(STDOUT_FILENO)) {
+    *why = "standard output is not a terminal";
+    return false;
+  }
+  int cols, rows;
+  if (!window_size(&cols, &rows)) {
+    *why = "the terminal does not tell its size";
+    return false;
+  }
+  if (!big_enough(cols, rows) && may_ask) {
+    ask_for_screen_size(cols, rows);
+    window_size(&cols, &rows);
+  }
+  if (big_enough(cols, rows)) return true;
+  *why = "the terminal is " + std::to_string(cols) + " x " + std::to_string(rows) +
+         "; Brevilon needs at least 80 x 25";
+  return false;
 }
 
 bool no_color_asked() {
@@ -96,43 +142,44 @@ uint16_t wait_key() {
   }
 }
 
-// ANSI colours for standard output, with the terminal's own default for the
-// PC's light grey on black.
-std::string ansi_colour_text(int fg, int bg) {
-  static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  char seq[24] = "\x1b[0";
-  int n = 3;
-  if (fg != 7) n += std::snprintf(seq + n, sizeof seq - n, ";%d", (fg & 8 ? 90 : 30) + kAnsi[fg & 7]);
-  if ((bg & 7) != 0) n += std::snprintf(seq + n, sizeof seq - n, ";%d", 40 + kAnsi[bg & 7]);
-  std::snprintf(seq + n, sizeof seq - n, "m");
-  return seq;
-}
-
 }  // namespace
 
 TerminalBackend::TerminalBackend() = default;
 
 TerminalBackend::~TerminalBackend() { screen_stop(); }
 
+void TerminalBackend::allow_size_request(bool allow) { t.may_ask_size = allow; }
+
 int TerminalBackend::video_mode() {
   if (t.mode >= 0) return t.mode;
   t.mode = kModeUnsupported;
-  if (!is_terminal_of_80_by_25()) return t.mode;
+  if (!is_terminal_of_80_by_25(t.may_ask_size, &t.refusal)) return t.mode;
   bool utf8 = use_terminal_locale();
   t.input.emplace();
   install_terminal_signals(t.input->wake_fd());
   std::atexit(stop_at_exit);
   int mode = screen_start(utf8, no_color_asked());
-  if (mode == kModeUnsupported) return t.mode;
+  if (mode == kModeUnsupported) {
+    const char* term = std::getenv("TERM");
+    t.refusal = std::string("the terminal (TERM=") + (term != nullptr ? term : "") +
+                ") cannot show a screen of text";
+    return t.mode;
+  }
   t.decoder.set_utf8(utf8);
   t.decoder.set_esc_delay(esc_delay_ms());
   cc_t erase = screen_shell_modes().c_cc[VERASE];
   if (erase != _POSIX_VDISABLE) t.decoder.set_erase(erase);
   add_terminfo_keys(t.decoder);
   t.input->set_on_wake(on_wake, nullptr);
-  t.colour_console = mode == kModeColour;
   t.mode = mode;
   return t.mode;
+}
+
+void TerminalBackend::explain_video_mode() {
+  // The shell's prompt must not follow the message on its line.
+  std::fputs("\n", stdout);
+  std::fflush(stdout);
+  if (!t.refusal.empty()) std::fprintf(stderr, "brevilon: %s\n", t.refusal.c_str());
 }
 
 void TerminalBackend::set_cursor(int col, int row) { screen_set_cursor(col, row); }
@@ -184,11 +231,9 @@ void TerminalBackend::console_write(std::string_view text) {
 void TerminalBackend::console_colour(int fg, int bg) {
   screen_release();
   if (t.mode <= 0 || !isatty(STDOUT_FILENO)) return;
-  if (t.colour_console)
-    std::fputs(ansi_colour_text(fg, bg).c_str(), stdout);
-  else
-    std::fputs((fg & 8) ? "\x1b[0;1m" : "\x1b[0m", stdout);
+  std::fputs(console_sgr(screen_colour_depth(), fg, bg).c_str(), stdout);
   std::fflush(stdout);
+  t.console_coloured = true;
 }
 
 void TerminalBackend::run_shell() {
@@ -227,7 +272,10 @@ int64_t TerminalBackend::clock_seconds() { return static_cast<int64_t>(std::time
 
 void TerminalBackend::exit_program(int status) {
   screen_stop();
+  // The shell's prompt comes back in the terminal's own colours.
+  if (t.console_coloured) std::fputs("\x1b[0m", stdout);
   std::fflush(stdout);
+  write_exit_notes();
   std::exit(status);
 }
 

@@ -10,7 +10,11 @@ class TerminalBackend : public Backend {
  public:
   TerminalBackend();
   ~TerminalBackend() override;
+  // Lets the video check ask a smaller terminal for 80 x 25 (off unless the
+  // user asked for it on the command line).
+  void allow_size_request(bool allow);
   int video_mode() override;
+  void explain_video_mode() override;
   void set_cursor(int col, int row) override;
   uint16_t read_key() override;
   uint16_t peek_key() override;

@@ -7,11 +7,14 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <string>
 
+#include "platform/colour_map.h"
 #include "platform/cp437.h"
+#include "platform/meta_keys.h"
 #include "platform/platform.h"
 #include "platform/terminal_signals.h"
 #include "platform/terminfo.h"
@@ -24,7 +27,7 @@ struct ScreenState {
   SCREEN* term = nullptr;
   bool utf8 = true;
   bool mono = false;
-  bool bright_colours = false;  // 16 colours: bright ones need no bold
+  ColourDepth depth = ColourDepth::Mono;
   bool released = false;
   bool too_small = false;
   bool shown_valid = false;
@@ -34,48 +37,34 @@ struct ScreenState {
   int shown_cursor_col = -1;
   int shown_cursor_row = -1;
   int cursor_visible = -1;  // as last told to the terminal; -1 unknown
-  std::array<short, 16 * 8> pair_of{};  // colour pair of fg * 8 + bg; -1 none yet
+  std::array<short, 16 * 8> pair_of{};  // colour pair of bg * 16 + fg; -1 none yet
   int next_pair = 1;
   std::array<wchar_t, 256> glyph{};  // what each byte shows as, UTF-8 locales
   termios shell_modes{};
   std::string leave;  // what a signal handler writes to give the terminal back
+  MetaKeyModes meta_modes;
 };
 
 ScreenState s;
 
-// PC colours number red and blue the other way round from ANSI ones.
-short ansi_colour(int pc) {
-  return static_cast<short>(((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2));
-}
-
-short pair_for(int fg, int bg) {
-  short& p = s.pair_of[fg * 8 + bg];
+// One colour pair per (foreground, background) of the attribute byte; with
+// 8 colours a bright foreground shares its dark one's pair, as terminals of
+// 8 colours offer only 64 pairs.
+short pair_for(uint8_t attr) {
+  short& p = s.pair_of[attr & (s.depth == ColourDepth::Ansi8 ? 0x77 : 0x7F)];
   if (p >= 0) return p;
   p = 0;  // out of pairs: the terminal's default colours
   if (s.next_pair < COLOR_PAIRS && s.next_pair < 0x7FFF) {
-    p = static_cast<short>(s.next_pair++);
-    short f = ansi_colour(fg & 7);
-    if (s.bright_colours && (fg & 8)) f = static_cast<short>(f + 8);
-    init_pair(p, f, ansi_colour(bg));
+    CellLook look = cell_look(s.depth, attr);
+    if (init_extended_pair(s.next_pair, look.fg, look.bg) == OK) p = static_cast<short>(s.next_pair++);
   }
   return p;
 }
 
 void cell_style(uint8_t attr, attr_t* attrs, short* pair) {
-  int fg = attr & 0x0F;
-  int bg = (attr >> 4) & 0x07;  // bit 7 is blink on a PC; not shown
-  if (s.mono) {
-    *pair = 0;
-    *attrs = (bg != 0 ? A_REVERSE : A_NORMAL) | ((fg & 8) ? A_BOLD : A_NORMAL);
-    return;
-  }
-  if (s.bright_colours) {
-    *attrs = A_NORMAL;
-    *pair = pair_for(fg, bg);
-  } else {
-    *attrs = (fg & 8) ? A_BOLD : A_NORMAL;
-    *pair = pair_for(fg & 7, bg);
-  }
+  CellLook look = cell_look(s.depth, attr);
+  *attrs = (look.bold ? A_BOLD : A_NORMAL) | (look.reverse ? A_REVERSE : A_NORMAL);
+  *pair = s.depth == ColourDepth::Mono ? 0 : pair_for(attr);
 }
 
 chtype line_char(LineGlyph g) {
@@ -148,6 +137,22 @@ std::string capability(const char* name) {
   return out;
 }
 
+std::string_view env_text(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr ? v : "";
+}
+
+// Writes straight to the terminal, after ncurses has written all it had.
+void write_now(const std::string& bytes) {
+  std::fflush(stdout);
+  size_t at = 0;
+  while (at < bytes.size()) {
+    ssize_t n = write(STDOUT_FILENO, bytes.data() + at, bytes.size() - at);
+    if (n <= 0) return;
+    at += static_cast<size_t>(n);
+  }
+}
+
 bool terminal_size(int* cols, int* rows) {
   winsize ws{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0) return false;
@@ -188,16 +193,17 @@ int screen_start(bool utf8, bool no_color) {
   raw();  // Ctrl-C, Ctrl-S and Ctrl-Z are keys
   noecho();
   nonl();
-  meta(stdscr, TRUE);
+  // Alt-letters must arrive as Esc + letter; meta mode would make them
+  // eighth-bit characters.
+  s.meta_modes = meta_key_modes(env_text("TERM"), capability("smm"), capability("rmm"));
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
   typeahead(-1);  // always finish drawing, even with keys waiting
   s.utf8 = utf8;
-  s.mono = no_color || !has_colors();
-  if (!s.mono) {
-    start_color();
-    s.bright_colours = COLORS >= 16;
-  }
+  s.depth = colour_depth(no_color, has_colors(), has_colors() ? tigetnum("colors") : 0,
+                         tigetflag("RGB") > 0);
+  s.mono = s.depth == ColourDepth::Mono;
+  if (!s.mono) start_color();
   s.pair_of.fill(-1);
   for (int b = 0; b < 256; ++b) {
     // A character the terminal would show wider than one cell would push
@@ -205,7 +211,9 @@ int screen_start(bool utf8, bool no_color) {
     wchar_t wc = static_cast<wchar_t>(cp437_to_unicode(static_cast<uint8_t>(b)));
     s.glyph[b] = wcwidth(wc) == 1 ? wc : static_cast<wchar_t>(cp437_ascii(static_cast<uint8_t>(b)));
   }
-  s.leave = capability("sgr0") + capability("cnorm") + capability("rmkx") + capability("rmcup");
+  s.leave = capability("sgr0") + capability("cnorm") + capability("rmkx") + capability("rmcup") +
+            s.meta_modes.leave;
+  write_now(s.meta_modes.enter);
   arm_terminal_restore(s.shell_modes, s.leave);
   curs_set(0);
   s.cursor_visible = 0;
@@ -217,6 +225,8 @@ int screen_start(bool utf8, bool no_color) {
 }
 
 bool screen_started() { return s.term != nullptr; }
+
+ColourDepth screen_colour_depth() { return s.depth; }
 
 const termios& screen_shell_modes() { return s.shell_modes; }
 
@@ -263,6 +273,7 @@ void screen_present() {
 void screen_release() {
   if (s.term == nullptr || s.released) return;
   endwin();
+  write_now(s.meta_modes.leave);
   s.released = true;
   disarm_terminal_restore();
 }
@@ -271,6 +282,7 @@ void screen_retake() {
   if (s.term == nullptr) return;
   s.released = false;
   arm_terminal_restore(s.shell_modes, s.leave);
+  write_now(s.meta_modes.enter);
   // The next refresh comes back from the normal mode: ncurses sets the
   // program's tty modes and the alternate screen again.
   redraw_all();
@@ -298,7 +310,10 @@ void screen_bell() {
 
 void screen_stop() {
   if (s.term == nullptr) return;
-  if (!s.released) endwin();
+  if (!s.released) {
+    endwin();
+    write_now(s.meta_modes.leave);
+  }
   s.released = true;
   disarm_terminal_restore();
   std::fflush(stdout);

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "platform/colour_map.h"
+
 namespace platform {
 
 // Text that asks for a larger terminal while it is below 80 x 25.
@@ -17,6 +19,8 @@ constexpr const char* kEnlargeNotice = "Please enlarge the terminal to 80 x 25";
 // colours or when no_color, 0 when ncurses cannot run on it.
 int screen_start(bool utf8, bool no_color);
 bool screen_started();
+// The colour depth the screen is drawn in (Mono before the start).
+ColourDepth screen_colour_depth();
 // The tty's modes before the program changed them.
 const termios& screen_shell_modes();
 // Shows the cells that changed since the last call, and the cursor.

@@ -9,8 +9,8 @@
 uint16_t save_bep_command() {
   if (save_dialog(app.bep_dir, app.bep_name, 20, 3, "[ BEP ]", write_bep_file) == 1) {
     app.paradigm = 0;
-    set_name(app.net_dir, app.bep_dir);
-    set_name(app.net_name, app.bep_name);
+    app.net_dir = app.bep_dir;
+    app.net_name = app.bep_name;
     sync_save_names();
   }
   return 0;
@@ -19,8 +19,8 @@ uint16_t save_bep_command() {
 uint16_t save_koh_command() {
   if (save_dialog(app.koh_dir, app.koh_name, 20, 3, "[ Kohonen ]", write_koh_file) == 1) {
     app.paradigm = 1;
-    set_name(app.net_dir, app.koh_dir);
-    set_name(app.net_name, app.koh_name);
+    app.net_dir = app.koh_dir;
+    app.net_name = app.koh_name;
     sync_save_names();
   }
   return 0;

@@ -5,6 +5,7 @@
 #include "core/app_state.h"
 #include "dbase/training_db.h"
 #include "kohonen/koh_net.h"
+#include "platform/platform.h"
 #include "shell/app_reset.h"
 #include "shell/help.h"
 #include "shell/lifecycle.h"
@@ -13,6 +14,7 @@
 void start_session(bool banner) {
   db_release();
   app = AppState{};
+  platform::clear_exit_notes();
   app.banner_pending = banner ? 1 : 0;
   bep_net = BepNet{};
   bep_run = BepRunState{};

@@ -1,21 +1,33 @@
 // brevilon-dbf: makes training tables from CSV files and lists tables.
-//   brevilon-dbf import CSV TABLE [--delimiter C] [--date YYYYMMDD]
-//   brevilon-dbf show TABLE
+//   brevilon-dbf import CSV TABLE [options]
+//   brevilon-dbf show TABLE [--stats]
+//   brevilon-dbf --help | --version
 // Bad input gets one line on standard error and exit status 2.
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "core/version.h"
 #include "dbase/csv_import.h"
 #include "dbase/dbf_show.h"
+#include "dbase/dbf_stats.h"
 
 namespace {
 
 constexpr int kBadInput = 2;
 
 const char kUsage[] =
-    "usage: brevilon-dbf import CSV TABLE [--delimiter C] [--date YYYYMMDD]\n"
-    "       brevilon-dbf show TABLE\n";
+    "usage: brevilon-dbf import CSV TABLE [--delimiter C] [--decimal-comma] [--na LIST] [--date YYYYMMDD]\n"
+    "                                     [--scale COLUMNS] [--scale-to LO,HI] [--one-hot COLUMNS]\n"
+    "                                     [--logical-as-number]\n"
+    "       brevilon-dbf show TABLE [--stats]\n"
+    "       brevilon-dbf --help | --version\n"
+    "The delimiter is a comma, or a semicolon when the header has semicolons and no comma;\n"
+    "with semicolons (or --decimal-comma) a comma in a number is its decimal point.\n"
+    "Empty cells and those of --na (default NA,NaN,null,.) are blank. COLUMNS are header\n"
+    "names or column numbers (2-5 for 2,3,4,5), separated by commas. --scale writes the columns scaled from\n"
+    "their minimum and maximum to 0..1 (or --scale-to); --one-hot adds a 0/1 field per value.\n";
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "brevilon-dbf: %s\n", message.c_str());
@@ -38,19 +50,97 @@ bool parse_delimiter(const std::string& text, char& delimiter) {
   return true;
 }
 
+std::vector<std::string> split_list(const std::string& text) {
+  std::vector<std::string> items;
+  std::string item;
+  for (char c : text) {
+    if (c == ',') {
+      items.push_back(item);
+      item.clear();
+    } else {
+      item += c;
+    }
+  }
+  items.push_back(item);
+  return items;
+}
+
+// Column names and numbers; "2-5" stands for 2,3,4,5.
+std::vector<std::string> column_list(const std::string& text) {
+  std::vector<std::string> columns;
+  for (const std::string& item : split_list(text)) {
+    const size_t dash = item.find('-');
+    const bool range = dash != std::string::npos && dash > 0 && dash + 1 < item.size() &&
+                       item.find_first_not_of("0123456789-") == std::string::npos &&
+                       item.find('-', dash + 1) == std::string::npos;
+    if (!range) {
+      columns.push_back(item);
+      continue;
+    }
+    const int lo = std::stoi(item.substr(0, dash)), hi = std::stoi(item.substr(dash + 1));
+    for (int c = lo; c <= hi && c <= 999; ++c) columns.push_back(std::to_string(c));
+  }
+  return columns;
+}
+
+// "LO,HI": two numbers, LO below HI, small enough for a number field.
+bool parse_range(const std::string& text, double& lo, double& hi) {
+  const std::vector<std::string> parts = split_list(text);
+  if (parts.size() != 2) return false;
+  double v[2];
+  for (int i = 0; i < 2; ++i) {
+    NumberShape shape;
+    std::string plain;
+    if (!csv_number(parts[i], shape, &plain)) return false;
+    v[i] = std::strtod(plain.c_str(), nullptr);
+    if (!std::isfinite(v[i]) || std::fabs(v[i]) > 1e9) return false;
+  }
+  lo = v[0];
+  hi = v[1];
+  return lo < hi;
+}
+
+const std::vector<std::string> kValueOptions = {"--delimiter", "--date", "--na", "--scale", "--scale-to",
+                                                "--one-hot"};
+
+bool takes_value(const std::string& a) {
+  for (const std::string& o : kValueOptions)
+    if (a == o) return true;
+  return false;
+}
+
+std::string summary(const std::string& csv, const std::string& table, const CsvImportReport& r) {
+  return csv + ": " + std::to_string(r.records) + " records, " +
+         std::to_string(r.numeric + r.logical + r.text) + " fields (" + std::to_string(r.numeric) +
+         " numeric, " + std::to_string(r.logical) + " logical, " + std::to_string(r.text) + " text), " +
+         std::to_string(r.blank_cells) + " blank cells -> " + table;
+}
+
 int import_command(const std::vector<std::string>& args) {
   std::vector<std::string> paths;
-  char delimiter = ',';
+  CsvImportOptions options;
+  options.delimiter = '\0';  // guessed from the header line
   DbfDate date = dbf_today();
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--delimiter" || a == "--date") {
+    if (takes_value(a)) {
       if (i + 1 >= args.size()) return fail(a + " needs a value");
       const std::string& v = args[++i];
-      if (a == "--delimiter" && !parse_delimiter(v, delimiter))
+      if (a == "--delimiter" && !parse_delimiter(v, options.delimiter))
         return fail("--delimiter takes one character (or \"tab\"), not \"" + v + "\"");
       if (a == "--date" && !dbf_parse_date(v, date))
         return fail("--date takes a date YYYYMMDD between 1900 and 2155, not \"" + v + "\"");
+      if (a == "--na") options.na = split_list(v);
+      if (a == "--scale")
+        for (const std::string& c : column_list(v)) options.scale.push_back(c);
+      if (a == "--one-hot")
+        for (const std::string& c : column_list(v)) options.one_hot.push_back(c);
+      if (a == "--scale-to" && !parse_range(v, options.scale_lo, options.scale_hi))
+        return fail("--scale-to takes LO,HI with LO below HI (such as -1,1), not \"" + v + "\"");
+    } else if (a == "--decimal-comma") {
+      options.decimal_comma = true;
+    } else if (a == "--logical-as-number") {
+      options.logical_as_number = true;
     } else if (a.size() > 1 && a[0] == '-' && a != "-") {
       return fail("unknown option " + a);
     } else {
@@ -59,18 +149,33 @@ int import_command(const std::vector<std::string>& args) {
   }
   if (paths.size() != 2) return usage();
   CsvError error;
-  if (!import_csv(paths[0], paths[1], delimiter, date, error)) {
+  CsvImportReport report;
+  if (!import_csv(paths[0], paths[1], options, date, error, &report)) {
     if (error.line > 0) return fail(paths[0] + ":" + std::to_string(error.line) + ": " + error.message);
     return fail(error.message);
   }
-  return 0;
+  for (const std::string& note : report.notes) std::fprintf(stderr, "brevilon-dbf: %s: %s\n", paths[0].c_str(), note.c_str());
+  for (const std::string& range : report.ranges) std::printf("%s\n", range.c_str());
+  std::printf("%s\n", summary(paths[0], paths[1], report).c_str());
+  return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 int show_command(const std::vector<std::string>& args) {
-  if (args.size() != 1) return usage();
+  std::vector<std::string> paths;
+  bool stats = false;
+  for (const std::string& a : args) {
+    if (a == "--stats")
+      stats = true;
+    else if (a.size() > 1 && a[0] == '-')
+      return fail("unknown option " + a);
+    else
+      paths.push_back(a);
+  }
+  if (paths.size() != 1) return usage();
   std::string listing;
   std::string error;
-  if (!dbf_show(args[0], listing, error)) return fail(args[0] + ": " + error);
+  const bool ok = stats ? dbf_show_stats(paths[0], listing, error) : dbf_show(paths[0], listing, error);
+  if (!ok) return fail(paths[0] + ": " + error);
   std::fwrite(listing.data(), 1, listing.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
@@ -87,5 +192,10 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
+  if (command == "--version") {
+    std::printf("brevilon-dbf %s\n", kBrevilonVersion);
+    return 0;
+  }
+  if (command.size() > 1 && command[0] == '-') fail("unknown option " + command);
   return usage();
 }

@@ -4,7 +4,11 @@
 //   brevilon-train cycle   NET OUT        [--cycles N] [--log FILE]
 //   brevilon-train batch   NET TABLE OUT  [--cycles N] [--passes N] [--log FILE]
 //   brevilon-train show    NET [--table TABLE]
+//   brevilon-train test    NET TABLE [--csv FILE]
+//   brevilon-train export  NET [--format json|csv]
+//   brevilon-train import  JSON OUT
 //   brevilon-train new bep|kohonen OUT [options]
+//   brevilon-train --help | --version
 // OUT is the file the program saves after the same session. Bad input gets
 // one line on standard error and exit status 2, with OUT untouched; Ctrl-C
 // stops a run after its current step, writes OUT and exits with 130.
@@ -14,15 +18,19 @@
 
 #include "bep/bep_dialog.h"
 #include "bep/bep_net.h"
+#include "core/version.h"
 #include "kohonen/koh_dialogs.h"
 #include "kohonen/koh_net.h"
 #include "platform/script_backend.h"
 #include "tools/brevilon-train/train_args.h"
+#include "tools/brevilon-train/train_checks.h"
 #include "tools/brevilon-train/train_files.h"
+#include "tools/brevilon-train/train_json.h"
 #include "tools/brevilon-train/train_monitor.h"
 #include "tools/brevilon-train/train_new.h"
 #include "tools/brevilon-train/train_sessions.h"
 #include "tools/brevilon-train/train_show.h"
+#include "tools/brevilon-train/train_test.h"
 
 namespace {
 constexpr int kBadInput = 2;
@@ -33,13 +41,20 @@ const char kUsage[] =
     "       brevilon-train cycle   NET OUT        [--cycles N] [--log FILE]\n"
     "       brevilon-train batch   NET TABLE OUT  [--cycles N] [--passes N] [--log FILE]\n"
     "       brevilon-train show    NET [--table TABLE]\n"
+    "       brevilon-train test    NET TABLE [--csv FILE]\n"
+    "       brevilon-train export  NET [--format json|csv]\n"
+    "       brevilon-train import  JSON OUT\n"
     "       brevilon-train new bep OUT     [--seed S] [--inputs LIST] [--targets LIST] [--layers 1..4]\n"
     "                                      [--cycles N] [--passes N] [--eta X] [--sigmoid X]\n"
     "       brevilon-train new kohonen OUT [--seed S] [--rows 1..20] [--cols 1..49] [--rates R,R,...]\n"
     "                                      [--inputs LIST] [--cycles N] [--passes N] [--alpha X]\n"
     "                                      [--randomize] [--normalize]\n"
+    "       brevilon-train --help | --version\n"
     "--cycles sets Batch Cycle (BEP) or Cycle (Kohonen), 1..999; --passes sets Batch Dbase or\n"
     "Dbase Bat, 1..9999. LIST is field numbers such as 1-4,7; rows past the list are masked.\n"
+    "test presents every record of TABLE once without learning and prints what the net answers;\n"
+    "--csv FILE writes its rows as CSV too. export writes every field of NET to standard output\n"
+    "(docs/NET_JSON.md); import builds the net file OUT from such JSON.\n"
     "--log writes pass,error rows: BEP the squared output error summed over the sweeps of a pass,\n"
     "Kohonen the mean distance of the inputs to the winner's weights.\n";
 
@@ -111,10 +126,35 @@ int run(const std::string& command, const std::vector<std::string>& rest) {
     Paradigm p = load_net_file(a.positional[0]);
     open_table_file(a.positional[1]);
     apply_run_counts(a, p);
+    check_table_feeds(p, a.positional[1], true);
+    if (p == Paradigm::Bep) warn_targets_out_of_range(a.positional[1]);
     PassLog log(p == Paradigm::Koh);
     catch_interrupt();
     SessionResult r = batch_session(p, log);
     return finish_run(r, log, a, a.positional[2], p);
+  }
+  if (command == "test") {
+    TrainArgs a = parse_args(rest, {"--csv"});
+    need_positional(a, 2);
+    if (a.has("--csv")) check_out_path(a.value("--csv"), {a.positional[0], a.positional[1]});
+    Paradigm p = load_net_file(a.positional[0]);
+    open_table_file(a.positional[1]);
+    check_table_feeds(p, a.positional[1], false);
+    test_net(p, a.has("--csv") ? a.value("--csv") : "");
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (command == "export") {
+    TrainArgs a = parse_args(rest, {"--format"});
+    need_positional(a, 1);
+    export_net(a.positional[0], a.has("--format") ? a.value("--format") : "json");
+    return 0;
+  }
+  if (command == "import") {
+    TrainArgs a = parse_args(rest, {});
+    need_positional(a, 2);
+    check_out_path(a.positional[1], {a.positional[0]});
+    import_net(a.positional[0], a.positional[1]);
+    return 0;
   }
   if (command == "show") {
     TrainArgs a = parse_args(rest, {"--table"});
@@ -155,6 +195,11 @@ int run(const std::string& command, const std::vector<std::string>& rest) {
     std::fputs(kUsage, stdout);
     return 0;
   }
+  if (command == "--version") {
+    std::printf("brevilon-train %s\n", kBrevilonVersion);
+    return 0;
+  }
+  if (command.size() > 1 && command[0] == '-') throw BadInput("unknown option " + command + "\n" + kUsage);
   throw BadInput("unknown command \"" + command + "\"\n" + kUsage);
 }
 }  // namespace

@@ -1,7 +1,6 @@
 #include "tui/fields.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "tui/menus.h"
 #include "tui/screen.h"
@@ -18,18 +17,30 @@ namespace {
   fatal_error(msg, true);
 }
 
-// A text longer than the field (a proposal such as a long working
-// directory) is cut at the field's right edge, pad included, so that nothing
-// is drawn outside the field and left behind when its window closes.
-std::string_view visible(const FieldRecord& f, const char* text) {
-  std::string_view t(text);
+// Nothing is drawn outside the field, where it would be left behind when
+// its window closes. A fixed-width field shows a longer text cut at its
+// right edge, pad included. A field that grows shows a longer text by its
+// end, the part nearest the file name, after a mark that more lies to the
+// left.
+void put_text(const FieldRecord& f, std::string_view text, int attr) {
+  const auto width = static_cast<std::size_t>(f.width);
+  if (f.any_length && text.size() > width && width > 1) {
+    put_char(f.col, f.row, kFieldMoreMark, attr);
+    put_str(f.col + 1, f.row, text.substr(text.size() - (width - 1)), attr);
+    return;
+  }
   auto room = static_cast<std::size_t>(f.width + f.pad);
-  return t.size() > room ? t.substr(0, room) : t;
+  put_str(f.col, f.row, text.size() > room ? text.substr(0, room) : text, attr);
 }
 
-void draw_bar(const FieldRecord& f, const char* text, int attr) {
+void draw_bar(const FieldRecord& f, std::string_view text, int attr) {
   for (int i = 0; i < f.width + 2 * f.pad; ++i) put_char(f.col - f.pad + i, f.row, ' ', attr);
-  put_str(f.col, f.row, visible(f, text), attr);
+  put_text(f, text, attr);
+}
+
+// The most characters the field's text may hold.
+std::size_t capacity(const FieldRecord& f) {
+  return static_cast<std::size_t>(f.any_length ? kFieldTextMax : f.width);
 }
 }  // namespace
 
@@ -47,6 +58,7 @@ void open_field(int col, int row, int width, int attr_active, int attr_inactive,
   f.tag = static_cast<int16_t>(tag);
   f.pad = static_cast<int16_t>(pad);
   f.exit_keys = exit_keys;
+  f.any_length = 0;
 }
 
 void show_field(int index, int active) {
@@ -56,24 +68,23 @@ void show_field(int index, int active) {
 
 bool is_printable(int ch) { return ch >= 32 && ch <= 126; }
 
-void set_field_text(int index, const char* text) {
-  FieldRecord& f = Fld_Table[index];
-  std::snprintf(f.text, sizeof f.text, "%s", text);
-}
+void set_field_text(int index, const std::string& text) { Fld_Table[index].text = text; }
+
+void let_field_grow(int index) { Fld_Table[index].any_length = 1; }
 
 uint16_t edit_field(int index) {
   FieldRecord& f = Fld_Table[index];
   // The copy is edited in Work_Text; the field's text changes only on accept.
-  std::snprintf(Work_Text, sizeof Work_Text, "%s", f.text);
-  int len = static_cast<int>(std::strlen(Work_Text));
+  Work_Text = f.text;
   bool first = true;
   auto accept = [&] {
     if (f.pad == 1) draw_bar(f, "", f.attr_inactive);
-    put_str(f.col, f.row, visible(f, Work_Text), f.attr_inactive);
-    std::memcpy(f.text, Work_Text, sizeof f.text);
+    put_text(f, Work_Text, f.attr_inactive);
+    f.text = Work_Text;
   };
   for (;;) {
     draw_bar(f, Work_Text, f.attr_active);
+    const int len = static_cast<int>(Work_Text.size());
     if (f.pad == 1 || len < f.width)
       set_cursor(f.col + (len < f.width ? len : f.width), f.row);
     else
@@ -88,10 +99,9 @@ uint16_t edit_field(int index) {
     switch (k) {
       case key::Backspace:
         first = false;
-        if (len > 0) {
-          --len;
-          if (len < f.width) put_char(f.col + len, f.row, ' ', f.attr_active);
-          Work_Text[len] = '\0';
+        if (!Work_Text.empty()) {
+          Work_Text.pop_back();
+          if (len - 1 < f.width) put_char(f.col + len - 1, f.row, ' ', f.attr_active);
         } else {
           beep();
         }
@@ -106,22 +116,22 @@ uint16_t edit_field(int index) {
         return k;
       case key::Esc:
         if (f.pad == 1) draw_bar(f, "", f.attr_inactive);
-        put_str(f.col, f.row, visible(f, f.text), f.attr_inactive);
+        put_text(f, f.text, f.attr_inactive);
         set_cursor(0, 25);
         return k;
       default:
         if (first) {
           first = false;
-          len = 0;
-          Work_Text[0] = '\0';
+          Work_Text.clear();
         }
         if (is_printable(k & 0xFF)) {
-          if (len < f.width) {
-            Work_Text[len++] = static_cast<char>(k & 0xFF);
-            Work_Text[len] = '\0';
+          if (Work_Text.size() < capacity(f)) {
+            Work_Text.push_back(static_cast<char>(k & 0xFF));
+          } else if (!Work_Text.empty()) {
+            beep();
+            Work_Text.back() = static_cast<char>(k & 0xFF);
           } else {
             beep();
-            Work_Text[len - 1] = static_cast<char>(k & 0xFF);
           }
         }
         break;

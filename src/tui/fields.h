@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct FieldRecord {
   int16_t col = 0;
@@ -12,8 +13,17 @@ struct FieldRecord {
   int16_t tag = 0;
   int16_t pad = 0;
   const uint16_t* exit_keys = nullptr;
-  char text[80] = {};
+  std::string text;
+  // 1 for a field whose text may grow past its width (a path or a file
+  // name): it then shows the text's end after kFieldMoreMark.
+  int16_t any_length = 0;
 };
+
+// Shown in a field's first cell when more of its text lies to the left (◄).
+constexpr uint8_t kFieldMoreMark = 0x11;
+// The longest text an any-length field takes: the longest path the system
+// accepts.
+constexpr int kFieldTextMax = 4095;
 
 constexpr int kFieldSlots = 40;
 extern FieldRecord Fld_Table[kFieldSlots];
@@ -25,5 +35,8 @@ void show_field(int index, int active);
 uint16_t edit_field(int index);
 void close_field();
 bool is_printable(int ch);
-// Sets a field's text, cut to fit its buffer.
-void set_field_text(int index, const char* text);
+// Sets a field's text, whole.
+void set_field_text(int index, const std::string& text);
+// Lets the field opened at index take a text longer than its width; open_field
+// makes every field a fixed-width one.
+void let_field_grow(int index);

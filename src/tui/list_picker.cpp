@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include <string_view>
+
+#include "platform/platform.h"
+#include "tui/fields.h"
 #include "tui/menus.h"
 #include "tui/screen.h"
 #include "tui/windows.h"
@@ -17,10 +21,19 @@ struct ListView {
 };
 
 // One item as a bar of the list's width, its text a blank in from the left.
+// A text too long for the screen shows its end after a mark that more lies
+// to the left, as a field does.
 void paint_item(const ListView& v, int i, int top, int attr) {
   int r = v.top_row + i - top;
   for (int c = 0; c < v.width; ++c) put_char(v.left + c, r, ' ', attr);
-  put_str(v.left + 1, r, v.items[i], attr);
+  std::string_view text(v.items[i]);
+  const auto room = static_cast<std::size_t>(v.width > 2 ? v.width - 2 : 0);
+  if (text.size() > room && room > 1) {
+    put_char(v.left + 1, r, kFieldMoreMark, attr);
+    put_str(v.left + 2, r, text.substr(text.size() - (room - 1)), attr);
+  } else {
+    put_str(v.left + 1, r, text.substr(0, room), attr);
+  }
 }
 
 void paint_visible(const ListView& v, int top, int current, int attr_window, int attr_current) {
@@ -37,7 +50,7 @@ void clamp_position(int16_t* top, int16_t* c, int n, int rows) {
 
 int16_t pick_list(int col, int row, int rows, int16_t* top, int16_t* cur, int attr_normal,
                   int attr_select, int attr_current, int interactive, int enter_esc_end, int frame,
-                  const char* title, char* result_text, const char* const* items) {
+                  const char* title, std::string* result_text, const char* const* items) {
   int n = 0, longest = 0;
   for (; items[n] != nullptr; ++n) {
     int len = static_cast<int>(std::strlen(items[n]));
@@ -46,6 +59,9 @@ int16_t pick_list(int col, int row, int rows, int16_t* top, int16_t* cur, int at
   int width = longest + 2;
   int title_len = static_cast<int>(std::strlen(title));
   if (title_len + 2 > width) width = title_len + 2;
+  // The window, frame included, stays on the screen's 80 columns.
+  const int widest = platform::kScreenCols - 2 - col;
+  if (width > widest) width = widest;
 
   int16_t c = *cur;
   if (n > 0) clamp_position(top, &c, n, rows);
@@ -67,7 +83,7 @@ int16_t pick_list(int col, int row, int rows, int16_t* top, int16_t* cur, int at
     bool moved = false, repaint = false;
     switch (Last_Key) {
       case key::Enter:
-        std::strcpy(result_text, items[c]);
+        *result_text = items[c];
         if (enter_esc_end) {
           paint_item(v, c, *top, attr_current);
           return key::Enter;

@@ -12,7 +12,7 @@ int16_t Attr_HotKey = 0;
 int16_t Attr_Dialog = 0;
 int16_t Attr_Desktop = 0;
 
-char Work_Text[kWorkTextSize];
+std::string Work_Text;
 
 uint16_t Key_Stack[kKeyStackSize];
 int16_t Key_Count = 0;
@@ -90,6 +90,7 @@ void check_video() {
     Mono_Mode = 1;
   } else {
     platform::console_write("video must be in 80 column text mode");
+    platform::explain_video_mode();
     platform::exit_program(1);
   }
   Video_Base = platform::video.data();

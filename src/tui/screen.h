@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "tui/keys.h"
@@ -16,8 +17,8 @@ extern int16_t Attr_HotKey;
 extern int16_t Attr_Dialog;
 extern int16_t Attr_Desktop;
 
-constexpr int kWorkTextSize = 80;
-extern char Work_Text[kWorkTextSize];
+// The field editor's working copy; as long as the text being edited.
+extern std::string Work_Text;
 
 constexpr int kKeyStackSize = 80;
 extern uint16_t Key_Stack[kKeyStackSize];

@@ -1,8 +1,10 @@
 #include "tui/utilities.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "tui/screen.h"
 #include "tui/wildcard.h"
 
 void upper_text(char* text) {
@@ -31,22 +32,27 @@ int file_exists(const char* path) {
   return stat(path, &st) == 0 && !S_ISDIR(st.st_mode) ? 1 : 0;
 }
 
-void get_cur_dir(char* dest) {
-  // A directory longer than the field cannot be stored; it reads as empty.
-  platform::current_dir(Work_Text, kWorkTextSize - 1);
-  size_t len = std::strlen(Work_Text);
-  if (len > 0 && Work_Text[len - 1] != '/') {
-    Work_Text[len] = '/';
-    Work_Text[len + 1] = '\0';
-  }
-  std::memcpy(dest, Work_Text, std::strlen(Work_Text) + 1);
+std::string why_unreadable(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0)
+    return errno == ENOENT ? "not found" : std::string("cannot be read: ") + std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return "a directory, not a file";
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  if (access(path.c_str(), R_OK) != 0) return std::string("cannot be read: ") + std::strerror(errno);
+  return "";
 }
 
-void list_files(const char* pattern, FileTable& table) {
-  table[0][0] = '\0';
-  const char* slash = std::strrchr(pattern, '/');
-  std::string dir = slash ? std::string(pattern, static_cast<size_t>(slash - pattern) + 1) : ".";
-  const char* name_pattern = slash ? slash + 1 : pattern;
+std::string get_cur_dir() {
+  std::string dir = platform::current_dir();
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  return dir;
+}
+
+void list_files(const std::string& pattern, FileTable& table) {
+  table.clear();
+  const size_t slash = pattern.rfind('/');
+  std::string dir = slash != std::string::npos ? pattern.substr(0, slash + 1) : ".";
+  const std::string name_pattern = slash != std::string::npos ? pattern.substr(slash + 1) : pattern;
 
   std::vector<std::string> names;
   std::error_code ec;
@@ -54,16 +60,12 @@ void list_files(const char* pattern, FileTable& table) {
   for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
     if (name.empty() || name[0] == '.') continue;
-    // A longer name could be shown and used only cut, which would name
-    // another file: it is left out.
-    if (name.size() > static_cast<size_t>(kListNameLen)) continue;
     std::error_code type_ec;
     if (!it->is_regular_file(type_ec)) continue;
-    if (wild_match(name_pattern, name.c_str())) names.push_back(std::move(name));
+    if (wild_match(name_pattern.c_str(), name.c_str())) names.push_back(std::move(name));
   }
   std::sort(names.begin(), names.end());
   // The table keeps the first names in sorted order; the rest are dropped.
-  size_t kept = std::min(names.size(), table.size() - 1);
-  for (size_t i = 0; i < kept; ++i) std::snprintf(table[i].data(), table[i].size(), "%s", names[i].c_str());
-  table[kept][0] = '\0';
+  names.resize(std::min(names.size(), static_cast<size_t>(kListEntries - 1)));
+  table = std::move(names);
 }

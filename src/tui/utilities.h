@@ -1,21 +1,25 @@
 // Small string, path and directory helpers.
 #pragma once
 
-#include <array>
+#include <string>
+#include <vector>
 
 void upper_text(char* text);
 const char* skip_blanks(const char* text);
 // 1 when path names an existing file; a directory is no file.
 int file_exists(const char* path);
-// The current directory, ending with "/", into an 80-byte dest.
-void get_cur_dir(char* dest);
+// Why path cannot be read as a file, in a few words ("not found", "a
+// directory", "cannot be read: Permission denied" ...); "" when it is a
+// regular file that may be read.
+std::string why_unreadable(const std::string& path);
+// The current directory, whole and ending with "/"; "" when the system
+// cannot tell it (a directory of "" names the current one all the same).
+std::string get_cur_dir();
 
-// The names a directory listing hands to the file picker: as long as the
-// File field that shows them, the last entry kept for the empty end mark.
-constexpr int kListNameLen = 37;
+// The file picker's table holds 100 entries, the last kept for the end mark.
 constexpr int kListEntries = 100;
-using FileTable = std::array<std::array<char, kListNameLen + 1>, kListEntries>;
+using FileTable = std::vector<std::string>;
 
 // Fills table with the names of the regular files matching pattern (a
-// directory, then a name with "*" or "?"), sorted, ended by an empty entry.
-void list_files(const char* pattern, FileTable& table);
+// directory, then a name with "*" or "?"), sorted, at most 99 of them.
+void list_files(const std::string& pattern, FileTable& table);

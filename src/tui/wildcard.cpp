@@ -1,6 +1,7 @@
 #include "tui/wildcard.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 char fold(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
@@ -33,11 +34,8 @@ bool wild_match(const char* pattern, const char* name) {
   // As on DOS, a name without a dot has an empty extension, which ".*" matches.
   size_t len = std::strlen(pattern);
   if (len >= 2 && std::strcmp(pattern + len - 2, ".*") == 0 && std::strchr(name, '.') == nullptr) {
-    char stem[256];
-    if (len - 2 >= sizeof stem) return false;
-    std::memcpy(stem, pattern, len - 2);
-    stem[len - 2] = '\0';
-    return match_from(stem, name);
+    const std::string stem(pattern, len - 2);
+    return match_from(stem.c_str(), name);
   }
   return false;
 }

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "bep/bep_engine.h"
-#include "bep/bep_lanes.h"
 #include "bep/bep_net.h"
 #include "core/random_unit.h"
 #include "fixtures/bep/bep_fixture.h"
+#include "support/kernel_sets.h"
 
 using namespace bep_fixture;
 
@@ -113,17 +113,11 @@ TEST(BepSigmoid, OverflowAndUnderflowGiveTheRangeLimits) {
   }
 }
 
-class BepEngineCases : public testing::TestWithParam<bool> {
- protected:
-  void SetUp() override {
-    if (!lane_use_widest(GetParam()) && GetParam()) GTEST_SKIP() << "no wider kernels here";
-  }
-  void TearDown() override { lane_use_default(); }
-};
+using BepEngineCases = OnEachKernelSet;
 
-INSTANTIATE_TEST_SUITE_P(Kernels, BepEngineCases, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& i) {
-                           return std::string(i.param ? "Widest" : "Baseline");
+INSTANTIATE_TEST_SUITE_P(Kernels, BepEngineCases, each_kernel_set(),
+                         [](const testing::TestParamInfo<KernelSet>& i) {
+                           return kernel_set_label(i.param);
                          });
 
 TEST_P(BepEngineCases, EachCaseGivesTheWorkedBits) {

@@ -96,8 +96,8 @@ TEST(BepWorkspace, MonochromeColours) {
 TEST(BepWorkspace, TitleShowsTheRecordWhenATableIsLoaded) {
   Workspace w;
   ASSERT_EQ(do_load_in(xor_table().c_str()), 1);
-  set_name(app.net_name, "xor.net");
-  set_name(app.dbf_name, "xor.dbf");
+  app.net_name = "xor.net";
+  app.dbf_name = "xor.dbf";
   w.run({});
   EXPECT_EQ(row_text(0),
             "  Back Error Propagation    Net-XOR.NET          Dbf-XOR.DBF       Rec-1        ");
@@ -105,9 +105,10 @@ TEST(BepWorkspace, TitleShowsTheRecordWhenATableIsLoaded) {
 
 TEST(BepWorkspace, LongNamesKeepTheTitleOnItsLine) {
   Workspace w;
-  set_name(app.net_name, "a_rather_long_net_name.net");
+  app.net_name = "a_rather_long_net_name.net";
   w.run({});
-  EXPECT_EQ(text_at(0, 0, 48), "  Back Error Propagation    Net-A_RATHER_LON    ");
+  // The 12-character slot shows a cut name with a final "~".
+  EXPECT_EQ(text_at(0, 0, 48), "  Back Error Propagation    Net-A_RATHER_LO~    ");
   EXPECT_EQ(cell_char(0, 1), ' ');
 }
 

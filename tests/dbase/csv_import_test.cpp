@@ -14,7 +14,7 @@ TEST(CsvImport, FieldNamesAreUpperCasedCutAndUnique) {
   EXPECT_EQ(dbf_field_names(header), expect);
 }
 
-TEST(CsvImport, RecognisesPlainDecimalNumbers) {
+TEST(CsvImport, RecognisesDecimalNumbers) {
   struct Case {
     const char* text;
     bool number;
@@ -23,7 +23,7 @@ TEST(CsvImport, RecognisesPlainDecimalNumbers) {
   };
   const Case cases[] = {
       {"0", true, 1, 0},      {"-12", true, 3, 0}, {"+3.25", true, 2, 2}, {" 5.1 ", true, 1, 1},
-      {".5", true, 0, 1},     {"7.", true, 1, 0},  {"1e3", false, 0, 0},  {"nan", false, 0, 0},
+      {".5", true, 0, 1},     {"7.", true, 1, 0},  {"1e3", true, 4, 0},  {"nan", false, 0, 0},
       {"1,5", false, 0, 0},   {"-", false, 0, 0},  {".", false, 0, 0},    {"1.2.3", false, 0, 0},
       {"0x10", false, 0, 0},  {"1 2", false, 0, 0},
   };
@@ -134,6 +134,76 @@ TEST(CsvImport, HeaderOf128ColumnsIsAccepted) {
   CsvError error;
   ASSERT_TRUE(csv_to_table(parse(header + "\n" + row + "\n"), fields, records, error)) << error.message;
   EXPECT_EQ(fields.size(), 128u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CsvImport, ExponentsAndDecimalCommasExpandExactly) {
+  struct Case {
+    const char* text;
+    bool decimal_comma;
+    const char* plain;  // nullptr: not a number
+  };
+  const Case cases[] = {
+      {"1e-04", false, "0.0001"},   {"2.5e+10", false, "25000000000"}, {"-3E5", false, "-300000"},
+      {"1.50e1", false, "15"},      {"0.0e7", false, "0"},             {"-0e-3", false, "0"},
+      {"12.5e-1", false, "1.25"},   {"007e2", false, "700"},           {"1e", false, nullptr},
+      {"e5", false, nullptr},       {"1e+", false, nullptr},           {"1e5.5", false, nullptr},
+      {"1,5", true, "1.5"},         {"-0,25e1", true, "-2.5"},         {"1,5", false, nullptr},
+      {"1.5", true, "1.5"},         {"1,2,3", true, nullptr},          {"Inf", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    NumberShape shape;
+    std::string plain;
+    const bool number = csv_number(c.text, shape, &plain, c.decimal_comma);
+    EXPECT_EQ(number, c.plain != nullptr) << c.text;
+    if (!number || c.plain == nullptr) continue;
+    EXPECT_EQ(plain, c.plain) << c.text;
+    const size_t point = plain.find('.');
+    EXPECT_EQ(shape.decimals, point == std::string::npos ? 0 : static_cast<int>(plain.size() - point - 1)) << c.text;
+  }
+}
+
+TEST(CsvImport, BooleansInTheirSpellings) {
+  for (const char* t : {"TRUE", "true", "T", "t", "yes", "YES", " True "}) {
+    bool v = false;
+    EXPECT_TRUE(csv_boolean(t, v) && v) << t;
+  }
+  for (const char* f : {"FALSE", "F", "no", "No"}) {
+    bool v = true;
+    EXPECT_TRUE(csv_boolean(f, v) && !v) << f;
+  }
+  for (const char* other : {"", "1", "0", "y", "n", "TRUEX", "NA"}) {
+    bool v;
+    EXPECT_FALSE(csv_boolean(other, v)) << other;
+  }
+}
+
+// The cell that makes a column text is the first that is neither a number
+// nor a boolean, or the first of the other kind.
+TEST(CsvImport, TheCellThatMakesAColumnTextIsReported) {
+  struct Case {
+    const char* column;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"1\nNA\nabc\n2\n", "column 1 (v) is text from line 4: \"abc\""},
+      {"1\nTRUE\n", "column 1 (v) is text from line 3: \"TRUE\""},
+      {"TRUE\n1\n", "column 1 (v) is text from line 3: \"1\""},
+      {"NA\n\n", "column 1 (v) has no values; it is written as text"},
+  };
+  for (const Case& c : cases) {
+    std::vector<DbfFieldDef> fields;
+    std::vector<std::vector<std::string>> records;
+    CsvError error;
+    CsvImportReport report;
+    ASSERT_TRUE(csv_to_table(parse(std::string("v\n") + c.column), fields, records, error, {}, &report));
+    EXPECT_EQ(fields[0].type, 'C') << c.column;
+    ASSERT_EQ(report.notes.size(), 1u) << c.column;
+    EXPECT_EQ(report.notes[0], c.note);
+  }
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ struct Opened {
   DbfTable table;
   int16_t status;
   explicit Opened(const std::string& path) {
-    std::snprintf(table.path, sizeof table.path, "%s", path.c_str());
+    table.path = path;
     status = dbf_open(table);
   }
   ~Opened() {

@@ -34,7 +34,7 @@ TEST_F(StartupTable, TableAfterTheNetIsOpenedAndShown) {
   EXPECT_EQ(app.db_open, 1);
   EXPECT_EQ(app.db_record, 1);
   EXPECT_EQ(std::string(app.dbf_dir), dir.path());
-  EXPECT_STREQ(app.dbf_name, "numbers.dbf");
+  EXPECT_EQ(app.dbf_name, "numbers.dbf");
   EXPECT_NE(row_text(24).find("Dbf-NUMBERS.DBF    "), std::string::npos) << row_text(24);
   EXPECT_EQ(clicks(s), 0);
 }
@@ -42,7 +42,7 @@ TEST_F(StartupTable, TableAfterTheNetIsOpenedAndShown) {
 TEST_F(StartupTable, NameWithoutExtensionIsShownAsTyped) {
   EXPECT_EQ(s.run_program({dir.path() + "sample.net", dir.path() + "numbers"}), -1);
   EXPECT_EQ(app.db_open, 1);
-  EXPECT_STREQ(app.dbf_name, "numbers");
+  EXPECT_EQ(app.dbf_name, "numbers");
   EXPECT_NE(row_text(24).find("Dbf-NUMBERS        "), std::string::npos) << row_text(24);
 }
 
@@ -54,7 +54,7 @@ TEST_F(StartupTable, TableThatDoesNotLoadClicksAndKeepsTheDefaults) {
   EXPECT_EQ(clicks(s), 1);
   EXPECT_EQ(app.db_open, 0);
   EXPECT_EQ(app.paradigm, 0);  // the net stays loaded
-  EXPECT_STREQ(app.dbf_name, "*.DBF");
+  EXPECT_EQ(app.dbf_name, "*.DBF");
   EXPECT_NE(row_text(24).find("BEP Net-SAMPLE.NET    Dbf-*.DBF   "), std::string::npos)
       << row_text(24);
 }

@@ -92,15 +92,22 @@ TEST_F(TrainingDb, DotInTheDirectoryMeansNoExtensionIsAdded) {
   EXPECT_EQ(do_load_in((sub + "/T.DBF").c_str()), 1);
 }
 
-TEST_F(TrainingDb, PathTooLongForTheTableIsNotOpened) {
-  // 75 characters still take ".DBF"; 76 would have to be cut.
-  std::string base = dir.path() + "";
-  std::string name75 = base + std::string(75 - base.size(), 'a');
-  std::string name76 = name75 + "a";
-  write_table(dir, name75.substr(base.size()) + ".DBF", read_file_bytes(dbase_fixture("numbers.dbf")));
-  write_table(dir, name76.substr(base.size()) + ".DBF", read_file_bytes(dbase_fixture("numbers.dbf")));
-  EXPECT_EQ(do_load_in(name75.c_str()), 1);
-  EXPECT_EQ(do_load_in(name76.c_str()), 0);
+// A path of any length is opened whole, ".DBF" appended to one without a
+// dot; nothing is cut or refused for its length.
+TEST_F(TrainingDb, PathOfAnyLengthIsOpenedWhole) {
+  std::string sub;
+  for (int i = 0; i < 4; ++i) {
+    sub += std::string(60, static_cast<char>('a' + i)) + "/";
+    std::filesystem::create_directories(dir.path() + sub);
+  }
+  const std::string name = std::string(200, 't');
+  write_table(dir, sub + name + ".DBF", read_file_bytes(dbase_fixture("numbers.dbf")));
+  const std::string path = dir.path() + sub + name;
+  ASSERT_GT(path.size(), 440u);
+  EXPECT_EQ(table_path_for(path), path + ".DBF");
+  ASSERT_EQ(do_load_in(path.c_str()), 1);
+  EXPECT_EQ(app.db_table->path, path + ".DBF");
+  EXPECT_EQ(do_load_in((path + "x").c_str()), 0);
   EXPECT_EQ(app.db_open, 0);
 }
 
@@ -262,7 +269,7 @@ TEST_F(TrainingDb, StatusLineNamesTheTableAsTyped) {
   split_path(typed.c_str(), app.dbf_dir, app.dbf_name);
   status_line();
   EXPECT_EQ(text_at(61, 24, 19), "Dbf-IRIS           ");
-  EXPECT_STREQ(app.dbf_name, "iris");
+  EXPECT_EQ(app.dbf_name, "iris");
 }
 
 }  // namespace

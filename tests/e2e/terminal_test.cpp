@@ -60,13 +60,15 @@ TEST(TerminalE2E, StartsWithTheStatusLineTheFileMenuAndTheBanner) {
   EXPECT_TRUE(starts_with(s.t.row(2), "     ┌─ File ─┐")) << s.t.row(2);
   EXPECT_TRUE(starts_with(s.t.row(3), "     │Load Net│")) << s.t.row(3);
   EXPECT_NE(s.t.row(9).find(kBanner), std::string::npos);
-  // Colours: the bar in black on light grey, its remembered item selected.
+  // Colours, with 256 of them the fixed entries nearest the PC's values:
+  // the bar in black (16) on light grey (248), its remembered item bright
+  // white (231) on green (34), the hot letters red (124), the desktop blue (19).
   std::string row0 = s.t.tmux("capture-pane -p -e -t e2e -S 0 -E 0");
-  EXPECT_NE(row0.find("\x1b[97m\x1b[42mFile"), std::string::npos) << row0;
-  // PC red (4) is ANSI red (1), PC blue (1) ANSI blue (4).
-  EXPECT_NE(row0.find("\x1b[31mB"), std::string::npos) << row0;
+  EXPECT_NE(row0.find("\x1b[38;5;16m\x1b[48;5;248m"), std::string::npos) << row0;
+  EXPECT_NE(row0.find("\x1b[38;5;231m\x1b[48;5;34mFile"), std::string::npos) << row0;
+  EXPECT_NE(row0.find("\x1b[38;5;124mB"), std::string::npos) << row0;
   std::string row1 = s.t.tmux("capture-pane -p -e -t e2e -S 1 -E 1");
-  EXPECT_NE(row1.find("\x1b[97m\x1b[44m"), std::string::npos) << row1;
+  EXPECT_NE(row1.find("\x1b[38;5;231m\x1b[48;5;19m"), std::string::npos) << row1;
   s.t.send_keys({"M-x"});
   EXPECT_EQ(s.t.wait_exit(), 0);
 }
@@ -84,9 +86,9 @@ TEST(TerminalE2E, MenusFollowArrowKeysF1AndEsc) {
   EXPECT_TRUE(s.t.wait_gone("BEP Model"));
   s.t.send_keys({"Down"});
   std::string lit;
-  for (int i = 0; i < 100 && lit.find("42mSave Net") == std::string::npos; ++i)
+  for (int i = 0; i < 100 && lit.find("48;5;34mSave Net") == std::string::npos; ++i)
     lit = s.t.capture(true);
-  EXPECT_NE(lit.find("42mSave Net"), std::string::npos) << lit;
+  EXPECT_NE(lit.find("48;5;34mSave Net"), std::string::npos) << lit;
   s.t.send_keys({"F1"});
   ASSERT_TRUE(s.t.wait_for("[ Help ]"));
   // The key that closes the help acts in the menu: Esc closes the pull-down,
@@ -130,10 +132,10 @@ TEST(TerminalE2E, QuitShowsTheExitBannerOnTheNormalScreen) {
   EXPECT_LT(name, version);
   EXPECT_EQ(screen.find("ALT_X-Quick Exit"), std::string::npos);  // alternate screen left
   EXPECT_TRUE(shows_normal_modes(screen)) << screen;
-  // The banner's colours: bright white, then bright blue, then the default.
+  // The banner's colours: bright white on black, then light blue on black.
   std::string coloured = t.capture(true);
-  EXPECT_NE(coloured.find("\x1b[97mBrevilon..."), std::string::npos) << coloured;
-  EXPECT_NE(coloured.find("\x1b[94mVersion 1.1"), std::string::npos) << coloured;
+  EXPECT_NE(coloured.find("\x1b[38;5;231m\x1b[48;5;16mBrevilon..."), std::string::npos) << coloured;
+  EXPECT_NE(coloured.find("\x1b[38;5;63mVersion 1.1"), std::string::npos) << coloured;
 }
 
 TEST(TerminalE2E, TooSmallOrNoTerminalIsTheWrongVideoMode) {
@@ -162,7 +164,7 @@ TEST(TerminalE2E, TooSmallOrNoTerminalIsTheWrongVideoMode) {
     if (c.redirect == " >/dev/null") {
       std::ifstream in(out_file);
       std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      EXPECT_EQ(text, "\nplease wait...video must be in 80 column text mode");
+      EXPECT_EQ(text, "\nplease wait...video must be in 80 column text mode\n");
       std::remove(out_file.c_str());
     } else {
       EXPECT_NE(screen.find("please wait...video must be in 80 column text mode"),
@@ -173,15 +175,32 @@ TEST(TerminalE2E, TooSmallOrNoTerminalIsTheWrongVideoMode) {
   }
 }
 
+TEST(TerminalE2E, AnEightyByTwentyFourTerminalIsToldItsSizeOnItsOwnLines) {
+  REQUIRE_TMUX();
+  // A new xterm or tmux window is 80 x 24.
+  TmuxSession t(80, 24, brevilon_command() + "; echo status=$?; " + brevilon_command() +
+                            " 2>/dev/null; echo status=$?");
+  ASSERT_TRUE(t.wait_exit() >= 0) << t.capture();
+  std::string screen = t.capture();
+  // The message on standard output ends its line; standard error says why.
+  const std::string first =
+      "please wait...video must be in 80 column text mode\n"
+      "brevilon: the terminal is 80 x 24; Brevilon needs at least 80 x 25\n"
+      "status=1\n";
+  EXPECT_NE(screen.find("\n" + first), std::string::npos) << screen;
+  const std::string second = "please wait...video must be in 80 column text mode\nstatus=1\n";
+  EXPECT_NE(screen.find(first + "\n" + second), std::string::npos) << screen;
+}
+
 TEST(TerminalE2E, OperSysRunsTheShellAndTheScreenComesBackExactly) {
   REQUIRE_TMUX();
   Started s(80, 25, {"SHELL=/bin/sh", "ENV=", "PS1=shell$ "});
   ASSERT_TRUE(s.up());
   s.t.send_keys({"Down", "Down", "Down"});
   std::string before;
-  for (int i = 0; i < 100 && before.find("42mOper Sys") == std::string::npos; ++i)
+  for (int i = 0; i < 100 && before.find("48;5;34mOper Sys") == std::string::npos; ++i)
     before = s.t.capture(true);
-  ASSERT_NE(before.find("42mOper Sys"), std::string::npos) << before;
+  ASSERT_NE(before.find("48;5;34mOper Sys"), std::string::npos) << before;
   before = s.t.wait_steady(true);
   s.t.send_keys({"Enter"});
   ASSERT_TRUE(s.t.wait_for("Type 'exit' to return to Doridi Deva."));

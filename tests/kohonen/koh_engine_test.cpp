@@ -9,11 +9,13 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "kohonen/koh_engine.h"
 #include "kohonen/koh_net.h"
+#include "support/kernel_sets.h"
 
 namespace {
 
@@ -69,13 +71,17 @@ void fresh_map() {
   marks.clear();
 }
 
-class KohCases : public testing::TestWithParam<Case> {
+class KohCases : public testing::TestWithParam<std::tuple<Case, KernelSet>> {
  protected:
   void SetUp() override {
+    select_kernel_set(std::get<1>(GetParam()));
     fresh_map();
     koh_mark_hook = record_mark;
   }
-  void TearDown() override { koh_mark_hook = nullptr; }
+  void TearDown() override {
+    koh_mark_hook = nullptr;
+    use_default_kernels();
+  }
 };
 
 void read_vector(std::istringstream& in, float* v, int n) {
@@ -97,7 +103,7 @@ void expect_vector(std::istringstream& in, const float* v, const std::string& wh
 
 TEST_P(KohCases, MatchesWorkedCase) {
   KohNet& k = koh_net;
-  for (const std::string& line : GetParam().lines) {
+  for (const std::string& line : std::get<0>(GetParam()).lines) {
     std::istringstream in(line);
     std::string word;
     in >> word;
@@ -177,8 +183,11 @@ TEST_P(KohCases, MatchesWorkedCase) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Worked, KohCases, testing::ValuesIn(load_cases()),
-                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Worked, KohCases, testing::Combine(testing::ValuesIn(load_cases()), each_kernel_set()),
+                         [](const testing::TestParamInfo<std::tuple<Case, KernelSet>>& info) {
+                           return std::get<0>(info.param).name + "_" +
+                                  kernel_set_label(std::get<1>(info.param));
+                         });
 
 TEST(KohCasesFile, IsThere) { EXPECT_GE(load_cases().size(), 10u); }
 

@@ -45,10 +45,21 @@ std::string header(const char* dot, int row, int col) {
 }
 }  // namespace
 
+// Names longer than their 12-character slots are cut with a final "~",
+// and the title keeps its 80 columns.
+TEST(KohWorkspace, LongNamesInTheTitleAreCutWithAMark) {
+  Workspace w;
+  app.koh_name = "a_kohonen_map_of_the_letters.net";
+  app.dbf_name = "letters_of_the_alphabet.dbf";
+  EXPECT_EQ(w.run({}), -1);
+  EXPECT_EQ(row_text(0), "  Kohonen Learning         Net-A_KOHONEN_M~     Dbf-LETTERS_OF_~" +
+                            std::string(16, ' '));
+}
+
 TEST(KohWorkspace, OpensWithTheThreeLinesColumnsSeparatorAndFramedGrid) {
   Workspace w;
-  set_name(app.koh_name, "letters.net");
-  set_name(app.dbf_name, "letters.dbf");
+  app.koh_name = "letters.net";
+  app.dbf_name = "letters.dbf";
   koh_net.inputs[3].val = 0.25f;
   koh_net.masked[5] = 1;
   cursor_weights()[3] = -1.5f;

@@ -20,12 +20,12 @@ constexpr int kFieldCol = 28, kPathRow = 5, kFileRow = 6;
 constexpr int kListText = 22, kListTop = 9;
 
 struct Picker {
-  char dir[kNameSize] = {};
-  char name[kNameSize] = {};
+  std::string dir;
+  std::string name;
   int result = -1;
   Picker(const std::string& d, const std::string& n) {
-    set_name(dir, d.c_str());
-    set_name(name, n.c_str());
+    dir = d;
+    name = n;
   }
   int run(Scripted& s, const char* ext = "") {
     return s.run([&] { result = file_picker(dir, name, ext, 20, 4, 20, 8); });
@@ -88,7 +88,7 @@ TEST_F(PickerTest, EnterAtOnceListsTheDirectoryAndPicksFromIt) {
   EXPECT_EQ(q.run(again), -2);
   EXPECT_EQ(q.result, 1);
   EXPECT_EQ(std::string(q.dir), d.path());
-  EXPECT_STREQ(q.name, "b.net");
+  EXPECT_EQ(q.name, "b.net");
   EXPECT_EQ(Win_Avail, wins);
   EXPECT_EQ(Fld_Avail, fields);
 }
@@ -99,8 +99,8 @@ TEST_F(PickerTest, AnEmptyPathIsTheCurrentDirectory) {
   s.keys({key::Enter, key::Down, key::Down, key::Enter});
   p.run(s);
   EXPECT_EQ(p.result, 1);
-  EXPECT_STREQ(p.dir, "");
-  EXPECT_STREQ(p.name, "c.net");
+  EXPECT_EQ(p.dir, "");
+  EXPECT_EQ(p.name, "c.net");
 }
 
 TEST_F(PickerTest, NoMatchBeepsAndGoesBackToTheFields) {
@@ -139,7 +139,7 @@ TEST_F(PickerTest, EscInTheListBackToTheFieldsAndEnterReopensWhereItWas) {
   t.keys({key::Enter, key::Down, key::Down, key::Esc, key::Enter, key::Enter});
   q.run(t);
   EXPECT_EQ(q.result, 1);
-  EXPECT_STREQ(q.name, "c.net");
+  EXPECT_EQ(q.name, "c.net");
 }
 
 TEST_F(PickerTest, LeftOrRightInTheListBackToTheFieldsInAFieldCancels) {
@@ -159,7 +159,7 @@ TEST_F(PickerTest, LeftOrRightInTheListBackToTheFieldsInAFieldCancels) {
     EXPECT_EQ(q.run(u), -2);
     EXPECT_EQ(q.result, 0);
     EXPECT_EQ(std::string(q.dir), d.path());
-    EXPECT_STREQ(q.name, "*.*");
+    EXPECT_EQ(q.name, "*.*");
     EXPECT_EQ(Win_Avail, wins);
     EXPECT_EQ(Fld_Avail, fields);
   }
@@ -171,7 +171,7 @@ TEST_F(PickerTest, ANameWithoutExtensionGetsTheDefaultOne) {
   s.keys({key::Enter});
   EXPECT_EQ(p.run(s, ".DBF"), -2);
   EXPECT_EQ(p.result, 1);
-  EXPECT_STREQ(p.name, "iris.DBF");
+  EXPECT_EQ(p.name, "iris.DBF");
   EXPECT_EQ(std::string(p.dir), d.path());
 }
 
@@ -185,7 +185,7 @@ TEST_F(PickerTest, ANameWithoutExtensionFindsTheDefaultOneInLowerCase) {
   s.keys({key::Enter});
   EXPECT_EQ(p.run(s, ".DBF"), -2);
   EXPECT_EQ(p.result, 1);
-  EXPECT_STREQ(p.name, "wine.dbf");
+  EXPECT_EQ(p.name, "wine.dbf");
   EXPECT_FALSE(beeped(s));
 }
 
@@ -213,7 +213,7 @@ TEST_F(PickerTest, APathWithoutItsSlashIsReturnedWithOne) {
   EXPECT_EQ(p.run(s), -2);
   EXPECT_EQ(p.result, 1);
   EXPECT_EQ(std::string(p.dir), d.path());
-  EXPECT_STREQ(p.name, "a.net");
+  EXPECT_EQ(p.name, "a.net");
 }
 
 TEST_F(PickerTest, ThePathFieldShowsWhatWasTyped) {
@@ -233,5 +233,5 @@ TEST_F(PickerTest, AListedFileInADirectoryTypedWithTheNameComesWithIt) {
   p.run(s);
   EXPECT_EQ(p.result, 1);
   EXPECT_EQ(std::string(p.dir), d.path() + "sub/");
-  EXPECT_STREQ(p.name, "deep.net");
+  EXPECT_EQ(p.name, "deep.net");
 }

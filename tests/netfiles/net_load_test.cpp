@@ -176,7 +176,7 @@ TEST(NetFileLoad, OneKindLeavesTheOtherNetAndTheRunTimeFields) {
   koh_net.winner_col = 4;
   koh_net.vector_line = 9;
   app.db_record = 17;
-  set_name(app.net_name, "other.net");
+  app.net_name = "other.net";
   std::string koh_before = koh_file_bytes(koh_net);
   ASSERT_EQ(load_net(net_fixture_path("bep_sample.net").c_str(), 0), 1);
   EXPECT_TRUE(koh_file_bytes(koh_net) == koh_before);
@@ -189,7 +189,7 @@ TEST(NetFileLoad, OneKindLeavesTheOtherNetAndTheRunTimeFields) {
   EXPECT_EQ(koh_net.winner_col, 4);
   EXPECT_EQ(koh_net.vector_line, 9);
   EXPECT_EQ(app.db_record, 17);
-  EXPECT_STREQ(app.net_name, "other.net");
+  EXPECT_EQ(app.net_name, "other.net");
 }
 
 // The grid's storage is 22 x 50: a file that claims more, or no grid at

@@ -25,10 +25,10 @@ struct SaveRun {
   Scripted s;
   TempDir dir;
   SaveRun(const char* name = "*.*") {
-    set_name(app.bep_dir, dir.path().c_str());
-    set_name(app.bep_name, name);
-    set_name(app.koh_dir, dir.path().c_str());
-    set_name(app.koh_name, name);
+    app.bep_dir = dir.path().c_str();
+    app.bep_name = name;
+    app.koh_dir = dir.path().c_str();
+    app.koh_name = name;
   }
   // Down to the File field, the name typed, Enter.
   void name(const std::string& n) {
@@ -77,24 +77,24 @@ TEST(SaveDialog, SavesTheNetAndMakesItsParadigmCurrent) {
   EXPECT_EQ(r.file("first.net").size(), 11994u);
   EXPECT_EQ(app.paradigm, 0);
   EXPECT_EQ(std::string(app.net_dir), r.dir.path());
-  EXPECT_STREQ(app.net_name, "first.net");
+  EXPECT_EQ(app.net_name, "first.net");
   EXPECT_EQ(Win_Avail, 0);
   EXPECT_EQ(Fld_Avail, 0);
   EXPECT_EQ(r.files(), 1);  // nothing left beside it
 
   // Saving the Kohonen net next makes Kohonen current; the main loop's
   // next turn gives the BEP proposal back its wildcard.
-  set_name(app.koh_dir, r.dir.path().c_str());
+  app.koh_dir = r.dir.path().c_str();
   r.name("second.net");
   r.koh();
   sync_save_names();
   EXPECT_TRUE(r.file("second.net") == koh_file_bytes(koh_net));
   EXPECT_EQ(app.paradigm, 1);
-  EXPECT_STREQ(app.net_name, "second.net");
-  EXPECT_STREQ(app.koh_name, "second.net");
+  EXPECT_EQ(app.net_name, "second.net");
+  EXPECT_EQ(app.koh_name, "second.net");
   EXPECT_EQ(std::string(app.koh_dir), r.dir.path());
-  EXPECT_STREQ(app.bep_name, "*.*");
-  EXPECT_STREQ(app.bep_dir, "");
+  EXPECT_EQ(app.bep_name, "*.*");
+  EXPECT_EQ(app.bep_dir, "");
 }
 
 TEST(SaveDialog, LongNamesAreKeptWhole) {
@@ -102,7 +102,7 @@ TEST(SaveDialog, LongNamesAreKeptWhole) {
   r.name("a-long-net-name.net");
   r.bep();
   EXPECT_EQ(r.file("a-long-net-name.net").size(), 11994u);
-  EXPECT_STREQ(app.net_name, "a-long-net-name.net");
+  EXPECT_EQ(app.net_name, "a-long-net-name.net");
 }
 
 TEST(SaveDialog, InvalidFilenameWaitsForAKeyWithoutTakingIt) {
@@ -177,7 +177,7 @@ TEST(SaveDialog, LeftOrRightCancelsLikeEsc) {
     r.s.keys({k});
     EXPECT_EQ(r.bep(), -2);
     EXPECT_EQ(r.files(), 0);
-    EXPECT_STREQ(app.bep_name, "*.*");
+    EXPECT_EQ(app.bep_name, "*.*");
     EXPECT_EQ(app.paradigm, -1);
   }
 }
@@ -213,7 +213,7 @@ TEST(SaveDialog, FailedSaveSaysSoAndChangesNothing) {
     EXPECT_EQ(Win_Avail, 0);
     EXPECT_EQ(app.paradigm, -1);
     EXPECT_EQ(std::string(app.bep_dir), r.dir.path());
-    EXPECT_STREQ(app.bep_name, "*.*");
+    EXPECT_EQ(app.bep_name, "*.*");
     EXPECT_FALSE(std::filesystem::exists(missing));
   }
 }
@@ -223,7 +223,7 @@ TEST(SaveDialog, FailedSaveSaysSoAndChangesNothing) {
 TEST(SaveDialog, FailedOverwriteLeavesTheOldFile) {
   SaveRun r;
   r.dir.write("a.net", "old");
-  set_name(app.net_name, "keep.net");
+  app.net_name = "keep.net";
   r.name("a.net");
   r.s.keys({'y', 'x'});
   rlimit saved;
@@ -239,8 +239,8 @@ TEST(SaveDialog, FailedOverwriteLeavesTheOldFile) {
   EXPECT_EQ(r.file("a.net"), "old");
   EXPECT_EQ(r.files(), 1);
   EXPECT_EQ(app.paradigm, -1);
-  EXPECT_STREQ(app.net_name, "keep.net");
-  EXPECT_STREQ(app.koh_name, "*.*");
+  EXPECT_EQ(app.net_name, "keep.net");
+  EXPECT_EQ(app.koh_name, "*.*");
 }
 
 // File > Save Net > Kohonen from the menus of the running program.
@@ -256,7 +256,47 @@ TEST(SaveDialog, SaveNetFromTheFileMenuNamesTheNetOnTheStatusLine) {
   EXPECT_EQ(file_bytes(dir.path() + "k.net").size(), 2650u);
   EXPECT_EQ(app.paradigm, 1);
   EXPECT_NE(row_text(24).find("Kohonen Net-K.NET "), std::string::npos) << row_text(24);
-  EXPECT_STREQ(app.koh_name, "k.net");
+  EXPECT_EQ(app.koh_name, "k.net");
   EXPECT_EQ(std::string(app.koh_dir), dir.path());
-  EXPECT_STREQ(app.bep_name, "*.*");
+  EXPECT_EQ(app.bep_name, "*.*");
+}
+
+// Started in a directory far deeper than the Path field is wide, the dialog
+// proposes the whole directory, shows its end, and saves there.
+TEST(SaveDialog, InADeepWorkingDirectoryProposesItWholeAndSavesThere) {
+  TempDir d;
+  const std::string deep = d.path() + d.make_deep_dir(d.path().size() + 200);
+  InDir in(deep);
+  const std::string mark(1, static_cast<char>(kFieldMoreMark));
+  {
+    Scripted shown;
+    EXPECT_EQ(app.bep_dir, deep);
+    shown.run([] { save_bep_command(); });
+    EXPECT_EQ(text_at(28, 4, 37), mark + deep.substr(deep.size() - 36));
+    EXPECT_EQ(text_at(28, 5, 4), "*.* ");
+  }
+  Scripted s;
+  const std::string name = std::string(150, 'n') + ".net";
+  s.keys({key::Down});
+  s.type(name);
+  s.keys({key::Enter});
+  EXPECT_EQ(s.run([] { save_bep_command(); }), -2);
+  EXPECT_TRUE(file_bytes(deep + name) == bep_file_bytes(bep_net));
+  EXPECT_EQ(app.paradigm, 0);
+  EXPECT_EQ(app.net_dir, deep);
+  EXPECT_EQ(app.net_name, name);
+}
+
+// At the system's limit the dialog says the file cannot be written; the
+// texts stay whole, nothing is cut into another name.
+TEST(SaveDialog, PathAtTheSystemLimitIsRefusedWithAMessage) {
+  SaveRun r("x.net");
+  const std::string deep = r.dir.path() + r.dir.make_deep_dir(4096 - 5);
+  ASSERT_EQ((deep + "x.net").size(), 4096u);  // PATH_MAX, its terminator included
+  app.bep_dir = deep;
+  r.s.keys({key::Enter});
+  EXPECT_EQ(r.bep(), -1);
+  expect_red_box("  Cannot Write File.  ");
+  EXPECT_EQ(app.bep_dir, deep);
+  EXPECT_EQ(app.paradigm, -1);
 }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "core/app_state.h"
+#include "platform/platform.h"
 #include "support/net_bytes.h"
 #include "support/scripted.h"
 #include "support/temp_dir.h"
@@ -25,9 +28,9 @@ TEST(NetCommandLine, BepNetIsLoadedAndNamedOnTheStatusLine) {
   EXPECT_EQ(s.run_program({dir.path() + "sample.net"}), -1);
   EXPECT_EQ(app.paradigm, 0);
   EXPECT_EQ(std::string(app.net_dir), dir.path());
-  EXPECT_STREQ(app.net_name, "sample.net");
+  EXPECT_EQ(app.net_name, "sample.net");
   EXPECT_NE(row_text(24).find("BEP Net-SAMPLE.NET  "), std::string::npos) << row_text(24);
-  EXPECT_STREQ(app.bep_name, "sample.net");
+  EXPECT_EQ(app.bep_name, "sample.net");
   EXPECT_EQ(clicks(s), 0);
 }
 
@@ -38,35 +41,41 @@ TEST(NetCommandLine, KohonenNetWithoutDirectoryKeepsAnEmptyDirectory) {
   InDir in(dir.path());
   EXPECT_EQ(s.run_program({"koh.net"}), -1);
   EXPECT_EQ(app.paradigm, 1);
-  EXPECT_STREQ(app.net_dir, "");
+  EXPECT_EQ(app.net_dir, "");
   EXPECT_NE(row_text(24).find("Kohonen Net-KOH.NET "), std::string::npos) << row_text(24);
   // The first turn of the main loop gave the names to the Kohonen proposal.
-  EXPECT_STREQ(app.koh_name, "koh.net");
-  EXPECT_STREQ(app.bep_name, "*.*");
+  EXPECT_EQ(app.koh_name, "koh.net");
+  EXPECT_EQ(app.bep_name, "*.*");
 }
 
-// A path whose directory does not fit the 80-byte name texts still loads,
-// but is not stored cut: a cut directory would have the next save write
-// somewhere else. The names keep their proposals.
-TEST(NetCommandLine, ANetPathTooLongToHoldLoadsWithoutNamingAnotherFile) {
+// A net and a table at paths far longer than the screen load and are held
+// whole: the next save proposes the very directory the net came from.
+TEST(NetCommandLine, NetAndTableAtLongPathsAreHeldWhole) {
   Scripted s;
   TempDir dir;
   std::string deep;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 6; ++i) {
     deep += "a_directory_name_of_some_length_" + std::to_string(i) + "/";
     dir.make_dir(deep);
   }
-  dir.write(deep + "sample.net", net_fixture("bep_sample.net"));
-  const std::string path = dir.path() + deep + "sample.net";
-  ASSERT_GT(path.size(), 80u);
-  EXPECT_EQ(s.run_program({path}), -1);
+  const std::string net_name = "a_net_whose_name_is_longer_than_its_slot.net";
+  dir.write(deep + net_name, net_fixture("bep_sample.net"));
+  dir.write(deep + "xor.dbf", file_bytes(std::string(BREVILON_SOURCE_DIR) + "/samples/xor.dbf"));
+  const std::string path = dir.path() + deep;
+  ASSERT_GT(path.size(), 200u);
+  EXPECT_EQ(s.run_program({path + net_name, path + "xor.dbf"}), -1);
   EXPECT_EQ(app.paradigm, 0);
-  EXPECT_STREQ(app.net_name, "*.*");
-  EXPECT_STREQ(app.bep_name, "*.*");
-  char cwd[kNameSize];
-  get_cur_dir(cwd);
-  EXPECT_STREQ(app.net_dir, cwd);
+  EXPECT_EQ(app.net_dir, path);
+  EXPECT_EQ(app.net_name, net_name);
+  EXPECT_EQ(app.bep_dir, path);
+  EXPECT_EQ(app.bep_name, net_name);
+  EXPECT_EQ(app.db_open, 1);
+  EXPECT_EQ(app.dbf_dir, path);
+  EXPECT_EQ(app.dbf_name, "xor.dbf");
+  // The status line's slot shows a cut name with a mark.
+  EXPECT_NE(row_text(24).find("BEP Net-A_NET_WHOSE~  Dbf-XOR.DBF "), std::string::npos) << row_text(24);
   EXPECT_EQ(clicks(s), 0);
+  EXPECT_TRUE(platform::exit_notes().empty());
 }
 
 TEST(NetCommandLine, BadNetFileClicksOnceAndIgnoresTheTable) {
@@ -97,4 +106,52 @@ TEST(NetCommandLineTmux, StatusLineNamesTheNetGivenOnTheCommandLine) {
     t.send_keys({"M-x"});
     EXPECT_EQ(t.wait_exit(), 0);
   }
+}
+
+// A file named on the command line that does not load clicks, and says on
+// standard error, once the program has ended, which file and why.
+TEST(NetCommandLine, AFileThatDoesNotLoadIsNamedOnStandardErrorWithWhy) {
+  TempDir dir;
+  dir.write("sample.net", net_fixture("bep_sample.net"));
+  dir.write("bad.net", "Koh v1.0 and then some");
+  dir.write("notes.dbf", "no table at all, only words");
+  dir.make_dir("nets.net");
+  const std::string too_long = dir.path() + dir.make_deep_dir(4096 - 5) + "x.net";
+  ASSERT_EQ(too_long.size(), 4096u);
+  const std::string net = dir.path() + "sample.net";
+  struct Case {
+    std::vector<std::string> args;
+    std::string note;
+  };
+  const Case cases[] = {
+      {{dir.path() + "none.net"}, dir.path() + "none.net: not found"},
+      {{dir.path() + "bad.net", dir.path() + "none.dbf"}, dir.path() + "bad.net: not a net file"},
+      {{dir.path() + "nets.net"}, dir.path() + "nets.net: a directory, not a file"},
+      {{too_long}, too_long + ": cannot be read: File name too long"},
+      {{net, dir.path() + "none.dbf"}, dir.path() + "none.dbf: not found"},
+      {{net, dir.path() + "none"}, dir.path() + "none.DBF: not found"},
+      {{net, dir.path() + "notes.dbf"}, dir.path() + "notes.dbf: not a dBASE III table"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    Scripted s;
+    EXPECT_EQ(s.run_program(c.args), -1);
+    EXPECT_EQ(clicks(s), 1);
+    EXPECT_EQ(platform::exit_notes(), std::vector<std::string>{"brevilon: " + c.note});
+  }
+}
+
+TEST(NetCommandLineTmux, TheNoteIsWrittenToStandardErrorAfterTheScreen) {
+  REQUIRE_TOOL(tmux_available(), "tmux is not installed");
+  TempDir dir;
+  dir.write("sample.net", net_fixture("bep_sample.net"));
+  const std::string err = dir.path() + "err.txt";
+  TmuxSession t(80, 25, brevilon_command() + " " + shell_quote(dir.path() + "sample.net") + " " +
+                            shell_quote(dir.path() + "none.dbf") + " 2>" + shell_quote(err));
+  ASSERT_TRUE(t.started());
+  EXPECT_TRUE(t.wait_for("BEP Net-SAMPLE.NET")) << t.capture();
+  EXPECT_EQ(file_bytes(err), "");  // nothing while the screen is taken over
+  t.send_keys({"M-x"});
+  EXPECT_EQ(t.wait_exit(), 0);
+  EXPECT_EQ(file_bytes(err), "brevilon: " + dir.path() + "none.dbf: not found\n");
 }

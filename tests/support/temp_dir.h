@@ -2,6 +2,7 @@
 // and a stay in another working directory.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace testing_support {
@@ -18,6 +19,10 @@ class TempDir {
   // Writes bytes into the file name (relative to the directory).
   void write(const std::string& name, const std::string& bytes) const;
   void make_dir(const std::string& name) const;
+  // Makes nested directories (at most 200 characters a name) down to one
+  // whose path, path() included, is exactly length characters with its
+  // final "/"; returns that path relative to path().
+  std::string make_deep_dir(std::size_t length) const;
 
  private:
   std::string path_;

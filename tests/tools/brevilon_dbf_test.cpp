@@ -30,7 +30,8 @@ TEST(BrevilonDbf, ImportThenShowListsFieldNumbersAndRecords) {
   dir.write("xor.csv", kXor);
   const ToolRun imp = dbf_tool({"import", dir.path() + "xor.csv", dir.path() + "xor.dbf", "--date", "20261220"});
   ASSERT_EQ(imp.status, 0) << imp.err;
-  EXPECT_EQ(imp.out, "");
+  EXPECT_EQ(imp.out, dir.path() + "xor.csv: 4 records, 3 fields (3 numeric, 0 logical, 0 text), 0 blank cells -> " +
+                         dir.path() + "xor.dbf\n");
   EXPECT_EQ(imp.err, "");
   const ToolRun show = dbf_tool({"show", dir.path() + "xor.dbf"});
   ASSERT_EQ(show.status, 0) << show.err;
@@ -49,6 +50,7 @@ TEST(BrevilonDbf, ImportThenShowListsFieldNumbersAndRecords) {
                           "     4  1     1     0\n");
 }
 
+// A semicolon delimiter brings decimal commas with it.
 TEST(BrevilonDbf, DelimiterOptionAndTodaysDate) {
   TempDir dir;
   dir.write("t.csv", "a;b\n1,5;x\n");
@@ -63,8 +65,8 @@ TEST(BrevilonDbf, DelimiterOptionAndTodaysDate) {
   EXPECT_EQ(static_cast<uint8_t>(b[2]), local.tm_mon + 1);
   EXPECT_EQ(static_cast<uint8_t>(b[3]), local.tm_mday);
   const ToolRun show = dbf_tool({"show", dir.path() + "t.dbf"});
-  EXPECT_NE(show.out.find("    1  A           C         3    0\n"), std::string::npos) << show.out;
-  EXPECT_NE(show.out.find("     1  1,5  x\n"), std::string::npos) << show.out;
+  EXPECT_NE(show.out.find("    1  A           N         3    1\n"), std::string::npos) << show.out;
+  EXPECT_NE(show.out.find("     1  1.5  x\n"), std::string::npos) << show.out;
 }
 
 struct BadImport {
@@ -164,6 +166,48 @@ TEST(BrevilonDbf, ShowWorksOnAReadOnlyTable) {
   const ToolRun show = dbf_tool({"show", dir.path() + "xor.dbf"});
   EXPECT_EQ(show.status, 0) << show.err;
   EXPECT_NE(show.out.find("     4  1     1     0\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// What the command line says besides writing the table: the notes on
+// standard error, the scaled ranges and the summary on standard output.
+TEST(BrevilonDbf, ImportSaysWhatItDid) {
+  TempDir dir;
+  const std::string csv = std::string(BREVILON_SOURCE_DIR) + "/tests/fixtures/dbase/csv/european.csv";
+  const std::string table = dir.path() + "e.dbf";
+  const ToolRun imp = dbf_tool({"import", csv, table, "--scale", "Sepal.Length", "--scale-to", "-1,1", "--one-hot",
+                                "Species", "--na", "NA,-"});
+  ASSERT_EQ(imp.status, 0) << imp.err;
+  EXPECT_EQ(imp.err, "brevilon-dbf: " + csv +
+                         ": semicolons delimit the cells: commas in numbers are read as decimal points\n"
+                         "brevilon-dbf: " + csv + ": column 4 (Species) is text from line 2: \"setosa\"\n");
+  EXPECT_EQ(imp.out, "scaled column 2 (Sepal.Length): minimum 4.9, maximum 7 -> -1 to 1\n" + csv +
+                         ": 4 records, 7 fields (6 numeric, 0 logical, 1 text), 0 blank cells -> " + table + "\n");
+  const ToolRun stats = dbf_tool({"show", table, "--stats"});
+  ASSERT_EQ(stats.status, 0) << stats.err;
+  EXPECT_EQ(stats.out, table + ": 4 records, 6 number fields\n"
+                               "\n"
+                               "Field  Name             Minimum       Maximum          Mean   Blank\n"
+                               "    1  FIELD1                 1             4           2.5       0\n"
+                               "    2  SEPAL_LENG            -1             1     -0.119048       0\n"
+                               "    3  SEPAL_WIDT             3           3.5          3.25       0\n"
+                               "    5  SETOSA                 0             1           0.5       0\n"
+                               "    6  VERSICOLOR             0             1          0.25       0\n"
+                               "    7  VIRGINICA              0             1          0.25       0\n");
+  const std::string air = std::string(BREVILON_SOURCE_DIR) + "/tests/fixtures/dbase/csv/airquality.csv";
+  ASSERT_EQ(dbf_tool({"import", air, table}).status, 0);
+  const ToolRun blanks = dbf_tool({"show", table, "--stats"});
+  EXPECT_NE(blanks.out.find("    3  SOLAR_R              118           313         192.5       2\n"), std::string::npos)
+      << blanks.out;
+  for (const std::vector<std::string>& bad :
+       {std::vector<std::string>{"import", csv, table, "--scale-to", "1,0"}, {"import", csv, table, "--scale-to", "x"},
+        {"show", table, "--statistics"}}) {
+    const ToolRun r = dbf_tool(bad);
+    EXPECT_EQ(r.status, 2) << bad.back();
+  }
 }
 
 }  // namespace

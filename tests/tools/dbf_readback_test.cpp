@@ -150,3 +150,49 @@ TEST(DbfReadBack, DbfdumpReadsTheSameValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// Exponents, blanks, a logical field and decimal commas, as python3-dbf reads them.
+TEST(DbfReadBack, PythonDbfReadsImportedRFiles) {
+  REQUIRE_TOOL(python_dbf_present(), "python3-dbf is not installed (Debian package python3-dbf); "
+                    "the independent read-back is not checked");
+  TempDir dir;
+  dir.write("dump.py",
+            "import sys, dbf\n"
+            "t = dbf.Table(sys.argv[1])\n"
+            "t.open(dbf.READ_ONLY)\n"
+            "print(' '.join(t.structure()))\n"
+            "for r in t:\n"
+            "    print('|'.join('-' if v is None else repr(v.rstrip() if isinstance(v, str) else v)\n"
+            "                   for v in r))\n");
+  const std::string fixtures = std::string(BREVILON_SOURCE_DIR) + "/tests/fixtures/dbase/csv/";
+  struct Case {
+    const char* csv;
+    const char* dump;
+  };
+  const Case cases[] = {
+      {"r_types.csv",
+       "field1 N(1,0) p_value N(10,8) big N(11,0) am L label C(1)\n"
+       "1|0.0001|25000000000|True|'a'\n"
+       "2|0.0123|-300000|False|'b'\n"
+       "3|-|125|-|'a'\n"
+       "4|5.5e-07|0|True|'c'\n"},
+      {"european.csv",
+       "field1 N(1,0) sepal_leng N(3,1) sepal_widt N(3,1) species C(10)\n"
+       "1|5.1|3.5|'setosa'\n"
+       "2|4.9|3.0|'setosa'\n"
+       "3|7.0|3.2|'versicolor'\n"
+       "4|6.3|3.3|'virginica'\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string table = dir.path() + "t.dbf";
+    const ToolRun imp = run_tool(built_tool("brevilon-dbf"), {"import", fixtures + c.csv, table});
+    ASSERT_EQ(imp.status, 0) << imp.err;
+    const ToolRun r = run_tool(kPythonDbf, {dir.path() + "dump.py", table});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.dump) << c.csv;
+  }
+}
+
+}  // namespace

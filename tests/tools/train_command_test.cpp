@@ -69,6 +69,7 @@ Outcome run_tool(const TempDir& dir, const std::vector<std::string>& args) {
 struct SessionCase {
   std::vector<std::string> args;  // NET, TABLE and OUT are filled in
   std::string start, expected;
+  std::string warning = "";  // about TABLE, on standard error
 };
 
 void PrintTo(const SessionCase& c, std::ostream* os) { *os << c.expected; }
@@ -85,7 +86,7 @@ TEST_P(TrainSessions, SavesWhatTheProgramSavesAfterTheSameSession) {
     args.push_back(a == "NET" ? net : a == "TABLE" ? table : a == "OUT" ? out : a);
   Outcome r = run_tool(dir, args);
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, c.warning.empty() ? "" : "brevilon-train: warning: " + table + ": " + c.warning + "\n");
   EXPECT_TRUE(read_all(out) == read_all(kFixtures + c.expected)) << c.expected;
   EXPECT_TRUE(read_all(net) == net_before);
   EXPECT_TRUE(read_all(table) == table_before);
@@ -96,7 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SessionCase{{"respond", "NET", "OUT"}, "bep_start.net", "bep_respond.net"},
                       SessionCase{{"cycle", "NET", "OUT", "--cycles", "3"}, "bep_start.net", "bep_cycle3.net"},
                       SessionCase{{"batch", "NET", "TABLE", "OUT", "--cycles", "2", "--passes", "2"},
-                                  "bep_start.net", "bep_batch2x2.net"},
+                                  "bep_start.net", "bep_batch2x2.net",
+                                  "target row 2 (field 1, A) lies outside the sigmoid's range 0 to 1 in 1 of 3 "
+                                  "records, the first record 2 with 1.1; the net cannot learn it (brevilon-dbf "
+                                  "import --scale scales a column)"},
                       SessionCase{{"respond", "NET", "OUT"}, "koh_start.net", "koh_respond.net"},
                       SessionCase{{"cycle", "NET", "OUT", "--cycles", "3"}, "koh_start.net", "koh_cycle3.net"},
                       SessionCase{{"batch", "NET", "TABLE", "OUT", "--passes", "2", "--cycles", "2"},
@@ -248,4 +252,57 @@ TEST(TrainCommand, NewNetsAreReproducibleWithASeedAndFitTheirOptions) {
   EXPECT_NE(koh.out.find("Hits over the 3 records"), std::string::npos);
 }
 
+}  // namespace
+
+namespace {
+// A table written by brevilon-dbf from CSV text.
+std::string import_table(const TempDir& dir, const std::string& name, const std::string& csv) {
+  dir.write(name + ".csv", csv);
+  const std::string table = dir.path() + name + ".dbf";
+  const std::string cmd = BREVILON_BINARY_DIR "/brevilon-dbf import '" + dir.path() + name + ".csv' '" + table +
+                          "' >/dev/null 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  return table;
+}
+
+// A batch that could not learn anything is refused before it starts, and OUT
+// is left alone; a target the sigmoid cannot reach gets a warning.
+TEST(TrainCommand, RefusesTablesThatFeedNothingAndWarnsOfUnreachableTargets) {
+  TempDir dir;
+  const std::string xor_net = BREVILON_SOURCE_DIR "/samples/xor.net";
+  const std::string letters = BREVILON_SOURCE_DIR "/samples/letters.net";
+  struct Case {
+    const char* what;
+    std::string net, csv;
+    std::string err;  // after "brevilon-train: TABLE: "
+  };
+  const Case cases[] = {
+      {"text only", xor_net, "a,b,c\nx,y,z\n",
+       "feeds no input row of the net: no unmasked In ID names an N or L field of the table (it has 3 fields, "
+       "0 of them N or L)\n"},
+      {"no target field", xor_net, "x1,x2,t\n0,0,a\n",
+       "feeds no target row of the net: no unmasked Out ID names an N or L field of the table (it has 3 fields, "
+       "2 of them N or L)\n"},
+      {"no records", xor_net, "x1,x2,y\n", "the table has no records to present\n"},
+      {"kohonen, text only", letters, "a\nx\n",
+       "feeds no input line of the net: no unmasked input ID names an N or L field of the table (it has 1 "
+       "fields, 0 of them N or L)\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string table = import_table(dir, "t", c.csv);
+    dir.write("out.net", "keep me");
+    Outcome r = run_tool(dir, {"batch", c.net, table, dir.path() + "out.net"});
+    EXPECT_EQ(r.status, 2) << c.what;
+    EXPECT_EQ(r.err, "brevilon-train: " + table + ": " + c.err) << c.what;
+    EXPECT_EQ(r.out, "") << c.what;
+    EXPECT_EQ(read_all(dir.path() + "out.net"), "keep me") << c.what;
+  }
+  const std::string far = import_table(dir, "far", "x1,x2,y\n0,0,0\n0,1,250\n1,0,-1\n1,1,0\n");
+  Outcome r = run_tool(dir, {"batch", xor_net, far, dir.path() + "out.net", "--passes", "1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "brevilon-train: warning: " + far +
+                       ": target row 0 (field 3, Y) lies outside the sigmoid's range 0 to 1 in 2 of 4 records, "
+                       "the first record 2 with 250; the net cannot learn it (brevilon-dbf import --scale scales "
+                       "a column)\n");
+}
 }  // namespace

@@ -17,9 +17,10 @@ struct Edit {
   uint16_t result = 0;
   int beeps() const { return static_cast<int>(std::count(s.backend.tones.begin(), s.backend.tones.end(), 2000)); }
   // A field of width 8 at (10, 5) holding text, edited until the keys run out.
-  int run(const char* text, std::initializer_list<uint16_t> keys, int pad = 1,
-          const uint16_t* exit_keys = kNoExit) {
+  int run(const std::string& text, std::initializer_list<uint16_t> keys, int pad = 1,
+          const uint16_t* exit_keys = kNoExit, bool grows = false) {
     open_field(10, 5, 8, 0x2F, 0x70, 1, pad, exit_keys);
+    if (grows) let_field_grow(0);
     set_field_text(0, text);
     s.keys(keys);
     return s.run([&] { result = edit_field(0); });
@@ -173,4 +174,55 @@ TEST(FieldEditor, LongTextStaysWithinTheField) {
   put_str(9, 5, "############", 0x1F);
   cancelled.run("abcdefghijkl", {key::Esc});
   EXPECT_EQ(text_at(9, 5, 12), " abcdefghi##");
+}
+
+// A path or file name field takes a text of any length and shows its end,
+// the part nearest the file name, after a mark that more lies to the left.
+TEST(GrowingField, ShowsTheEndOfALongTextAfterAMark) {
+  const std::string mark(1, static_cast<char>(kFieldMoreMark));
+  Edit e;
+  put_str(9, 5, "############", 0x1F);
+  e.run("/home/user/nets/xor.net", {}, 1, kNoExit, true);
+  EXPECT_EQ(text_at(9, 5, 12), " " + mark + "xor.net ##");
+  EXPECT_EQ(e.s.backend.cursor_col, 18);  // after the last character, in the pad
+  Edit typed;
+  typed.run("/home/user/nets/", {key::Backspace, 'z', '/', 'a', 'b', key::Enter}, 1, kNoExit, true);
+  EXPECT_EQ(typed.text(), "/home/user/netsz/ab");
+  EXPECT_EQ(text_at(10, 5, 8), mark + "etsz/ab");
+  EXPECT_EQ(typed.beeps(), 0);
+  Edit replaced;
+  replaced.run(std::string(300, 'd') + "/", {'n', key::Enter}, 1, kNoExit, true);
+  EXPECT_EQ(replaced.text(), "n");
+  EXPECT_EQ(text_at(9, 5, 10), " n        ");
+  Edit cancelled;
+  cancelled.run(std::string(300, 'd') + "/x.net", {key::Backspace, 'y', key::Esc}, 1, kNoExit, true);
+  EXPECT_EQ(cancelled.text(), std::string(300, 'd') + "/x.net");
+  EXPECT_EQ(text_at(10, 5, 8), mark + "d/x.net");
+}
+
+// Backspace walks back through a long text; once it fits, it shows as a
+// fixed field shows it, without the mark.
+TEST(GrowingField, BackspaceBackToAFittingText) {
+  Edit e;
+  e.run("abcdefghij", {key::Backspace, key::Backspace, key::Enter}, 1, kNoExit, true);
+  EXPECT_EQ(e.text(), "abcdefgh");
+  EXPECT_EQ(text_at(9, 5, 10), " abcdefgh ");
+  Edit one_over;
+  one_over.run("abcdefghij", {key::Backspace}, 1, kNoExit, true);
+  EXPECT_EQ(text_at(10, 5, 8), std::string(1, static_cast<char>(kFieldMoreMark)) + "cdefghi");
+}
+
+// Typing goes on past the width up to the longest path the system takes;
+// there it beeps and replaces the last character, as a full fixed field does.
+TEST(GrowingField, TakesTextUpToTheLongestPath) {
+  Edit e;
+  std::string text(kFieldTextMax - 1, 'p');
+  e.run(text, {key::Backspace, 'q', 'r', 's', key::Enter}, 1, kNoExit, true);
+  EXPECT_EQ(e.text(), std::string(kFieldTextMax - 2, 'p') + "qs");
+  EXPECT_EQ(e.text().size(), static_cast<size_t>(kFieldTextMax));
+  EXPECT_EQ(e.beeps(), 1);
+  // The same keys in a fixed field of the same width stop at the width.
+  Edit fixed;
+  fixed.run("12345678", {key::Backspace, 'q', 'r', key::Enter});
+  EXPECT_EQ(fixed.text(), "1234567r");
 }

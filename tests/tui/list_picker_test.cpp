@@ -19,7 +19,7 @@ struct ListFixture {
   std::vector<std::string> texts;
   std::vector<const char*> items;
   int16_t top = 0, cur = 0;
-  char chosen[16] = "untouched";
+  std::string chosen = "untouched";
   int16_t result = -1;
 
   ListFixture() {
@@ -29,7 +29,7 @@ struct ListFixture {
   }
   int16_t pick(int interactive = 1) {
     result = pick_list(kCol, kRow, kRows, &top, &cur, Attr_Normal, Attr_Select, Attr_Current,
-                       interactive, 1, 1, "[ Select ]", chosen, items.data());
+                       interactive, 1, 1, "[ Select ]", &chosen, items.data());
     return result;
   }
 };
@@ -99,7 +99,7 @@ TEST(ListPicker, EnterCopiesTheHighlightedItemOfAScrolledList) {
   EXPECT_EQ(f.result, key::Enter);
   EXPECT_EQ(f.top, 2);
   EXPECT_EQ(f.cur, 13);
-  EXPECT_STREQ(f.chosen, "item13");
+  EXPECT_EQ(f.chosen, "item13");
   EXPECT_TRUE(attr_run(kLeft, kTop + 11, 12, Attr_Current));
   // The window is left for the caller to close.
   EXPECT_EQ(Win_Avail, before + 1);
@@ -116,7 +116,7 @@ TEST(ListPicker, EndingKeysReturnTheirCodes) {
     EXPECT_EQ(s.run([&] { f.pick(); }), -2);
     EXPECT_EQ(static_cast<uint16_t>(f.result), k);
     EXPECT_EQ(f.cur, 2);
-    EXPECT_STREQ(f.chosen, "untouched");
+    EXPECT_EQ(f.chosen, "untouched");
     EXPECT_TRUE(attr_run(kLeft, kTop + 2, 12, Attr_Current));
   }
 }
@@ -127,7 +127,7 @@ TEST(ListPicker, OtherKeysAreIgnored) {
   s.keys({'x', key::Home, key::F2, key::Down, key::Enter});
   s.run([&] { f.pick(); });
   EXPECT_EQ(f.result, key::Enter);
-  EXPECT_STREQ(f.chosen, "item01");
+  EXPECT_EQ(f.chosen, "item01");
 }
 
 TEST(ListPicker, WithoutInteractionPaintsAndReturnsTheIndex) {

@@ -12,11 +12,9 @@ using namespace testing_support;
 
 namespace {
 std::vector<std::string> listed(const std::string& pattern) {
-  static FileTable table;
-  list_files(pattern.c_str(), table);
-  std::vector<std::string> names;
-  for (int i = 0; i < kListEntries && table[i][0] != '\0'; ++i) names.emplace_back(table[i].data());
-  return names;
+  FileTable table;
+  list_files(pattern, table);
+  return table;
 }
 }  // namespace
 
@@ -53,17 +51,20 @@ TEST(ListFiles, RegularFilesOnlySortedAndWhole) {
   EXPECT_EQ(listed("b*"), (std::vector<std::string>{"beta.net"}));
 }
 
-TEST(ListFiles, KeepsTheFirst99SortedAndLeavesOutNamesTooLongToShow) {
+// Names are listed whole, however long: one longer than the File field
+// is still the name of a file that may be picked.
+TEST(ListFiles, KeepsTheFirst99SortedAndNamesOfAnyLength) {
   Scripted s;
   TempDir d;
   for (int i = 150; i > 0; --i) d.write("f" + std::to_string(1000 + i) + ".dbf", "");
-  d.write(std::string(kListNameLen - 4, 'a') + ".dbf", "");
-  d.write(std::string(kListNameLen - 3, 'a') + ".dbf", "");
+  for (size_t n : {33u, 34u, 251u}) d.write(std::string(n, 'a') + ".dbf", "");
   auto names = listed(d.path() + "*.dbf");
   ASSERT_EQ(names.size(), 99u);
-  EXPECT_EQ(names[0], std::string(kListNameLen - 4, 'a') + ".dbf");
-  EXPECT_EQ(names[1], "f1001.dbf");
-  EXPECT_EQ(names[98], "f1098.dbf");
+  EXPECT_EQ(names[0], std::string(33, 'a') + ".dbf");
+  EXPECT_EQ(names[1], std::string(34, 'a') + ".dbf");
+  EXPECT_EQ(names[2], std::string(251, 'a') + ".dbf");
+  EXPECT_EQ(names[3], "f1001.dbf");
+  EXPECT_EQ(names[98], "f1096.dbf");
 }
 
 TEST(Utilities, FileExistsAndTheCurrentDirectory) {
@@ -74,15 +75,12 @@ TEST(Utilities, FileExistsAndTheCurrentDirectory) {
   EXPECT_EQ(file_exists((d.path() + "net.bep").c_str()), 1);
   EXPECT_EQ(file_exists((d.path() + "nope").c_str()), 0);
   EXPECT_EQ(file_exists((d.path() + "nets").c_str()), 0);
-  char dir[80];
   {
     InDir in(d.path() + "nets");
-    get_cur_dir(dir);
-    EXPECT_EQ(std::string(dir), d.path() + "nets/");
+    EXPECT_EQ(get_cur_dir(), d.path() + "nets/");
   }
   InDir root("/");
-  get_cur_dir(dir);
-  EXPECT_STREQ(dir, "/");
+  EXPECT_EQ(get_cur_dir(), "/");
 }
 
 TEST(Utilities, UpperTextAndSkipBlanks) {

@@ -20,6 +20,7 @@
 #include "shell/session.h"
 #include "tools/brevilon-train/train_args.h"
 #include "tui/screen.h"
+#include "tui/utilities.h"
 
 namespace {
 platform::ScriptBackend headless;
@@ -27,17 +28,18 @@ platform::ScriptBackend headless;
 // The reader's status for a table that did not open, in words.
 std::string table_status(const std::string& path) {
   DbfTable table;
-  std::string name = path;
-  if (name.find('.') == std::string::npos) name += ".DBF";
-  if (name.size() >= sizeof table.path) return "its path is too long";
-  std::memcpy(table.path, name.c_str(), name.size() + 1);
+  table.path = table_path_for(path);
   int16_t status = dbf_open(table);
   if (status == kDbfOk) {
     dbf_close(table);
     return "it cannot be opened";
   }
   switch (status) {
-    case kDbfCannotOpen: return "it cannot be opened for reading (missing, unreadable or a directory)";
+    case kDbfCannotOpen: {
+      const std::string why = why_unreadable(table.path);
+      if (!why.empty()) return table.path + ": " + why;
+      return "it cannot be opened for reading (missing, unreadable or a directory)";
+    }
     case kDbfNotTable: return "it is not a dBASE III table";
     case kDbfNoMemory: return "there is no memory for its fields or its record";
     default: return "the reader gives status " + std::to_string(status);

@@ -6,7 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "bep/bep_lanes.h"
+#include "kernels/bep_kernels.h"
+#include "support/kernel_sets.h"
 
 namespace {
 // Floats of every kind: ordinary, tiny and subnormal, huge, zeros of both
@@ -39,17 +40,13 @@ bool same(float a, float b) {
   return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
 }
 
-class BepLanes : public testing::TestWithParam<bool> {
- protected:
-  void SetUp() override {
-    if (!lane_use_widest(GetParam()) && GetParam()) GTEST_SKIP() << "no wider kernels here";
-  }
-  void TearDown() override { lane_use_default(); }
-};
+constexpr int kBepRows = kKernelRows;
 
-INSTANTIATE_TEST_SUITE_P(Kernels, BepLanes, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& i) {
-                           return std::string(i.param ? "Widest" : "Baseline");
+using BepLanes = OnEachKernelSet;
+
+INSTANTIATE_TEST_SUITE_P(Kernels, BepLanes, each_kernel_set(),
+                         [](const testing::TestParamInfo<KernelSet>& i) {
+                           return kernel_set_label(i.param);
                          });
 }  // namespace
 
@@ -86,20 +83,18 @@ TEST_P(BepLanes, SumsAcrossPesAreThoseOfOnePeAfterAnother) {
       for (auto& x : w[i]) x = v.any();
       w_ptr[i] = w[i];
     }
-    int8_t order[kBepRows];
-    float coef[kBepRows];
-    int count = 0;
-    for (int j = 0; j < kBepRows; ++j)
-      if (v.next() % 4) {
-        order[count] = static_cast<int8_t>(j);
-        coef[count++] = v.any();
-      }
+    uint8_t on[kBepRows];
+    float x[kBepRows];
+    for (int j = 0; j < kBepRows; ++j) {
+      on[j] = round % 3 == 0 || v.next() % 4 ? 1 : 0;
+      x[j] = v.any();
+    }
     LaneRow sums{}, plain{};
     for (int i = 0; i < kBepRows; ++i) sums[i] = plain[i] = (v.next() % 4) ? 0.0f : v.any();
-    lane_sums_across(w_ptr, order, coef, count, sums);
+    lane_sums_across(w_ptr, on, x, sums);
     for (int i = 0; i < kBepRows; ++i) {
-      for (int t = 0; t < count; ++t)
-        plain[i] = static_cast<float>(plain[i] + static_cast<double>(w[i][order[t]]) * coef[t]);
+      for (int j = 0; j < kBepRows; ++j)
+        if (on[j]) plain[i] = static_cast<float>(plain[i] + static_cast<double>(w[i][j]) * x[j]);
       ASSERT_TRUE(same(sums[i], plain[i])) << "round " << round << " lane " << i;
     }
   }
@@ -112,16 +107,18 @@ TEST_P(BepLanes, UpdatesAreThoseOfOneWeightAfterAnother) {
     float* row_ptr[kBepRows];
     double coef[kBepRows];
     int count = static_cast<int>(v.next() % (kBepRows + 1));
-    LaneRow x{};
-    std::array<int32_t, kLaneRows> keep{};
+    // The lanes are sources (floats) or error terms times the rate (doubles).
+    LaneCoef x{};
+    LaneKeep keep{};
+    const bool double_lanes = round % 2 == 1;
     for (int j = 0; j < kBepRows; ++j) {
-      x[j] = v.any();
+      x[j] = double_lanes ? static_cast<double>(v.any()) * v.any() : v.any();
       keep[j] = (v.next() % 5 == 0) ? -1 : 0;
     }
     for (int t = 0; t < count; ++t) {
       for (int j = 0; j < kBepRows; ++j) plain[t][j] = rows[t][j] = v.any();
       row_ptr[t] = rows[t];
-      coef[t] = static_cast<double>(v.any()) * v.any();
+      coef[t] = double_lanes ? v.any() : static_cast<double>(v.any()) * v.any();
     }
     lane_update(row_ptr, coef, count, x, keep);
     for (int t = 0; t < count; ++t)
@@ -130,22 +127,5 @@ TEST_P(BepLanes, UpdatesAreThoseOfOneWeightAfterAnother) {
         ASSERT_TRUE(same(rows[t][j], plain[t][j]))
             << "round " << round << " row " << t << " weight " << j;
       }
-  }
-}
-
-TEST(BepLanesTranspose, TurnsRowsIntoColumnsWithZeroPadding) {
-  float rows[kBepRows][kBepRows];
-  const float* row_ptr[kBepRows];
-  for (int i = 0; i < kBepRows; ++i) {
-    for (int j = 0; j < kBepRows; ++j) rows[i][j] = static_cast<float>(100 * i + j);
-    row_ptr[i] = rows[i];
-  }
-  std::array<LaneRow, kBepRows> cols;
-  for (auto& c : cols) c.fill(-1.0f);
-  lane_transpose(row_ptr, cols);
-  for (int j = 0; j < kBepRows; ++j) {
-    for (int i = 0; i < kBepRows; ++i) EXPECT_EQ(cols[j][i], rows[i][j]);
-    EXPECT_EQ(cols[j][kBepRows], 0.0f);
-    EXPECT_EQ(cols[j][kBepRows + 1], 0.0f);
   }
 }

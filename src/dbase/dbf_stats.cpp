@@ -1,0 +1,81 @@
+#include "dbase/dbf_stats.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "dbase/dbf_reader.h"
+
+namespace {
+struct FieldStats {
+  int field;  // 1-based
+  double min = 0, max = 0, sum = 0;
+  long long values = 0, blanks = 0;
+};
+
+// The number a field holds; false for a blank field or one that holds
+// anything but one decimal number.
+bool field_number(const char* text, double& v) {
+  while (*text == ' ') ++text;
+  if (*text == '\0') return false;
+  char* end = nullptr;
+  v = std::strtod(text, &end);
+  while (*end == ' ') ++end;
+  return *end == '\0' && end != text;
+}
+
+std::string number_text(double v) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.6g", v);
+  return buf;
+}
+}  // namespace
+
+bool dbf_show_stats(const std::string& path, std::string& out, std::string& error) {
+  std::FILE* stream = std::fopen(path.c_str(), "rbe");
+  if (stream == nullptr) {
+    error = std::string("cannot open: ") + std::strerror(errno);
+    return false;
+  }
+  DbfTable table;
+  if (dbf_open_stream(table, stream) != kDbfOk) {
+    error = "not a dBASE III table";
+    return false;
+  }
+  std::vector<FieldStats> stats;
+  for (int i = 1; i <= table.nfields; ++i)
+    if (table.fields[i - 1].type == 'N') stats.push_back({i});
+  std::vector<char> text(256);
+  const uint32_t records = table.hdr.records;
+  for (uint32_t r = 1; r <= records; ++r) {
+    if (dbf_read_record(table, r) != kDbfOk) break;
+    for (FieldStats& s : stats) {
+      dbf_get_field(table, s.field, text.data());
+      double v;
+      if (!field_number(text.data(), v)) {
+        ++s.blanks;
+        continue;
+      }
+      if (s.values == 0 || v < s.min) s.min = v;
+      if (s.values == 0 || v > s.max) s.max = v;
+      s.sum += v;
+      ++s.values;
+    }
+  }
+  out = path + ": " + std::to_string(records) + " records, " + std::to_string(stats.size()) + " number fields\n";
+  out += "\nField  Name             Minimum       Maximum          Mean   Blank\n";
+  char line[160];
+  for (const FieldStats& s : stats) {
+    const std::string none = "-";
+    const bool any = s.values > 0;
+    std::snprintf(line, sizeof line, "%5d  %-10s  %12s  %12s  %12s  %6lld\n", s.field,
+                  table.fields[s.field - 1].name.data(), any ? number_text(s.min).c_str() : none.c_str(),
+                  any ? number_text(s.max).c_str() : none.c_str(),
+                  any ? number_text(s.sum / static_cast<double>(s.values)).c_str() : none.c_str(), s.blanks);
+    out += line;
+  }
+  dbf_close(table);
+  return true;
+}

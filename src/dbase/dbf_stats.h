@@ -1,0 +1,9 @@
+// The figures of a table's number fields a user checks before training:
+// minimum, maximum, mean and how many records leave the field blank.
+#pragma once
+
+#include <string>
+
+// Reads the table at path a record at a time and writes the listing into
+// out. False, with a reason, when it cannot be read or is not a table.
+bool dbf_show_stats(const std::string& path, std::string& out, std::string& error);

@@ -1,0 +1,297 @@
+#include "kernels/koh_kernels.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace {
+
+constexpr int kLines = kKernelRows;
+
+// ---- The plain loops, the reference of every kernel.
+
+template <bool Squares>
+float sum_plain(const float* w, const KohLines& lines) {
+  float s = 0.0f;
+  for (int k = 0; k < kLines; ++k) {
+    if (!lines.on[k]) continue;
+    const double v = w[k];
+    s = static_cast<float>(s + v * (Squares ? v : lines.x[k]));
+  }
+  return s;
+}
+
+template <bool Squares>
+void sums_plain(const float* const* blocks, int n, const KohLines& lines, float* out) {
+  for (int i = 0; i < n; ++i) out[i] = sum_plain<Squares>(blocks[i], lines);
+}
+
+int first_max_plain(const float* v, int n) {
+  float best = 0.0f;
+  int at = -1;
+  for (int i = 0; i < n; ++i)
+    if (v[i] > best) {
+      best = v[i];
+      at = i;
+    }
+  return at;
+}
+
+void move_plain(float* w, const KohLines& lines, double rate) {
+  for (int k = 0; k < kLines; ++k) {
+    if (!lines.on[k]) continue;
+    const double wk = w[k];
+    w[k] = static_cast<float>(wk + rate * (lines.x[k] - wk));
+  }
+}
+
+#if defined(__x86_64__)
+
+const float kZeroBlock[kLines] = {};
+
+// Lines first..first+3 of four blocks, turned so that t[i] holds line
+// first + i of each; at the end of a block only two lines are left.
+[[gnu::always_inline]] inline void turn(const float* const* w, int first, __m128* t) {
+  if (first + 4 <= kLines) {
+    t[0] = _mm_loadu_ps(w[0] + first);
+    t[1] = _mm_loadu_ps(w[1] + first);
+    t[2] = _mm_loadu_ps(w[2] + first);
+    t[3] = _mm_loadu_ps(w[3] + first);
+  } else {
+    for (int j = 0; j < 4; ++j)
+      t[j] = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w[j] + first)));
+  }
+  _MM_TRANSPOSE4_PS(t[0], t[1], t[2], t[3]);
+}
+
+// ---- SSE2: 16 PEs side by side, two lanes of doubles per register.
+
+[[gnu::always_inline]] inline __m128d add_sse(__m128d s, __m128 t, __m128d x, bool squares) {
+  const __m128d v = _mm_cvtps_pd(t);
+  return _mm_cvtps_pd(_mm_cvtpd_ps(_mm_add_pd(s, _mm_mul_pd(v, squares ? v : x))));
+}
+
+template <bool Squares>
+void side_by_side_sse(const float* const* w, const KohLines& lines, float* out) {
+  __m128d s[8];
+  for (auto& h : s) h = _mm_setzero_pd();
+  for (int first = 0; first < kLines; first += 4) {
+    __m128 t[4][4];
+    for (int g = 0; g < 4; ++g) turn(w + 4 * g, first, t[g]);
+    const int count = first + 4 <= kLines ? 4 : kLines - first;
+    for (int i = 0; i < count; ++i) {
+      if (!lines.on[first + i]) continue;
+      const __m128d x = _mm_set1_pd(lines.x[first + i]);
+      for (int g = 0; g < 4; ++g) {
+        s[2 * g] = add_sse(s[2 * g], t[g][i], x, Squares);
+        s[2 * g + 1] = add_sse(s[2 * g + 1], _mm_movehl_ps(t[g][i], t[g][i]), x, Squares);
+      }
+    }
+  }
+  for (int g = 0; g < 4; ++g)
+    _mm_storeu_ps(out + 4 * g, _mm_movelh_ps(_mm_cvtpd_ps(s[2 * g]), _mm_cvtpd_ps(s[2 * g + 1])));
+}
+
+// ---- AVX2: 16 PEs side by side, four vectors of four. Each line steps all
+// four sums before the next line, so that their conversions overlap; the
+// product is a separate multiplication, off the chain of additions.
+
+#define KOH_WIDE __attribute__((target("avx2")))
+
+KOH_WIDE [[gnu::always_inline]] inline __m256d add_avx(__m256d s, __m128 t, __m256d x) {
+  const __m256d v = _mm256_cvtps_pd(t);
+  return _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_add_pd(s, _mm256_mul_pd(v, x))));
+}
+
+KOH_WIDE [[gnu::always_inline]] inline __m256d add_square_avx(__m256d s, __m128 t) {
+  const __m256d v = _mm256_cvtps_pd(t);
+  return _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_add_pd(s, _mm256_mul_pd(v, v))));
+}
+
+constexpr int kWideSide = 16;
+
+template <bool Squares>
+KOH_WIDE void side_by_side_avx(const float* const* w, const KohLines& lines, float* out) {
+  __m256d s0 = _mm256_setzero_pd(), s1 = s0, s2 = s0, s3 = s0;
+  for (int first = 0; first < kLines; first += 4) {
+    __m128 t0[4], t1[4], t2[4], t3[4];
+    turn(w, first, t0);
+    turn(w + 4, first, t1);
+    turn(w + 8, first, t2);
+    turn(w + 12, first, t3);
+    const int count = first + 4 <= kLines ? 4 : kLines - first;
+    for (int i = 0; i < count; ++i) {
+      if (!lines.on[first + i]) continue;
+      if constexpr (Squares) {
+        s0 = add_square_avx(s0, t0[i]);
+        s1 = add_square_avx(s1, t1[i]);
+        s2 = add_square_avx(s2, t2[i]);
+        s3 = add_square_avx(s3, t3[i]);
+      } else {
+        const __m256d x = _mm256_set1_pd(lines.x[first + i]);
+        s0 = add_avx(s0, t0[i], x);
+        s1 = add_avx(s1, t1[i], x);
+        s2 = add_avx(s2, t2[i], x);
+        s3 = add_avx(s3, t3[i], x);
+      }
+    }
+  }
+  _mm_storeu_ps(out, _mm256_cvtpd_ps(s0));
+  _mm_storeu_ps(out + 4, _mm256_cvtpd_ps(s1));
+  _mm_storeu_ps(out + 8, _mm256_cvtpd_ps(s2));
+  _mm_storeu_ps(out + 12, _mm256_cvtpd_ps(s3));
+}
+
+// Whole groups of side PEs, then the last few in company of zero blocks.
+template <int Side, typename Fn>
+void in_groups(const float* const* blocks, int n, const KohLines& lines, float* out, Fn side) {
+  int i = 0;
+  for (; i + Side <= n; i += Side) side(blocks + i, lines, out + i);
+  if (i == n) return;
+  const float* w[Side];
+  float s[Side];
+  for (int j = 0; j < Side; ++j) w[j] = i + j < n ? blocks[i + j] : kZeroBlock;
+  side(w, lines, s);
+  for (int j = 0; i + j < n; ++j) out[i + j] = s[j];
+}
+
+template <bool Squares>
+void sums_x86(const float* const* blocks, int n, const KohLines& lines, float* out) {
+  if (n == 1) {  // a single PE gains nothing from company
+    out[0] = sum_plain<Squares>(blocks[0], lines);
+    return;
+  }
+  if (kernel_set() == KernelSet::avx2)
+    in_groups<kWideSide>(blocks, n, lines, out, side_by_side_avx<Squares>);
+  else
+    in_groups<16>(blocks, n, lines, out, side_by_side_sse<Squares>);
+}
+
+// The largest value above 0.0 (the maximum instruction keeps its second
+// operand when the first is a NaN), then the first place that holds it.
+int first_max_sse2(const float* v, int n) {
+  __m128 best4 = _mm_setzero_ps();
+  int i = 0;
+  for (; i + 4 <= n; i += 4) best4 = _mm_max_ps(_mm_loadu_ps(v + i), best4);
+  float lanes[4];
+  _mm_storeu_ps(lanes, best4);
+  float best = 0.0f;
+  for (float b : lanes)
+    if (b > best) best = b;
+  for (; i < n; ++i)
+    if (v[i] > best) best = v[i];
+  if (!(best > 0.0f)) return -1;
+  const __m128 b4 = _mm_set1_ps(best);
+  for (i = 0; i + 4 <= n; i += 4) {
+    const int hit = _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(v + i), b4));
+    if (hit != 0) return i + __builtin_ctz(static_cast<unsigned>(hit));
+  }
+  for (; i < n; ++i)
+    if (v[i] == best) return i;
+  return -1;
+}
+
+KOH_WIDE int first_max_avx2(const float* v, int n) {
+  __m256 best8 = _mm256_setzero_ps();
+  int i = 0;
+  for (; i + 8 <= n; i += 8) best8 = _mm256_max_ps(_mm256_loadu_ps(v + i), best8);
+  float lanes[8];
+  _mm256_storeu_ps(lanes, best8);
+  float best = 0.0f;
+  for (float b : lanes)
+    if (b > best) best = b;
+  for (; i < n; ++i)
+    if (v[i] > best) best = v[i];
+  if (!(best > 0.0f)) return -1;
+  const __m256 b8 = _mm256_set1_ps(best);
+  for (i = 0; i + 8 <= n; i += 8) {
+    const int hit = _mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(v + i), b8, _CMP_EQ_OQ));
+    if (hit != 0) return i + __builtin_ctz(static_cast<unsigned>(hit));
+  }
+  for (; i < n; ++i)
+    if (v[i] == best) return i;
+  return -1;
+}
+
+// Four lines at a time, each lane the same expression as alone; no fused
+// multiply-add, since rate * (x - w) is rounded before the addition.
+void move_sse2(float* w, const KohLines& lines, double rate) {
+  const __m128d r = _mm_set1_pd(rate);
+  int k = 0;
+  for (; k + 4 <= kLines; k += 4) {
+    const __m128 w4 = _mm_loadu_ps(w + k);
+    const __m128d lo = _mm_cvtps_pd(w4);
+    const __m128d hi = _mm_cvtps_pd(_mm_movehl_ps(w4, w4));
+    const __m128d new_lo = _mm_add_pd(lo, _mm_mul_pd(r, _mm_sub_pd(_mm_loadu_pd(&lines.x[k]), lo)));
+    const __m128d new_hi =
+        _mm_add_pd(hi, _mm_mul_pd(r, _mm_sub_pd(_mm_loadu_pd(&lines.x[k + 2]), hi)));
+    _mm_storeu_ps(w + k, _mm_movelh_ps(_mm_cvtpd_ps(new_lo), _mm_cvtpd_ps(new_hi)));
+  }
+  for (; k < kLines; ++k) {
+    const double wk = w[k];
+    w[k] = static_cast<float>(wk + rate * (lines.x[k] - wk));
+  }
+}
+
+KOH_WIDE void move_avx2(float* const* blocks, const double* rates, int n, const KohLines& lines) {
+  __m256d x[kLines / 4];
+  for (int q = 0; q < kLines / 4; ++q) x[q] = _mm256_loadu_pd(&lines.x[4 * q]);
+  const __m128d x_tail = _mm_loadu_pd(&lines.x[kLines - 2]);
+  for (int b = 0; b < n; ++b) {
+    float* w = blocks[b];
+    const __m256d r = _mm256_set1_pd(rates[b]);
+    for (int q = 0; q < kLines / 4; ++q) {
+      const __m256d wd = _mm256_cvtps_pd(_mm_loadu_ps(w + 4 * q));
+      const __m256d moved = _mm256_add_pd(wd, _mm256_mul_pd(r, _mm256_sub_pd(x[q], wd)));
+      _mm_storeu_ps(w + 4 * q, _mm256_cvtpd_ps(moved));
+    }
+    float* tail = w + kLines - 2;
+    const __m128d wd =
+        _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tail))));
+    const __m128d moved = _mm_add_pd(wd, _mm_mul_pd(_mm256_castpd256_pd128(r), _mm_sub_pd(x_tail, wd)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(tail), _mm_castps_si128(_mm_cvtpd_ps(moved)));
+  }
+}
+
+#endif
+
+}  // namespace
+
+void koh_sum_products(float* const* blocks, int n, const KohLines& lines, float* out) {
+#if defined(__x86_64__)
+  if (kernel_set() != KernelSet::portable) return sums_x86<false>(blocks, n, lines, out);
+#endif
+  sums_plain<false>(blocks, n, lines, out);
+}
+
+void koh_sum_squares(float* const* blocks, int n, const KohLines& lines, float* out) {
+#if defined(__x86_64__)
+  if (kernel_set() != KernelSet::portable) return sums_x86<true>(blocks, n, lines, out);
+#endif
+  sums_plain<true>(blocks, n, lines, out);
+}
+
+int koh_first_max(const float* v, int n) {
+#if defined(__x86_64__)
+  switch (kernel_set()) {
+    case KernelSet::avx2: return first_max_avx2(v, n);
+    case KernelSet::sse2: return first_max_sse2(v, n);
+    case KernelSet::portable: break;
+  }
+#endif
+  return first_max_plain(v, n);
+}
+
+void koh_move_weights(float* w, const KohLines& lines, double rate) {
+#if defined(__x86_64__)
+  if (lines.none_masked && kernel_set() != KernelSet::portable) return move_sse2(w, lines, rate);
+#endif
+  move_plain(w, lines, rate);
+}
+
+void koh_move_blocks(float* const* blocks, const double* rates, int n, const KohLines& lines) {
+#if defined(__x86_64__)
+  if (lines.none_masked && kernel_set() == KernelSet::avx2) return move_avx2(blocks, rates, n, lines);
+#endif
+  for (int b = 0; b < n; ++b) koh_move_weights(blocks[b], lines, rates[b]);
+}

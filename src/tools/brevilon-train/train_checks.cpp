@@ -1,0 +1,94 @@
+#include "tools/brevilon-train/train_checks.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "bep/bep_net.h"
+#include "core/app_state.h"
+#include "dbase/dbf_reader.h"
+#include "dbase/field_assignment.h"
+#include "dbase/training_db.h"
+#include "kohonen/koh_net.h"
+#include "tools/brevilon-train/train_args.h"
+
+namespace {
+constexpr int kInCol = 1;
+constexpr int kOutCol = 11;
+
+// The rows of a row set the table feeds by the assignment rule.
+std::vector<int> fed_rows(const DbfTable& table, bool koh, int col) {
+  std::vector<int> rows;
+  char text[kFieldTextSize];
+  for (int i = 0; i < kBepRows; ++i) {
+    const bool masked = koh ? koh_net.masked[i] != 0 : bep_net.cell_mask[i][col] != 0;
+    if (masked) continue;
+    const int n = field_number(koh ? field_text(koh_net.inputs[i].id) : field_text(bep_net.cell_text[i][col]));
+    if (usable_field(table, n, text) != 0) rows.push_back(i);
+  }
+  return rows;
+}
+
+std::string fields_said(const DbfTable& table) {
+  int usable = 0;
+  for (int i = 0; i < table.nfields; ++i) usable += table.fields[i].type == 'N' || table.fields[i].type == 'L';
+  return "it has " + std::to_string(table.nfields) + " fields, " + std::to_string(usable) + " of them N or L";
+}
+
+struct Range {
+  float lo, hi;
+};
+
+Range sigmoid_range() {
+  switch (bep_net.sig_range) {
+    case 1: return {-1.0f, 1.0f};
+    case 2: return {-0.5f, 0.5f};
+    default: return {0.0f, 1.0f};
+  }
+}
+}  // namespace
+
+void check_table_feeds(Paradigm paradigm, const std::string& table_path, bool targets_wanted) {
+  const DbfTable& table = *app.db_table;
+  if (table.hdr.records == 0) throw BadInput(table_path + ": the table has no records to present");
+  const bool koh = paradigm == Paradigm::Koh;
+  if (fed_rows(table, koh, kInCol).empty())
+    throw BadInput(table_path + ": feeds no input " + (koh ? "line" : "row") + " of the net: no unmasked " +
+                   (koh ? "input ID" : "In ID") + " names an N or L field of the table (" + fields_said(table) + ")");
+  if (!koh && targets_wanted && fed_rows(table, false, kOutCol).empty())
+    throw BadInput(table_path + ": feeds no target row of the net: no unmasked Out ID names an N or L field of the table (" +
+                   fields_said(table) + ")");
+}
+
+void warn_targets_out_of_range(const std::string& table_path) {
+  DbfTable& table = *app.db_table;
+  const std::vector<int> rows = fed_rows(table, false, kOutCol);
+  const Range range = sigmoid_range();
+  struct Outside {
+    uint32_t first = 0;
+    float value = 0.0f;
+    uint32_t count = 0;
+  };
+  std::vector<Outside> outside(rows.size());
+  char text[kFieldTextSize];
+  for (uint32_t r = 1; r <= table.hdr.records; ++r) {
+    if (dbf_read_record(table, r) != kDbfOk) break;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      const int n = field_number(field_text(bep_net.cell_text[rows[k]][kOutCol]));
+      usable_field(table, n, text);
+      const float v = field_value(text);
+      if (v >= range.lo && v <= range.hi) continue;
+      if (outside[k].count++ == 0) outside[k].first = r, outside[k].value = v;
+    }
+  }
+  db_read_current_record();  // the buffer back to the current record
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    if (outside[k].count == 0) continue;
+    const int n = field_number(field_text(bep_net.cell_text[rows[k]][kOutCol]));
+    std::fprintf(stderr,
+                 "brevilon-train: warning: %s: target row %d (field %d, %s) lies outside the sigmoid's range "
+                 "%g to %g in %u of %u records, the first record %u with %g; the net cannot learn it "
+                 "(brevilon-dbf import --scale scales a column)\n",
+                 table_path.c_str(), rows[k], n, table.fields[n - 1].name.data(), range.lo, range.hi,
+                 outside[k].count, table.hdr.records, outside[k].first, outside[k].value);
+  }
+}

@@ -1,0 +1,55 @@
+#include "tools/brevilon-train/train_json.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "core/replace_file.h"
+#include "netfiles/net_json.h"
+#include "netfiles/net_layout.h"
+#include "tools/brevilon-train/train_args.h"
+#include "tools/brevilon-train/train_files.h"
+
+namespace {
+// A JSON net of the largest grid is under a megabyte; far more is no net.
+constexpr std::size_t kMaxJsonSize = 64u << 20;
+
+std::string read_file(const std::string& path, std::size_t limit) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) throw BadInput(path + ": cannot be read: " + std::strerror(errno));
+  std::string bytes;
+  char buf[65536];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && bytes.size() <= limit) bytes.append(buf, n);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) throw BadInput(path + ": cannot be read");
+  if (bytes.size() > limit) throw BadInput(path + ": is larger than any net (" + std::to_string(limit) + " bytes)");
+  return bytes;
+}
+}  // namespace
+
+void export_net(const std::string& net_path, const std::string& format) {
+  if (format != "json" && format != "csv") throw BadInput("--format is json or csv, not \"" + format + "\"");
+  load_net_file(net_path);  // refuses what the program does not load, in its words
+  const std::string bytes = read_file(net_path, kMaxNetFileSize);
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  std::string text, error;
+  const bool ok = format == "json" ? net_file_to_json(data, bytes.size(), text, error)
+                                   : net_file_to_csv(data, bytes.size(), text, error);
+  if (!ok) throw BadInput(net_path + ": " + error);
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+    throw BadInput("standard output cannot be written: " + std::string(std::strerror(errno)));
+}
+
+void import_net(const std::string& json_path, const std::string& out_path) {
+  const std::string json = read_file(json_path, kMaxJsonSize);
+  std::string bytes, error;
+  if (!net_json_to_file(json, bytes, error)) throw BadInput(json_path + ": " + error);
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  if (load_net_bytes(data, bytes.size(), 0) == 0)
+    throw BadInput(json_path + ": not a net this program can use (/sel_row, /last_layer or /step_layer lies "
+                               "outside the net)");
+  if (replace_file(out_path, bytes) == 0) throw BadInput(out_path + ": cannot be written: " + std::strerror(errno));
+}

@@ -1,0 +1,12 @@
+// brevilon-train export and import: a net file as JSON (or CSV) on standard
+// output, and a net file built from such JSON.
+#pragma once
+
+#include <string>
+
+// Writes NET as "json" or "csv" to standard output; BadInput when NET is no
+// whole net file the program loads.
+void export_net(const std::string& net_path, const std::string& format);
+// Builds OUT from the JSON file; BadInput, with OUT untouched, when the JSON
+// is not a net the program can load.
+void import_net(const std::string& json_path, const std::string& out_path);
