@@ -70,6 +70,7 @@ void warn_targets_out_of_range(const std::string& table_path) {
   };
   std::vector<Outside> outside(rows.size());
   char text[kFieldTextSize];
+  dbf_set_read_ahead(table, true);  // one pass over the table, in blocks
   for (uint32_t r = 1; r <= table.hdr.records; ++r) {
     if (dbf_read_record(table, r) != kDbfOk) break;
     for (std::size_t k = 0; k < rows.size(); ++k) {
@@ -80,6 +81,7 @@ void warn_targets_out_of_range(const std::string& table_path) {
       if (outside[k].count++ == 0) outside[k].first = r, outside[k].value = v;
     }
   }
+  dbf_set_read_ahead(table, false);
   db_read_current_record();  // the buffer back to the current record
   for (std::size_t k = 0; k < rows.size(); ++k) {
     if (outside[k].count == 0) continue;
