@@ -31,7 +31,7 @@ struct RunRecommits {
   bool on = false;
   bool started = false;
   std::array<uint32_t, kBepCols> noted{};  // bit r: cell (r, col) waits for its text
-  std::array<std::array<float, kBepCols>, kBepRows> value{};
+  std::array<std::array<float, kBepRows>, kBepCols> value{};  // [col][row]
   uint32_t in_masked = 0, out_masked = 0;
 };
 
@@ -45,7 +45,7 @@ CellText& cell_for_write(int row, int col) {
 
 void put_value(int row, int col, float v) {
   if (run.on) {
-    run.value[row][col] = v;
+    run.value[col][row] = v;
     run.noted[col] |= uint32_t{1} << row;
     return;
   }
@@ -194,6 +194,20 @@ void bep_recommit_io_ids_in_run() {
     const BepNet& n = bep_net;
     uint32_t in_now = masked_rows(1), out_now = masked_rows(11);
     bool weights_shown = !layer_disabled(2);
+    if (in_now == run.in_masked && out_now == run.out_masked) {
+      // The usual case, no row masked since: only the values are new.
+      constexpr uint32_t kAllRows = (uint32_t{1} << kBepRows) - 1;
+      const auto& shown = n.pes[n.sel_row[id_col(0)]][0].w;
+      for (int row = 0; row < kBepRows; ++row) {
+        run.value[0][row] = n.inputs[row].val;
+        run.value[2][row] = shown[row];
+        run.value[10][row] = n.targets[row].val;
+      }
+      run.noted[0] |= ~in_now & kAllRows;
+      if (weights_shown) run.noted[2] |= ~in_now & kAllRows;
+      run.noted[10] |= ~out_now & kAllRows;
+      return;
+    }
     for (int row = 0; row < kBepRows; ++row) {
       uint32_t bit = uint32_t{1} << row;
       if ((in_now & bit) != (run.in_masked & bit)) {
@@ -220,7 +234,7 @@ void bep_settle_texts() {
     uint32_t bits = run.noted[col];
     run.noted[col] = 0;
     for (int row = 0; bits != 0; ++row, bits >>= 1)
-      if ((bits & 1) != 0) value_text(run.value[row][col], bep_net.cell_text[row][col]);
+      if ((bits & 1) != 0) value_text(run.value[col][row], bep_net.cell_text[row][col]);
   }
 }
 

@@ -112,9 +112,7 @@ int usable_field(const DbfTable& table, int n, char* text) {
   return type == 'N' || type == 'L' ? n : 0;
 }
 
-void RecordRows::load_row(std::string_view source, int16_t& mask, float& val) {
-  if (mask != 0) return;
-  int n = field_number(source);
+void RecordRows::load_field(int n, int16_t& mask, float& val) {
   if (n >= 1 && n <= table_.nfields && converted_[static_cast<size_t>(n)]) {
     val = value_[static_cast<size_t>(n)];
     return;

@@ -36,7 +36,11 @@ void load_row(const DbfTable& table, std::string_view source, int16_t& mask, flo
 class RecordRows {
  public:
   explicit RecordRows(const DbfTable& table) : table_(table) {}
-  void load_row(std::string_view source, int16_t& mask, float& val);
+  void load_row(std::string_view source, int16_t& mask, float& val) {
+    if (mask == 0) load_field(field_number(source), mask, val);
+  }
+  // The same for an unmasked row whose source names field n.
+  void load_field(int n, int16_t& mask, float& val);
 
  private:
   const DbfTable& table_;
