@@ -9,17 +9,20 @@
 #      from F9 until "Dbase Batch Done..." against the CPU time of the
 #      command; BEP (1 sweep per record) and a 20 x 49 Kohonen map (radius 3,
 #      1 presentation per record).
+#   3. A 100,000-record table: the largest resident memory of brevilon-train
+#      batch and of the program through F9 (one pass each), and the record
+#      count brevilon-train says it trained on.
 # CPU times (user + system) of the measured process only; every figure is the
 # median of REPS runs (default 5), the kinds interleaved within each run.
-#   bench/run_io_bench.sh            (from the source tree; needs tmux and python3)
+#   bench/run_io_bench.sh   (from the source tree; installs tmux and GNU time when missing; python3)
 set -eu
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build}
 REPS=${REPS:-5}
 JOBS=${JOBS:-6}
 
-if ! command -v tmux >/dev/null 2>&1; then
-  apt-get update && apt-get install -y tmux
+if ! command -v tmux >/dev/null 2>&1 || [ ! -x /usr/bin/time ]; then
+  apt-get update && apt-get install -y tmux time
 fi
 make build BUILD="$BUILD" JOBS="$JOBS" >/dev/null
 
@@ -27,15 +30,18 @@ WORK=$(mktemp -d)
 SOCK="brevilon-io-bench-$$"
 trap 'tmux -L "$SOCK" kill-server 2>/dev/null || true; rm -rf "$WORK"' EXIT
 
-python3 - "$WORK/table.csv" <<'PY'
+python3 - "$WORK" <<'PY'
 import random, sys
 random.seed(11)
-with open(sys.argv[1], 'w') as f:
-    f.write(','.join('F%d' % (i + 1) for i in range(22)) + '\n')
-    for _ in range(10000):
-        f.write(','.join('%.4f' % random.random() for _ in range(22)) + '\n')
+for name, count in (('table', 10000), ('large', 100000)):
+    with open('%s/%s.csv' % (sys.argv[1], name), 'w') as f:
+        f.write(','.join('F%d' % (i + 1) for i in range(22)) + '\n')
+        for _ in range(count):
+            f.write(','.join('%.4f' % random.random() for _ in range(22)) + '\n')
 PY
 "$BUILD/brevilon-dbf" import "$WORK/table.csv" "$WORK/table.dbf" >/dev/null
+"$BUILD/brevilon-dbf" import "$WORK/large.csv" "$WORK/large.dbf" >/dev/null
+"$BUILD/brevilon-train" new bep "$WORK/bep1.net" --seed 1 --cycles 1 --passes 1 >/dev/null
 "$BUILD/brevilon-train" new bep "$WORK/bep.net" --seed 1 --cycles 1 --passes "${BEP_PASSES:-20}" >/dev/null
 "$BUILD/brevilon-train" new kohonen "$WORK/koh.net" --seed 1 --rows 20 --cols 49 \
   --rates 0.5,0.3,0.2 --randomize --normalize --cycles 1 --passes "${KOH_PASSES:-10}" >/dev/null
@@ -76,9 +82,18 @@ def proc_cpu(pid):
         fields = f.read().rsplit(')', 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / tick
 
-def screen_cpu(net, opening_keys, workspace_title):
+def peak_kib(pid):
+    with open('/proc/%d/status' % pid) as f:
+        for line in f:
+            if line.startswith('VmHWM:'):
+                return int(line.split()[1])
+    return 0
+
+peak = {}
+
+def screen_cpu(net, opening_keys, workspace_title, table='table.dbf'):
     tmux('new-session', '-d', '-s', 'bench', '-x', '80', '-y', '25',
-         'cd %s && exec %s %s table.dbf' % (work, program, net))
+         'cd %s && exec %s %s %s' % (work, program, net, table))
     try:
         pid = int(tmux('display-message', '-p', '-t', 'bench', '#{pane_pid}').strip())
         wait_for('Brevilon v1.1')
@@ -90,6 +105,7 @@ def screen_cpu(net, opening_keys, workspace_title):
         before = proc_cpu(pid)
         tmux('send-keys', '-t', 'bench', 'F9')
         wait_for('Dbase Batch Done...')
+        peak[table] = peak_kib(pid)
         return proc_cpu(pid) - before
     finally:
         subprocess.run(['tmux', '-L', sock, 'kill-server'], capture_output=True)
@@ -123,4 +139,13 @@ print('  per record / sweep:        %.2f' % (per_record / sweep))
 print('BEP F9 on screen:            %.3f s, %.2f x the command' % (med['bep_screen'], med['bep_screen'] / med['t1']))
 print('Kohonen train batch:         %.3f s (%d records)' % (med['koh_train'], n_koh))
 print('Kohonen F9 on screen:        %.3f s, %.2f x the command' % (med['koh_screen'], med['koh_screen'] / med['koh_train']))
+
+# The 100,000-record table, one pass.
+large = os.path.join(work, 'large.dbf')
+timed = subprocess.run(['/usr/bin/time', '-f', '%M', train, 'batch', os.path.join(work, 'bep1.net'), large, out],
+                       check=True, capture_output=True, text=True)
+said = [l for l in timed.stdout.splitlines() if l.startswith('trained on')]
+print('100,000 records, brevilon-train: %s; peak memory %d KiB' % (said[0] if said else '?', int(timed.stderr.split()[-1])))
+screen_cpu('bep1.net', [['Right'], ['b']], 'Back Error Propagation', 'large.dbf')
+print('100,000 records, F9 on screen: peak memory %d KiB' % peak['large.dbf'])
 PY
