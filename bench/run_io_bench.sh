@@ -3,7 +3,7 @@
 # `make` produces (build/, RelWithDebInfo):
 #   1. brevilon-train batch at one sweep per record against its own sweep: a
 #      4-layer BEP net over a generated 10,000 x 22 table. The sweep is what
-#      --cycles 10 adds over --cycles 1, divided by the 9 extra sweeps.
+#      --cycles 5 adds over --cycles 1, divided by the 4 extra sweeps.
 #   2. F9 on screen against brevilon-train batch: the real program in tmux
 #      (80 x 25), the same net and table and passes, CPU time of the program
 #      from F9 until "Dbase Batch Done..." against the CPU time of the
@@ -42,9 +42,9 @@ PY
 "$BUILD/brevilon-dbf" import "$WORK/table.csv" "$WORK/table.dbf" >/dev/null
 "$BUILD/brevilon-dbf" import "$WORK/large.csv" "$WORK/large.dbf" >/dev/null
 "$BUILD/brevilon-train" new bep "$WORK/bep1.net" --seed 1 --cycles 1 --passes 1 >/dev/null
-"$BUILD/brevilon-train" new bep "$WORK/bep.net" --seed 1 --cycles 1 --passes "${BEP_PASSES:-20}" >/dev/null
+"$BUILD/brevilon-train" new bep "$WORK/bep.net" --seed 1 --cycles 1 --passes "${BEP_PASSES:-40}" >/dev/null
 "$BUILD/brevilon-train" new kohonen "$WORK/koh.net" --seed 1 --rows 20 --cols 49 \
-  --rates 0.5,0.3,0.2 --randomize --normalize --cycles 1 --passes "${KOH_PASSES:-10}" >/dev/null
+  --rates 0.5,0.3,0.2 --randomize --normalize --cycles 1 --passes "${KOH_PASSES:-20}" >/dev/null
 
 BUILD="$BUILD" WORK="$WORK" REPS="$REPS" SOCK="$SOCK" python3 - <<'PY'
 import os, resource, statistics, subprocess, time
@@ -112,10 +112,10 @@ def screen_cpu(net, opening_keys, workspace_title, table='table.dbf'):
 
 bep, koh = os.path.join(work, 'bep.net'), os.path.join(work, 'koh.net')
 table, out = os.path.join(work, 'table.dbf'), os.path.join(work, 'out.net')
-rows = {k: [] for k in ('t1', 't10', 'bep_screen', 'koh_train', 'koh_screen')}
+rows = {k: [] for k in ('t1', 't5', 'bep_screen', 'koh_train', 'koh_screen')}
 for _ in range(reps):
     rows['t1'].append(train_cpu('batch', bep, table, out, '--cycles', '1'))
-    rows['t10'].append(train_cpu('batch', bep, table, out, '--cycles', '10'))
+    rows['t5'].append(train_cpu('batch', bep, table, out, '--cycles', '5'))
     rows['bep_screen'].append(screen_cpu('bep.net', [['Right'], ['b']], 'Back Error Propagation'))
     rows['koh_train'].append(train_cpu('batch', koh, table, out))
     rows['koh_screen'].append(screen_cpu('koh.net', [['Right'], ['Right'], ['k']], 'Kohonen Learning'))
@@ -131,10 +131,10 @@ med = {k: statistics.median(v) for k, v in rows.items()}
 n_bep = 10000 * passes(bep)
 n_koh = 10000 * passes(koh)
 per_record = med['t1'] / n_bep * 1e6
-sweep = (med['t10'] - med['t1']) / (9 * n_bep) * 1e6
+sweep = (med['t5'] - med['t1']) / (4 * n_bep) * 1e6
 print('median of %d runs, CPU seconds' % reps)
 print('BEP train batch, cycles 1:   %.3f s (%d records), %.2f us per record' % (med['t1'], n_bep, per_record))
-print('BEP train batch, cycles 10:  %.3f s, sweep %.2f us' % (med['t10'], sweep))
+print('BEP train batch, cycles 5:   %.3f s, sweep %.2f us' % (med['t5'], sweep))
 print('  per record / sweep:        %.2f' % (per_record / sweep))
 print('BEP F9 on screen:            %.3f s, %.2f x the command' % (med['bep_screen'], med['bep_screen'] / med['t1']))
 print('Kohonen train batch:         %.3f s (%d records)' % (med['koh_train'], n_koh))
