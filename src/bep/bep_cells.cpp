@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "core/value_text.h"
-#include "tui/keys.h"
+#include "platform/pc_keys.h"
 #include "tui/number_text.h"
 
 namespace {
@@ -142,7 +142,10 @@ float bep_typed_value(const char* text) {
   return to_float32(v);
 }
 
-void bep_commit_cell(int row, int col, uint16_t key, const char* text) {
+namespace {
+// An edit of the cell ended by key; typed tells whether the field's text
+// was typed or is the cell's own.
+void end_edit(int row, int col, uint16_t key, const char* text, bool typed) {
   BepNet& n = bep_net;
   if (layer_disabled(col)) return;  // the cell keeps its text; no spread
   int16_t& mask = n.cell_mask[row][col];
@@ -156,26 +159,33 @@ void bep_commit_cell(int row, int col, uint16_t key, const char* text) {
   } else if (key == key::F4) {
     put_data_text(row, col);
     mask = 0;
-  } else {
+  } else if (typed || is_id_col(col)) {
+    // An ID is its text; a value only changes when one was typed, so that
+    // browsing never rounds a value to its text.
     commit_text(row, col, text);
   }
   propagate_mask(row, col);
 }
+}  // namespace
 
-void bep_commit_cell_text(int row, int col, uint16_t key) {
-  // The field holds a copy: committing writes into the cell it came from.
+void bep_commit_cell(int row, int col, uint16_t key, const char* text) {
+  end_edit(row, col, key, text, true);
+}
+
+void bep_leave_cell(int row, int col, uint16_t key) {
+  // The field holds a copy: committing an ID writes into the cell it came from.
   CellText text = bep_net.cell_text[row][col];
-  bep_commit_cell(row, col, key, text.data());
+  end_edit(row, col, key, text.data(), false);
 }
 
 void bep_recommit_ids() {
   for (int col : {11, 9, 7, 5, 3, 1})
-    for (int row = 0; row < kBepRows; ++row) bep_commit_cell_text(row, col, key::Down);
+    for (int row = 0; row < kBepRows; ++row) bep_leave_cell(row, col, key::Down);
 }
 
 void bep_recommit_io_ids() {
   for (int col : {1, 11})
-    for (int row = 0; row < kBepRows; ++row) bep_commit_cell_text(row, col, key::Down);
+    for (int row = 0; row < kBepRows; ++row) bep_leave_cell(row, col, key::Down);
 }
 
 void bep_begin_run_recommits() {
@@ -211,7 +221,7 @@ void bep_recommit_io_ids_in_run() {
     for (int row = 0; row < kBepRows; ++row) {
       uint32_t bit = uint32_t{1} << row;
       if ((in_now & bit) != (run.in_masked & bit)) {
-        bep_commit_cell_text(row, 1, key::Down);
+        bep_leave_cell(row, 1, key::Down);
       } else if ((in_now & bit) == 0) {
         put_value(row, 0, n.inputs[row].val);
         if (weights_shown) put_value(row, 2, data_value(row, 2));
@@ -220,7 +230,7 @@ void bep_recommit_io_ids_in_run() {
     for (int row = 0; row < kBepRows; ++row) {
       uint32_t bit = uint32_t{1} << row;
       if ((out_now & bit) != (run.out_masked & bit))
-        bep_commit_cell_text(row, 11, key::Down);
+        bep_leave_cell(row, 11, key::Down);
       else if ((out_now & bit) == 0)
         put_value(row, 10, n.targets[row].val);
     }

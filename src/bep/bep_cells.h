@@ -13,12 +13,14 @@
 float bep_typed_value(const char* text);
 
 // What an edit of cell (row, col) does to the net once it has ended with
-// key while the field holds text: the text is dropped (Esc, F10), the cell
-// is masked (F3) or unmasked (F4), or the text is committed; the mask state
+// key after text was typed: the text is dropped (Esc, F10), the cell is
+// masked (F3) or unmasked (F4), or the text is committed; the mask state
 // then spreads to the partners. Cells of a disabled layer keep their dots.
 void bep_commit_cell(int row, int col, uint16_t key, const char* text);
-// The same with the cell's own text, as moving over the cell commits it.
-void bep_commit_cell_text(int row, int col, uint16_t key);
+// The cursor leaves cell (row, col) with key and nothing typed: the same,
+// except that a value cell keeps its value and its text as they are (an ID
+// cell is committed from its own text).
+void bep_leave_cell(int row, int col, uint16_t key);
 
 // Every ID column (11, 9, 7, 5, 3, 1, rows 0..21) committed from its texts.
 void bep_recommit_ids();

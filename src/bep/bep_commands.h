@@ -1,4 +1,5 @@
-// The BEP menu and layer-bar commands.
+// The BEP menu and layer-bar commands: each runs its operation
+// (bep_operations) inside the busy notice and message it shows.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,7 @@ uint16_t bep_layer_number_ids();
 uint16_t bep_toggle_layer();
 uint16_t bep_randomize_targets();
 uint16_t bep_normalize_targets();
-// Letters for the PEs of every layer, numbers for inputs and targets; run
-// by Standard: RNhB inside its own busy notice.
+// Letters for the PEs of every layer, numbers for inputs and targets, with
+// the menu words the ID commands leave; run by Standard: RNhB inside its
+// own busy notice.
 void bep_ids_standard();

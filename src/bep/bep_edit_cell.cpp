@@ -1,14 +1,15 @@
-// The cell editor of the BEP workspace: one field over the current cell,
-// committed through the data side, then the row redrawn with its partners.
+// One field over the current cell, committed through the data side, then
+// the row redrawn with its partners.
+#include "bep/bep_edit_cell.h"
+
 #include <cstdint>
 
 #include "bep/bep_cells.h"
 #include "bep/bep_net.h"
 #include "bep/bep_screen.h"
-#include "bep/bep_workspace.h"
 #include "core/value_text.h"
 #include "tui/fields.h"
-#include "tui/keys.h"
+#include "platform/pc_keys.h"
 #include "tui/screen.h"
 
 namespace {
@@ -25,8 +26,12 @@ uint16_t bep_edit_cell(int row, int col, uint16_t key) {
   open_field(bep_col_x(col), row + 2, bep_col_width(col), bep_attr_highlight(), bep_attr_cell(), 0,
              0, kCellExitKeys);
   set_field_text(index, bep_net.cell_text[row][col].data());
-  uint16_t k = key != 0 ? key : edit_field(index);
-  bep_commit_cell(row, col, k, Fld_Table[index].text.c_str());
+  bool typed = false;
+  uint16_t k = key != 0 ? key : edit_field(index, &typed);
+  if (typed)
+    bep_commit_cell(row, col, k, Fld_Table[index].text.c_str());
+  else
+    bep_leave_cell(row, col, k);
   // Whatever the key did, the cell shows its text as it now stands.
   set_field_text(index, bep_net.cell_text[row][col].data());
   show_field(index, 0);

@@ -1,6 +1,6 @@
-// The two framed windows of the BEP runs, over the workspace's layer columns.
+#include "bep/bep_mode_windows.h"
+
 #include "bep/bep_cells.h"
-#include "bep/bep_modes.h"
 #include "bep/bep_net.h"
 #include "bep/bep_screen.h"
 #include "core/value_text.h"

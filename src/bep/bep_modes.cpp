@@ -7,6 +7,7 @@
 
 #include "bep/bep_cells.h"
 #include "bep/bep_engine.h"
+#include "bep/bep_mode_windows.h"
 #include "bep/bep_net.h"
 #include "bep/bep_runs.h"
 #include "bep/bep_screen.h"

@@ -37,6 +37,8 @@ int field_of(IdField& f, const CellText& text) {
 }  // namespace
 
 void bep_load_record() {
+  // Also without a record to read: the title's record number has moved.
+  bep_run.io_refresh = 1;
   if (!db_read_current_record()) return;
   const DbfTable& table = *app.db_table;
   BepNet& n = bep_net;
@@ -46,5 +48,4 @@ void bep_load_record() {
   for (int i = 0; i < kBepRows; ++i)
     if (n.cell_mask[i][11] == 0)
       rows.load_field(field_of(id_fields[kBepRows + i], n.cell_text[i][11]), n.cell_mask[i][11], n.targets[i].val);
-  bep_run.io_refresh = 1;
 }

@@ -5,7 +5,9 @@
 #include <cstdint>
 
 #include "bep/bep_commands.h"
+#include "bep/bep_edit_cell.h"
 #include "bep/bep_field_windows.h"
+#include "bep/bep_mode_windows.h"
 #include "bep/bep_modes.h"
 #include "bep/bep_net.h"
 #include "bep/bep_record_loader.h"
@@ -14,7 +16,7 @@
 #include "bep/layer_bar.h"
 #include "core/app_state.h"
 #include "dbase/training_db.h"
-#include "tui/keys.h"
+#include "platform/pc_keys.h"
 #include "tui/notices.h"
 #include "tui/screen.h"
 #include "tui/windows.h"
@@ -63,7 +65,7 @@ void batch() {
     message_box("No Database File is Loaded...", 1);
 }
 
-void layer_bar() { run_layer_bar(1); }
+void layer_bar() { run_layer_bar(); }
 
 // The next or previous record, and at once the net's response to it.
 void step_record(int forward) {

@@ -2,7 +2,7 @@
 
 #include "bep/bep_cells.h"
 #include "bep/bep_net.h"
-#include "tui/keys.h"
+#include "platform/pc_keys.h"
 
 void bep_workspace_opening() {
   if (bep_run.need_rebuild == 0) bep_recommit_ids();
@@ -22,3 +22,5 @@ bool bep_workspace_refresh(uint16_t last_key) {
   }
   return rebuilt;
 }
+
+void bep_leave_cursor_cell(uint16_t key) { bep_leave_cell(bep_run.cur_row, bep_run.cur_col, key); }

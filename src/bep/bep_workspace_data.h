@@ -12,3 +12,6 @@ void bep_workspace_opening();
 // re-commits every ID column; a loaded record re-commits the In and Out ID
 // columns. Returns true when the cells were rebuilt (the screen redraws).
 bool bep_workspace_refresh(uint16_t last_key);
+// The cursor leaves its cell with key and nothing typed in it: what the
+// cell editor does to the net before a key of the loop acts (bep_leave_cell).
+void bep_leave_cursor_cell(uint16_t key);

@@ -13,7 +13,8 @@ const int16_t kLayerColumns[] = {2, 15, 28, 41, 54, 67};
 uint16_t run_layer_pull(int16_t* current, const char* const* items, const int16_t* hot,
                         const MenuHandler* handlers) {
   return static_cast<uint16_t>(pull_menu(kLayerColumns[bep_run.menu_layer], 2, current, Attr_Normal,
-                                         Attr_Select, Attr_Current, Attr_HotKey, 1, 0, 1, 1, "",
+                                         Attr_Select, Attr_Current, Attr_HotKey, kMenuInteractive, kRunInMenu,
+                                         kEscEnds, kMenuSingleFrame, "",
                                          items, hot, handlers, kF10));
 }
 
@@ -23,15 +24,16 @@ const MenuHandler kBarHandlers[] = {in_menu, layer_menu, layer_menu, layer_menu,
                                     out_menu};
 }  // namespace
 
-uint16_t run_layer_bar(int interactive) {
+uint16_t run_layer_bar() {
   return static_cast<uint16_t>(bar_menu(0, 1, 79, &bep_run.menu_layer, Attr_Normal, Attr_Select,
-                                        Attr_HotKey, Attr_Current, interactive, 0, 1, 0, 1,
-                                        kBarItems, kBarHot, kLayerColumns, kBarHandlers, kF10));
+                                        Attr_HotKey, Attr_Current, kMenuInteractive, kRunInMenu, kEscEnds,
+                                        kMenuNoFrame, kAutoOpen, kBarItems, kBarHot, kLayerColumns,
+                                        kBarHandlers, kF10));
 }
 
 void paint_layer_bar(int attr) {
-  bar_menu(0, 1, 79, &bep_run.menu_layer, attr, attr, attr, attr, 0, 0, 1, 0, 1, kBarItems,
-           kBarHot, kLayerColumns, kBarHandlers, kF10);
+  bar_menu(0, 1, 79, &bep_run.menu_layer, attr, attr, attr, attr, kMenuPaintOnly, kRunInMenu,
+           kEscEnds, kMenuNoFrame, kAutoOpen, kBarItems, kBarHot, kLayerColumns, kBarHandlers, kF10);
 }
 
 uint16_t in_menu() {

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-// The layer bar on row 1: painted (interactive 0) or run.
-uint16_t run_layer_bar(int interactive);
+// The layer bar on row 1, run until F10 or Esc leaves it.
+uint16_t run_layer_bar();
 // The layer bar painted with every item in one colour (the workspace's
 // passive bar).
 void paint_layer_bar(int attr);

@@ -1,14 +1,15 @@
-// Little-endian 16-bit integers and 32-bit floats in byte buffers, the
-// byte order of every file the program reads or writes.
+// Little-endian 16-bit and 32-bit integers and 32-bit floats in byte
+// buffers, the byte order of every file the program reads or writes: the
+// one set of these helpers.
 #pragma once
 
 #include <bit>
 #include <cstdint>
 #include <string>
 
-inline int16_t get_le16(const uint8_t* p) {
-  return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
-}
+inline uint16_t get_le_u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+inline int16_t get_le16(const uint8_t* p) { return static_cast<int16_t>(get_le_u16(p)); }
 
 inline uint32_t get_le32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
@@ -17,11 +18,12 @@ inline uint32_t get_le32(const uint8_t* p) {
 
 inline float get_le_float(const uint8_t* p) { return std::bit_cast<float>(get_le32(p)); }
 
-inline void put_le16(uint8_t* p, int16_t v) {
-  auto u = static_cast<uint16_t>(v);
+inline void put_le_u16(uint8_t* p, uint16_t u) {
   p[0] = static_cast<uint8_t>(u);
   p[1] = static_cast<uint8_t>(u >> 8);
 }
+
+inline void put_le16(uint8_t* p, int16_t v) { put_le_u16(p, static_cast<uint16_t>(v)); }
 
 inline void put_le32(uint8_t* p, uint32_t u) {
   p[0] = static_cast<uint8_t>(u);

@@ -1,5 +1,6 @@
 #include "core/replace_file.h"
 
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 
@@ -7,11 +8,8 @@ namespace {
 // A name in the same directory as path, so that the rename stays within one
 // file system; "x" makes the open fail rather than reuse an existing file.
 std::FILE* open_new_beside(const std::string& path, std::string& tmp) {
-  std::size_t slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   for (int n = 0; n < 100; ++n) {
-    tmp = dir + "." + base + ".new" + std::to_string(n);
+    tmp = name_beside(path, ".new" + std::to_string(n));
     if (std::FILE* f = std::fopen(tmp.c_str(), "wbx")) return f;
   }
   return nullptr;
@@ -24,6 +22,14 @@ void keep_permissions(const std::string& path, const std::string& tmp) {
   if (!ec && fs::is_regular_file(old)) fs::permissions(tmp, old.permissions(), ec);
 }
 }  // namespace
+
+std::string name_beside(const std::string& path, const std::string& suffix) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t base_len = slash == std::string::npos ? path.size() : path.size() - slash - 1;
+  const std::string dir = path.substr(0, path.size() - base_len);
+  if (1 + base_len + suffix.size() <= NAME_MAX) return dir + "." + path.substr(dir.size()) + suffix;
+  return dir + ".brevilon" + suffix;
+}
 
 int replace_file(const std::string& path, const std::string& bytes) {
   std::string tmp;

@@ -329,7 +329,8 @@ void record_values(const ImportPlan& plan, const CsvRow& row, std::vector<std::s
       rec.push_back(!blank && trim_blanks(cell) == o.value ? "1" : "0");
       continue;
     }
-    if (col.kind == Kind::Text || col.kind == Kind::None) {
+    // A missing value is blank in a text field too, as the summary counts it.
+    if ((col.kind == Kind::Text || col.kind == Kind::None) && !blank) {
       rec.push_back(cell);
       continue;
     }
@@ -427,7 +428,8 @@ std::vector<std::string> dbf_field_names(const std::vector<std::string>& header)
   for (size_t c = 0; c < header.size(); ++c) {
     std::string name = clean_name(header[c], c);
     for (int k = 2; taken.count(name); ++k) {
-      const std::string suffix = "_" + std::to_string(k);
+      std::string suffix = "_";  // appended, not "_" + ...: GCC 12 warns of a false overlap
+      suffix += std::to_string(k);
       std::string base = clean_name(header[c], c);
       base.resize(std::min(base.size(), kDbfNameLen - suffix.size()));
       name = base + suffix;

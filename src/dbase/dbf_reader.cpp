@@ -9,31 +9,19 @@
 #include <cstring>
 #include <new>
 
-namespace {
-constexpr int kHeaderBytes = 12;
-constexpr int kDescriptorBytes = 32;
-constexpr long kDescriptorStart = 32;
-// The header of a table without fields: 32 bytes and the terminator.
-constexpr uint16_t kMinHeaderLen = 33;
+#include "core/le_bytes.h"
 
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-uint32_t le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-DbfHeader decode_header(const uint8_t* raw) {
+DbfHeader dbf_decode_header(const uint8_t* raw) {
   DbfHeader h;
   h.version = raw[0];
   h.date = {raw[1], raw[2], raw[3]};
-  h.records = le32(raw + 4);
-  h.header_len = le16(raw + 8);
-  h.record_len = le16(raw + 10);
+  h.records = get_le32(raw + 4);
+  h.header_len = get_le_u16(raw + 8);
+  h.record_len = get_le_u16(raw + 10);
   return h;
 }
 
-DbfField decode_field(const uint8_t* raw) {
+DbfField dbf_decode_field(const uint8_t* raw) {
   DbfField f;
   std::memcpy(f.name.data(), raw, kDbfNameSize);
   f.name[kDbfNameSize] = '\0';
@@ -42,6 +30,17 @@ DbfField decode_field(const uint8_t* raw) {
   f.decimals = raw[17];
   return f;
 }
+
+bool dbf_is_dbase3(const DbfHeader& h) {
+  return (h.version == kDbfVersion || h.version == kDbfVersionMemo) && h.date[1] != 0;
+}
+
+uint8_t dbf_field_count(const DbfHeader& h) {
+  return static_cast<uint8_t>(static_cast<uint16_t>(h.header_len - kDbfMinHeaderLen) / 32);
+}
+
+namespace {
+constexpr long kDescriptorStart = 32;
 
 int16_t refuse(DbfTable& table, std::FILE* stream, int16_t status) {
   table.fields.reset();
@@ -122,15 +121,14 @@ int16_t dbf_open(DbfTable& table) {
 int16_t dbf_open_stream(DbfTable& table, std::FILE* stream) {
   table.state = 0;
   std::rewind(stream);
-  uint8_t raw[kDescriptorBytes];
-  if (std::fread(raw, 1, kHeaderBytes, stream) != kHeaderBytes)
+  uint8_t raw[kDbfDescriptorBytes];
+  if (std::fread(raw, 1, kDbfHeaderBytes, stream) != kDbfHeaderBytes)
     return refuse(table, stream, kDbfNotTable);
-  DbfHeader h = decode_header(raw);
-  if ((h.version != kDbfVersion && h.version != kDbfVersionMemo) || h.date[1] == 0)
-    return refuse(table, stream, kDbfNotTable);
+  DbfHeader h = dbf_decode_header(raw);
+  if (!dbf_is_dbase3(h)) return refuse(table, stream, kDbfNotTable);
   // A header shorter than an empty one would make the field count wrap
   // round to 255 descriptors read out of the records: refused.
-  if (h.header_len < kMinHeaderLen) return refuse(table, stream, kDbfNotTable);
+  if (h.header_len < kDbfMinHeaderLen) return refuse(table, stream, kDbfNotTable);
   // A record without even its deletion flag holds no fields: refused.
   if (h.record_len == 0) return refuse(table, stream, kDbfNotTable);
   table.hdr = h;
@@ -138,16 +136,16 @@ int16_t dbf_open_stream(DbfTable& table, std::FILE* stream) {
   table.read_ahead = false;
   table.block.reset();
   table.block_capacity = table.block_first = table.block_count = 0;
-  table.nfields = static_cast<uint8_t>(static_cast<uint16_t>(h.header_len - kMinHeaderLen) / 32);
+  table.nfields = dbf_field_count(h);
 
   table.fields.reset(new (std::nothrow) DbfField[table.nfields]);
   if (!table.fields) return refuse(table, stream, kDbfNoMemory);
   if (std::fseek(stream, kDescriptorStart, SEEK_SET) != 0) return refuse(table, stream, kDbfNotTable);
   for (int i = 0; i < table.nfields; ++i) {
     // Descriptors cut short by the end of the file: refused.
-    if (std::fread(raw, 1, kDescriptorBytes, stream) != kDescriptorBytes)
+    if (std::fread(raw, 1, kDbfDescriptorBytes, stream) != kDbfDescriptorBytes)
       return refuse(table, stream, kDbfNotTable);
-    table.fields[i] = decode_field(raw);
+    table.fields[i] = dbf_decode_field(raw);
   }
 
   table.rec_buf.reset(new (std::nothrow) uint8_t[h.record_len]);

@@ -57,6 +57,19 @@ struct DbfTable {
   uint32_t block_count = 0;     // whole records in it now; 0 when empty
 };
 
+// The first 12 bytes of a file and one 32-byte field descriptor decoded,
+// as every reader of a table takes them.
+constexpr int kDbfHeaderBytes = 12;
+constexpr int kDbfDescriptorBytes = 32;
+// The header of a table without fields: 32 bytes and the terminator.
+constexpr uint16_t kDbfMinHeaderLen = 33;
+DbfHeader dbf_decode_header(const uint8_t* raw);
+DbfField dbf_decode_field(const uint8_t* raw);
+// Whether the version byte and the date say dBASE III (with or without memo).
+bool dbf_is_dbase3(const DbfHeader& h);
+// The descriptors a header of header_len bytes has room for (0..255).
+uint8_t dbf_field_count(const DbfHeader& h);
+
 // Opens path: 0, 2 (cannot be opened), 11 (not a dBASE III table), 8 (no memory).
 int16_t dbf_open(DbfTable& table);
 // The same on a stream already open for reading; the table takes it over

@@ -7,15 +7,9 @@
 #include <cstring>
 #include <vector>
 
+#include "dbase/dbf_reader.h"
+
 namespace {
-
-uint32_t get_u16(const std::vector<uint8_t>& b, size_t at) {
-  return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8;
-}
-
-uint32_t get_u32(const std::vector<uint8_t>& b, size_t at) {
-  return get_u16(b, at) | get_u16(b, at + 2) << 16;
-}
 
 struct ShownField {
   std::string name;
@@ -59,29 +53,29 @@ bool dbf_show(const std::string& path, std::string& out, std::string& error) {
     error = std::string("cannot read: ") + std::strerror(err);
     return false;
   }
-  if (b.size() < 33 || (b[0] != 0x03 && b[0] != 0x83) || b[2] == 0) {
+  // The header and the descriptors as the simulator's reader decodes them.
+  if (b.size() < kDbfMinHeaderLen || !dbf_is_dbase3(dbf_decode_header(b.data()))) {
     error = "not a dBASE III table";
     return false;
   }
-  const uint32_t nrecs = get_u32(b, 4);
-  const uint32_t hdr_len = get_u16(b, 8);
-  const uint32_t rec_len = get_u16(b, 10);
-  if (hdr_len < 33 || hdr_len > b.size()) {
+  const DbfHeader h = dbf_decode_header(b.data());
+  const uint32_t nrecs = h.records;
+  const uint32_t hdr_len = h.header_len;
+  const uint32_t rec_len = h.record_len;
+  if (hdr_len < kDbfMinHeaderLen || hdr_len > b.size()) {
     error = "not a dBASE III table (header length " + std::to_string(hdr_len) + ")";
     return false;
   }
-  // The simulator counts fields from the header length; so does this listing.
-  const size_t nfields = ((hdr_len - 33) / 32) & 0xFF;
+  const size_t nfields = dbf_field_count(h);
   std::vector<ShownField> fields;
   size_t offset = 0;
   for (size_t i = 0; i < nfields; ++i) {
-    const uint8_t* d = &b[32 + 32 * i];
+    const DbfField d = dbf_decode_field(&b[32 + 32 * i]);
     ShownField f;
-    const char* name = reinterpret_cast<const char*>(d);
-    f.name = printable(d, strnlen(name, 11));
-    f.type = static_cast<char>(d[11]);
-    f.length = d[16];
-    f.decimals = d[17];
+    f.name = printable(reinterpret_cast<const uint8_t*>(d.name.data()), std::strlen(d.name.data()));
+    f.type = d.type;
+    f.length = d.length;
+    f.decimals = d.decimals;
     f.offset = offset;
     offset += static_cast<size_t>(f.length);
     fields.push_back(f);

@@ -8,17 +8,10 @@
 #include <cstring>
 #include <ctime>
 
+#include "core/le_bytes.h"
+#include "core/replace_file.h"
+
 namespace {
-
-void put_u16(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  out[at] = static_cast<uint8_t>(v & 0xFF);
-  out[at + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
-}
-
-void put_u32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  put_u16(out, at, v & 0xFFFF);
-  put_u16(out, at + 2, v >> 16);
-}
 
 bool valid_date(const DbfDate& d) {
   static const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -77,9 +70,9 @@ bool header_bytes(const std::vector<DbfFieldDef>& fields, size_t records, DbfDat
   out[1] = static_cast<uint8_t>(date.year - 1900);
   out[2] = static_cast<uint8_t>(date.month);
   out[3] = static_cast<uint8_t>(date.day);
-  put_u32(out, 4, static_cast<uint32_t>(records));
-  put_u16(out, 8, static_cast<uint32_t>(hdr_len));
-  put_u16(out, 10, static_cast<uint32_t>(rec_len));
+  put_le32(&out[4], static_cast<uint32_t>(records));
+  put_le_u16(&out[8], static_cast<uint16_t>(hdr_len));
+  put_le_u16(&out[10], static_cast<uint16_t>(rec_len));
   for (size_t i = 0; i < fields.size(); ++i) {
     const DbfFieldDef& f = fields[i];
     const size_t at = 32 + 32 * i;
@@ -161,7 +154,7 @@ bool dbf_stream_begin(DbfStreamWriter& w, const std::string& path, const std::ve
   // file system; O_EXCL keeps it from taking over a file that is there.
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    w.tmp = path + ".new" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+    w.tmp = name_beside(path, ".new" + std::to_string(getpid()) + "-" + std::to_string(attempt));
     fd = open(w.tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }

@@ -14,7 +14,7 @@ DbfTable* new_table() { return new (std::nothrow) DbfTable{}; }
 
 std::string table_path_for(const std::string& path) {
   // As on DOS, any dot counts, also one in a directory's name.
-  if (path.find('.') != std::string::npos) return path;
+  if (has_extension(path.c_str())) return path;
   // Names keep their case on this system: where NAME.DBF is not there,
   // NAME.dbf is the table a DOS user meant.
   for (const char* ext : {".DBF", ".dbf"})
@@ -22,7 +22,7 @@ std::string table_path_for(const std::string& path) {
   return path + ".DBF";
 }
 
-DbfTable* (*New_Dbf_Table)() = new_table;
+DbfTable* (*New_Dbf_Table_Hook)() = new_table;
 void (*Load_Record_Hook)() = nullptr;
 
 bool db_read_current_record() {
@@ -40,7 +40,7 @@ void db_release() {
 
 int do_load_in(const char* path) {
   db_release();
-  DbfTable* table = New_Dbf_Table();
+  DbfTable* table = New_Dbf_Table_Hook();
   if (table == nullptr) fatal_error("\nNULL malloc() in BV_DB, do_load_in()", true);
   table->path = table_path_for(path);
   if (dbf_open(*table) != kDbfOk) {

@@ -26,4 +26,4 @@ bool db_read_current_record();
 extern void (*Load_Record_Hook)();
 
 // Makes the record of a newly opened table; nullptr when memory ran out.
-extern DbfTable* (*New_Dbf_Table)();
+extern DbfTable* (*New_Dbf_Table_Hook)();

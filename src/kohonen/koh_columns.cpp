@@ -11,7 +11,7 @@
 #include "kohonen/koh_net.h"
 #include "kohonen/koh_workspace.h"
 #include "tui/fields.h"
-#include "tui/keys.h"
+#include "platform/pc_keys.h"
 #include "tui/menus.h"
 #include "tui/number_text.h"
 #include "tui/screen.h"
@@ -88,7 +88,15 @@ void mask_down(const ColumnFields& f, int16_t& line) {
   for (int i = line; i < kKohLines; ++i) mask_line(f, i);
 }
 void see(const ColumnFields&, int16_t&) { show_koh_fields(); }
-void trace(const ColumnFields&, int16_t&) { koh_trace(); }
+// The trace changes the weights under the fields: they show the net again,
+// so that leaving a line never writes the old value back.
+void trace(const ColumnFields& f, int16_t&) {
+  koh_trace();
+  for (int k = 0; k < kKohLines; ++k) {
+    set_line_text(f, k);
+    show_field(f.base + k, 0);
+  }
+}
 void line_up(const ColumnFields&, int16_t& line) { --line; }
 void line_down(const ColumnFields&, int16_t& line) { ++line; }
 void first_line(const ColumnFields&, int16_t& line) { line = 0; }
@@ -117,8 +125,10 @@ uint16_t edit_lines(const ColumnFields& f) {
   wrap_value(&line, 0, kKohLines - 1);
   uint16_t k = 0;
   for (;;) {
-    k = edit_field(f.base + line);
-    if (k != key::Esc) commit_line(f, line);
+    bool typed = false;
+    k = edit_field(f.base + line, &typed);
+    // A line only passed keeps its value exactly (its text is the value's).
+    if (k != key::Esc && typed) commit_line(f, line);
     show_field(f.base + line, 0);
     koh_draw_header();
     if (leaves_editor(k)) break;

@@ -1,4 +1,5 @@
-// The Kohonen menu commands.
+// The Kohonen menu commands: each runs its operation (koh_operations)
+// inside the busy notice and the message it shows.
 #pragma once
 
 #include <cstdint>

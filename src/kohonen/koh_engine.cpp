@@ -7,7 +7,7 @@
 
 #include "kernels/koh_kernels.h"
 
-void (*koh_mark_hook)(int row, int col) = nullptr;
+void (*Koh_Mark_Hook)(int row, int col) = nullptr;
 
 namespace {
 
@@ -117,14 +117,14 @@ void koh_update(bool show) {
   const int r = koh_radius();
   const KohLines lines = koh_lines();
 
-  if (show && koh_mark_hook != nullptr) {
+  if (show && Koh_Mark_Hook != nullptr) {
     // One PE after another, each marked before its weights change.
     for (int i = wr - r + 1; i <= wr + r - 1; ++i) {
       const int row = wrap(i, rows);
       for (int j = wc - r + 1; j <= wc + r - 1; ++j) {
         const int col = wrap(j, cols);
         KohPe& pe = k.grid[row][col];
-        if (!(row == k.cursor_row && col == k.cursor_col) && pe.winner != 1) koh_mark_hook(row, col);
+        if (!(row == k.cursor_row && col == k.cursor_col) && pe.winner != 1) Koh_Mark_Hook(row, col);
         koh_move_weights(pe.weights, lines, k.neighborhood[ring(wr, wc, i, j)]);
       }
     }

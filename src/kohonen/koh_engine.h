@@ -14,7 +14,7 @@
 // Called by koh_update(show) for each PE of the neighbourhood that is neither
 // the cursor PE nor a winner, before its weights change. The workspace marks
 // the PE on its grid; null draws nothing.
-extern void (*koh_mark_hook)(int row, int col);
+extern void (*Koh_Mark_Hook)(int row, int col);
 
 // The unmasked lines and the input values of koh_net.
 KohLines koh_lines();

@@ -11,7 +11,7 @@
 #include "core/app_state.h"
 #include "core/run_text.h"
 #include "tui/notices.h"
-#include "tui/keys.h"
+#include "platform/pc_keys.h"
 #include "tui/screen.h"
 
 namespace {
@@ -227,14 +227,14 @@ void koh_batch() {
   h.record_done = batch_record_done;
   h.finished = batch_finished;
   batch_now = &run;
-  void (*marks_before)(int, int) = koh_mark_hook;
+  void (*marks_before)(int, int) = Koh_Mark_Hook;
   // The marks go on the grid only while the workspace shows them.
-  if (marks_before != nullptr) koh_mark_hook = batch_mark;
+  if (marks_before != nullptr) Koh_Mark_Hook = batch_mark;
   hold_frames(true);
   int stopped = koh_run_batch(h);
   catch_up(&run);
   hold_frames(false);
-  koh_mark_hook = marks_before;
+  Koh_Mark_Hook = marks_before;
   batch_now = nullptr;
   if (stopped != 0) get_key(1);
   koh_draw_key_legend();

@@ -14,7 +14,7 @@
 #include "kohonen/koh_net.h"
 #include "kohonen/koh_record_loader.h"
 #include "kohonen/koh_screen.h"
-#include "tui/keys.h"
+#include "platform/pc_keys.h"
 #include "tui/menus.h"
 #include "tui/notices.h"
 #include "tui/screen.h"
@@ -138,8 +138,8 @@ uint16_t grid_key_loop() {
 // The marks of the neighbourhood go on this grid while the workspace is
 // open, however it is left.
 struct MarksOnGrid {
-  MarksOnGrid() { koh_mark_hook = koh_mark_pe; }
-  ~MarksOnGrid() { koh_mark_hook = nullptr; }
+  MarksOnGrid() { Koh_Mark_Hook = koh_mark_pe; }
+  ~MarksOnGrid() { Koh_Mark_Hook = nullptr; }
 };
 
 void refresh_record() {

@@ -68,7 +68,7 @@ int take_plain_name(PickerState& st, std::string& dir, std::string& name, const 
     name = st.name;
     return 1;
   }
-  if (st.name.find('.') == std::string::npos) {
+  if (!has_extension(st.name.c_str())) {
     // Names keep their case here: NAME.dbf is the file a DOS user meant by
     // NAME, as the table loader takes it too.
     std::string lower_ext = ext;

@@ -1,8 +1,12 @@
+#include "netfiles/net_decode.h"
+
 #include <cstring>
 
-#include "core/le_bytes.h"
-#include "netfiles/net_layout.h"
+#include "bep/bep_net.h"
 #include "core/app_state.h"
+#include "core/le_bytes.h"
+#include "kohonen/koh_net.h"
+#include "netfiles/net_layout.h"
 #include "tui/notices.h"
 
 namespace {

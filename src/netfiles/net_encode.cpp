@@ -1,3 +1,5 @@
+#include "netfiles/net_encode.h"
+
 #include "core/le_bytes.h"
 #include "netfiles/net_layout.h"
 

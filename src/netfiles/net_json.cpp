@@ -8,7 +8,10 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "bep/bep_net.h"
 #include "core/le_bytes.h"
+#include "kohonen/koh_net.h"
+#include "netfiles/net_decode.h"
 #include "netfiles/net_layout.h"
 #include "platform/cp437.h"
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "netfiles/net_layout.h"
+#include "netfiles/net_decode.h"
 
 int load_net(const char* path, int show) {
   std::FILE* f = std::fopen(path, "rb");

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "netfiles/net_layout.h"
+#include "netfiles/net_encode.h"
 #include "core/replace_file.h"
 
 int write_bep_file(const char* dir, const char* name) {

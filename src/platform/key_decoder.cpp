@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "platform/cp437.h"
+#include "platform/pc_keys.h"
 
 namespace platform {
 
@@ -15,13 +16,13 @@ constexpr int kSequenceByteMs = 100;
 // Longer sequences are no key of ours; they are read to their end and dropped.
 constexpr size_t kMaxSequence = 32;
 
-constexpr uint16_t kEsc = 27;
-constexpr uint16_t kF1 = 0x3B00, kF2 = 0x3C00, kF3 = 0x3D00, kF4 = 0x3E00, kF5 = 0x3F00;
-constexpr uint16_t kF6 = 0x4000, kF7 = 0x4100, kF8 = 0x4200, kF9 = 0x4300, kF10 = 0x4400;
-constexpr uint16_t kHome = 0x4700, kUp = 0x4800, kPgUp = 0x4900, kLeft = 0x4B00;
-constexpr uint16_t kRight = 0x4D00, kEnd = 0x4F00, kDown = 0x5000, kPgDn = 0x5100;
-constexpr uint16_t kInsert = 0x5200, kDelete = 0x5300;
-constexpr uint16_t kCtrlLeft = 0x7300, kCtrlRight = 0x7400, kShiftTab = 0x0F00;
+constexpr uint16_t kEsc = key::Esc;
+constexpr uint16_t kF1 = key::F1, kF2 = key::F2, kF3 = key::F3, kF4 = key::F4, kF5 = key::F5;
+constexpr uint16_t kF6 = key::F6, kF7 = key::F7, kF8 = key::F8, kF9 = key::F9, kF10 = key::F10;
+constexpr uint16_t kHome = key::Home, kUp = key::Up, kPgUp = key::PgUp, kLeft = key::Left;
+constexpr uint16_t kRight = key::Right, kEnd = key::End, kDown = key::Down, kPgDn = key::PgDn;
+constexpr uint16_t kInsert = key::Insert, kDelete = key::Delete;
+constexpr uint16_t kCtrlLeft = key::CtrlLeft, kCtrlRight = key::CtrlRight, kShiftTab = key::ShiftTab;
 
 struct BuiltIn {
   std::string_view bytes;
@@ -39,7 +40,7 @@ constexpr BuiltIn kBuiltIn[] = {
     {"\x1b[11~", kF1},     {"\x1b[12~", kF2},     {"\x1b[13~", kF3},      {"\x1b[14~", kF4},
     {"\x1b[[A", kF1},      {"\x1b[[B", kF2},      {"\x1b[[C", kF3},       {"\x1b[[D", kF4},
     {"\x1b[[E", kF5},      {"\x1b[15~", kF5},     {"\x1b[17~", kF6},      {"\x1b[18~", kF7},
-    {"\x1b[19~", kF8},     {"\x1b[20~", kF9},     {"\x1b[21~", kF10},     {"\x1bOM", 13},
+    {"\x1b[19~", kF8},     {"\x1b[20~", kF9},     {"\x1b[21~", kF10},     {"\x1bOM", key::Enter},
     {"\x1b[5D", kCtrlLeft}, {"\x1b[5C", kCtrlRight}, {"\x1bOd", kCtrlLeft}, {"\x1bOc", kCtrlRight},
     {"\x1b[Z", kShiftTab},
 };
@@ -123,8 +124,8 @@ uint16_t KeyDecoder::next_key(ByteSource& src, int timeout_ms) {
   int b = take(src, timeout_ms);
   if (b < 0) return 0;
   if (b == kEsc) return after_esc(src);
-  if (b == 127 || b == 8 || b == erase_) return 8;
-  if (b == 13 || b == 10) return 13;
+  if (b == 127 || b == 8 || b == erase_) return key::Backspace;
+  if (b == 13 || b == 10) return key::Enter;
   if (b == 0) return 0;  // Ctrl-Space: no PC character key
   if (b >= 0x80) return utf8_char(src, b);
   return static_cast<uint16_t>(b);

@@ -1,5 +1,5 @@
 // File > Load Net and File > Load DBF.
-#include "shell/file_commands.h"
+#include "shell/load_commands.h"
 
 #include <string>
 
@@ -10,6 +10,7 @@
 #include "netfiles/net_load.h"
 #include "shell/status_line.h"
 #include "tui/notices.h"
+#include "tui/utilities.h"
 
 uint16_t load_net_command() {
   std::string dir = app.net_dir;
@@ -30,7 +31,7 @@ uint16_t load_dbf_command() {
   std::string name = app.dbf_name;
   if (!file_picker(dir, name, ".DBF", 20, 4, 20, 8)) return 0;
   bep_run.io_refresh = 1;
-  if (name.find('.') == std::string::npos) name += ".DBF";
+  if (!has_extension(name.c_str())) name += ".DBF";
   if (do_load_in((dir + name).c_str())) {
     app.dbf_dir = dir;
     app.dbf_name = name;

@@ -9,9 +9,10 @@
 #include "kohonen/koh_dialogs.h"
 #include "kohonen/koh_net.h"
 #include "kohonen/koh_workspace.h"
-#include "shell/file_commands.h"
 #include "shell/lifecycle.h"
+#include "shell/load_commands.h"
 #include "shell/oper_sys.h"
+#include "shell/save_commands.h"
 #include "shell/standard_rnhb.h"
 #include "shell/status_line.h"
 #include "tui/menus.h"
@@ -31,10 +32,10 @@ int bar_col() { return kBarColumns[menu_words.bar_item]; }
 
 uint16_t run_pull(int col, int row, int16_t* current, const char* title, const char* const* items,
                   const int16_t* hot, const MenuHandler* handlers, const uint16_t* exit_keys,
-                  int run_after_close = 0) {
+                  MenuChoice run_after_close = kRunInMenu) {
   return static_cast<uint16_t>(pull_menu(col, row, current, Attr_Normal, Attr_Select, Attr_Current,
-                                         Attr_HotKey, 1, run_after_close, 1, 1, title, items, hot,
-                                         handlers, exit_keys));
+                                         Attr_HotKey, kMenuInteractive, run_after_close, kEscEnds,
+                                         kMenuSingleFrame, title, items, hot, handlers, exit_keys));
 }
 
 [[noreturn]] uint16_t quit_command() { quit_program(); }
@@ -45,8 +46,9 @@ uint16_t run_main_bar() {
   static const int16_t hot[] = {0, 0, 0, 1};
   static const MenuHandler handlers[] = {file_menu, bep_menu, koh_menu, bam_menu};
   return static_cast<uint16_t>(bar_menu(0, 0, 79, &menu_words.bar_item, Attr_Normal, Attr_Select,
-                                        Attr_HotKey, Attr_Current, 1, 0, 1, 0, 1, items, hot,
-                                        kBarColumns, handlers, kNoExit));
+                                        Attr_HotKey, Attr_Current, kMenuInteractive, kRunInMenu,
+                                        kEscEnds, kMenuNoFrame, kAutoOpen, items, hot, kBarColumns,
+                                        handlers, kNoExit));
 }
 
 void main_loop() {
@@ -98,7 +100,7 @@ uint16_t model_to_save_menu() {
   static const MenuHandler handlers[] = {save_bep_command, save_koh_command};
   menu_words.save_item = app.paradigm;
   return run_pull(bar_col() + 15, 3, &menu_words.save_item, "[ Model to Save]", items, hot,
-                  handlers, kNoExit, 1);
+                  handlers, kNoExit, kRunAfterClose);
 }
 
 uint16_t close_picker() { return key::Esc; }

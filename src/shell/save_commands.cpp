@@ -1,5 +1,5 @@
 // File > Save Net > BEP and Kohonen.
-#include "shell/file_commands.h"
+#include "shell/save_commands.h"
 
 #include "core/app_state.h"
 #include "netfiles/net_writers.h"

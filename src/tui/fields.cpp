@@ -72,15 +72,19 @@ void set_field_text(int index, const std::string& text) { Fld_Table[index].text 
 
 void let_field_grow(int index) { Fld_Table[index].any_length = 1; }
 
-uint16_t edit_field(int index) {
+uint16_t edit_field(int index, bool* typed) {
   FieldRecord& f = Fld_Table[index];
   // The copy is edited in Work_Text; the field's text changes only on accept.
   Work_Text = f.text;
   bool first = true;
+  auto typed_out = [&] {
+    if (typed != nullptr) *typed = !first;
+  };
   auto accept = [&] {
     if (f.pad == 1) draw_bar(f, "", f.attr_inactive);
     put_text(f, Work_Text, f.attr_inactive);
     f.text = Work_Text;
+    typed_out();
   };
   for (;;) {
     draw_bar(f, Work_Text, f.attr_active);
@@ -118,6 +122,7 @@ uint16_t edit_field(int index) {
         if (f.pad == 1) draw_bar(f, "", f.attr_inactive);
         put_text(f, f.text, f.attr_inactive);
         set_cursor(0, 25);
+        typed_out();
         return k;
       default:
         if (first) {

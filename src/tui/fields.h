@@ -32,7 +32,10 @@ extern int16_t Fld_Avail;
 void open_field(int col, int row, int width, int attr_active, int attr_inactive, int tag, int pad,
                 const uint16_t* exit_keys);
 void show_field(int index, int active);
-uint16_t edit_field(int index);
+// Edits field index until a key ends the edit and returns that key; typed,
+// when given, tells whether any key reached the text (the first ordinary key
+// or a Backspace), so that a caller can keep a value that was only passed.
+uint16_t edit_field(int index, bool* typed = nullptr);
 void close_field();
 bool is_printable(int ch);
 // Sets a field's text, whole.

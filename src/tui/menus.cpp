@@ -71,9 +71,9 @@ void draw_pull_plain(const PullLayout& m, const char* const* items, const int16_
 }  // namespace
 
 int16_t pull_menu(int col, int row, int16_t* current, int attr_normal, int attr_select,
-                  int attr_current, int attr_hot, int interactive, int run_after_close, int esc_ends,
-                  int frame, const char* title, const char* const* items, const int16_t* hot,
-                  const MenuHandler* handlers, const uint16_t* exit_keys) {
+                  int attr_current, int attr_hot, MenuRun interactive, MenuChoice run_after_close,
+                  MenuEsc esc_ends, MenuFrame frame, const char* title, const char* const* items,
+                  const int16_t* hot, const MenuHandler* handlers, const uint16_t* exit_keys) {
   int n = count_items(items);
   int width = 0;
   for (int i = 0; i < n; ++i) width = std::max(width, static_cast<int>(std::strlen(items[i])));
@@ -156,11 +156,12 @@ int16_t pull_menu(int col, int row, int16_t* current, int attr_normal, int attr_
 }
 
 int16_t bar_menu(int left, int top, int right, int16_t* current, int attr_normal, int attr_select,
-                 int attr_hot, int attr_current, int interactive, int run_after_close, int esc_ends,
-                 int frame, int auto_open, const char* const* items, const int16_t* hot,
-                 const int16_t* columns, const MenuHandler* handlers, const uint16_t* exit_keys) {
+                 int attr_hot, int attr_current, MenuRun interactive, MenuChoice run_after_close,
+                 MenuEsc esc_ends, MenuFrame frame, MenuOpen auto_open, const char* const* items,
+                 const int16_t* hot, const int16_t* columns, const MenuHandler* handlers,
+                 const uint16_t* exit_keys) {
   int n = count_items(items);
-  if (frame == 0)
+  if (frame == kMenuNoFrame)
     open_win(left, top, right, top, 0, attr_normal, "");
   else
     open_win(left, top, right, top + 2, frame, attr_normal, "");

@@ -204,7 +204,8 @@ void wait_for_keyboard() {
 
 void stuff_keys(const uint16_t* list) {
   int n = 0;
-  while (list[n] != 0 && n < kKeyStackSize) {
+  // The count first: a full list needs no terminator inside the stack's size.
+  while (n < kKeyStackSize && list[n] != 0) {
     Key_Stack[n] = list[n];
     ++n;
   }

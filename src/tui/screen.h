@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "tui/keys.h"
+#include "platform/pc_keys.h"
 
 extern uint8_t* Video_Base;
 extern int16_t Mono_Mode;

@@ -69,3 +69,5 @@ void list_files(const std::string& pattern, FileTable& table) {
   names.resize(std::min(names.size(), static_cast<size_t>(kListEntries - 1)));
   table = std::move(names);
 }
+
+bool has_extension(const char* text) { return std::strchr(text, '.') != nullptr; }

@@ -6,6 +6,11 @@
 
 void upper_text(char* text);
 const char* skip_blanks(const char* text);
+// The one rule for a name given without an extension: the text holds no
+// dot, and then takes the default extension, such as ".DBF". The table
+// loader applies it to the whole path it is given, so that a dot in a
+// directory's name counts too.
+bool has_extension(const char* text);
 // 1 when path names an existing file; a directory is no file.
 int file_exists(const char* path);
 // Why path cannot be read as a file, in a few words ("not found", "a

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "tui/utilities.h"
+
 namespace {
 char fold(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
 
@@ -33,7 +35,7 @@ bool wild_match(const char* pattern, const char* name) {
   if (match_from(pattern, name)) return true;
   // As on DOS, a name without a dot has an empty extension, which ".*" matches.
   size_t len = std::strlen(pattern);
-  if (len >= 2 && std::strcmp(pattern + len - 2, ".*") == 0 && std::strchr(name, '.') == nullptr) {
+  if (len >= 2 && std::strcmp(pattern + len - 2, ".*") == 0 && !has_extension(name)) {
     const std::string stem(pattern, len - 2);
     return match_from(stem.c_str(), name);
   }

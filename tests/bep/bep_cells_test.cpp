@@ -13,7 +13,7 @@
 #include "bep/bep_net.h"
 #include "core/value_text.h"
 #include "support/scripted.h"
-#include "tui/keys.h"
+#include "platform/pc_keys.h"
 
 namespace {
 using testing_support::Scripted;

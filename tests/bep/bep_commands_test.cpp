@@ -10,7 +10,7 @@
 #include "core/random_unit.h"
 #include "shell/main_menu.h"
 #include "support/scripted.h"
-#include "tui/keys.h"
+#include "platform/pc_keys.h"
 #include "tui/windows.h"
 
 using namespace testing_support;
@@ -211,7 +211,7 @@ TEST(BepCommands, LayerBarAlphabetActsOnTheHighlightedLayer) {
   Scripted s;
   bep_run.menu_layer = 2;
   s.keys({key::Down, key::Down, key::Enter});
-  EXPECT_EQ(message_of(s, [] { run_layer_bar(1); }), "Alphabet PE's");
+  EXPECT_EQ(message_of(s, [] { run_layer_bar(); }), "Alphabet PE's");
   EXPECT_EQ(bep_run.layer_pick, 2);
   EXPECT_EQ(id_of(bep_net.pes[3][1].id), "D");
   EXPECT_EQ(id_of(bep_net.pes[3][0].id), "");
@@ -240,7 +240,7 @@ TEST(BepCommands, LayerMenuHotLettersGiveTheirOwnIds) {
     bep_run.menu_layer = 1;
     bep_run.layer_pick = c.letter == 'h' ? 0 : 2;  // another item highlighted
     s.keys({c.letter});
-    EXPECT_EQ(message_of(s, [] { run_layer_bar(1); }), c.message);
+    EXPECT_EQ(message_of(s, [] { run_layer_bar(); }), c.message);
     EXPECT_EQ(id_of(bep_net.pes[3][0].id), c.id);
   }
 }

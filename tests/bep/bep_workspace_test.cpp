@@ -14,7 +14,9 @@
 #include "shell/standard_rnhb.h"
 #include "shell/status_line.h"
 #include "support/bep_screen_fixture.h"
+#include "support/dbf_bytes.h"
 #include "support/scripted.h"
+#include "support/temp_dir.h"
 #include "tui/fields.h"
 #include "tui/screen.h"
 #include "tui/windows.h"
@@ -176,6 +178,83 @@ TEST(BepWorkspace, EscWhileEditingDropsTheTextAndRestoresTheMenuScreen) {
   EXPECT_EQ(Win_Avail, 0);
   EXPECT_EQ(Fld_Avail, 0);
   EXPECT_EQ(w.s.backend.cursor_row, 25);
+}
+
+// Browsing keeps a value whose text is no longer the value itself: a weight
+// grown past 10 in training, a value with more decimals than the cell shows.
+TEST(BepWorkspace, PassingThroughCellsKeepsTheirValuesExactly) {
+  Workspace w;
+  bep_net.inputs[0].val = -284.158f;
+  bep_net.pes[0][0].w[0] = -284.158f;  // row 0 of the Layer1 weights
+  bep_net.targets[1].val = 0.615805f;
+  bep_rebuild_text();
+  bep_run.cur_col = 0;
+  w.run({key::Right, key::Right, key::Down, key::End, key::Left, key::Up, key::Home});
+  EXPECT_EQ(bep_net.inputs[0].val, -284.158f);
+  EXPECT_EQ(bep_net.pes[0][0].w[0], -284.158f);
+  EXPECT_EQ(bep_net.targets[1].val, 0.615805f);
+  // The texts stay as they were shown: "%8.5f" cut to the cell.
+  EXPECT_EQ(cell_text(0, 0), value_text(-284.158f).substr(0, 8));
+  EXPECT_EQ(cell(0, 2), value_text(-284.158f).substr(0, 8));
+  EXPECT_EQ(cell_text(1, 10), value_text(0.615805f));
+  EXPECT_EQ(bep_run.cur_row, 0);
+  EXPECT_EQ(bep_run.cur_col, 0);
+}
+
+// A mode key pressed first on an untouched cell leaves its value alone too.
+TEST(BepWorkspace, AModeKeyOnAnUntouchedCellKeepsItsValue) {
+  Workspace w;
+  bep_net.inputs[0].val = 0.123456f;
+  bep_rebuild_text();
+  w.run({key::F2, key::Esc});
+  EXPECT_EQ(bep_net.inputs[0].val, 0.123456f);
+}
+
+// What was typed is committed as before, also over such a value; a
+// Backspace counts as typing.
+TEST(BepWorkspace, ATypedValueOverALargeOneIsStillCommittedAndClamped) {
+  struct Case {
+    std::string typed;
+    float stored;
+    const char* shown;
+  };
+  const Case cases[] = {{"-284.158", -9.9999f, "-9.99990"},
+                        {"<BS>", -9.9999f, "-9.99990"},  // "-284.15" is still too large
+                        {"0.5", 0.5f, " 0.50000"},
+                        // Delete pressed first empties the field: that counts as typing.
+                        {"<DEL>", 0.0f, " 0.00000"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Workspace w;
+    bep_net.inputs[0].val = -284.158f;
+    bep_rebuild_text();
+    if (c.typed == "<BS>")
+      w.s.keys({key::Backspace});
+    else if (c.typed == "<DEL>")
+      w.s.keys({key::Delete});
+    else
+      w.s.type(c.typed);
+    w.run({key::Right});
+    EXPECT_EQ(bep_net.inputs[0].val, c.stored);
+    EXPECT_EQ(cell_text(0, 0), c.shown);
+    EXPECT_EQ(cell(0, 0), c.shown);
+  }
+}
+
+// A table without records: Batch presents nothing and leaves record 0;
+// the record keys then move to record 1 and the title follows.
+TEST(BepWorkspace, TheTitleFollowsTheRecordAfterATableWithoutRecords) {
+  TempDir dir;
+  Workspace w;
+  std::string path = write_table(dir, "empty.dbf", dbf_bytes({{"X", 'N', 8, 3}}, {}));
+  ASSERT_EQ(do_load_in(path.c_str()), 1);
+  app.dbf_name = "empty.dbf";
+  w.run({key::F9, key::Down});
+  EXPECT_EQ(app.db_record, 0);
+  EXPECT_EQ(text_at(67, 0, 6), "Rec-0 ");
+  w.run({key::CtrlRight, key::Down});
+  EXPECT_EQ(app.db_record, 1);
+  EXPECT_EQ(text_at(67, 0, 6), "Rec-1 ");
 }
 
 // The empty ID texts decide the IDs. The values their re-commit unmasks

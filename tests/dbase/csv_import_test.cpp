@@ -207,3 +207,20 @@ TEST(CsvImport, TheCellThatMakesAColumnTextIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// A missing value in a text column is blank as well, and counted.
+TEST(CsvImport, MissingValuesInTextColumnsAreBlank) {
+  std::vector<DbfFieldDef> fields;
+  std::vector<std::vector<std::string>> records;
+  CsvError error;
+  CsvImportReport report;
+  ASSERT_TRUE(csv_to_table(parse("t,n\nabc,1\nNA,NA\n,2\n"), fields, records, error, {}, &report));
+  EXPECT_EQ(records, (std::vector<std::vector<std::string>>{{"abc", "1"}, {"", ""}, {"", "2"}}));
+  EXPECT_EQ(fields[0].type, 'C');
+  EXPECT_EQ(fields[1].type, 'N');
+  EXPECT_EQ(report.blank_cells, 3);
+}
+
+}  // namespace

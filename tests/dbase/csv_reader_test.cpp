@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dbase/csv_reader.h"
+#include "support/temp_dir.h"
 
 using namespace std::string_literals;
 
@@ -130,6 +131,71 @@ TEST(CsvReader, ArbitraryBytesEndInRowsOrAnError) {
     if (!csv_parse(text, ',', rows, error)) {
       EXPECT_GE(error.line, 1) << trial;
       EXPECT_FALSE(error.message.empty()) << trial;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<CsvRow> read_file_rows(const std::string& path, char delimiter, CsvError& error, bool& ok) {
+  std::vector<CsvRow> rows;
+  CsvReader reader;
+  std::string why;
+  ok = csv_open_file(reader, path, delimiter, why);
+  if (!ok) return rows;
+  CsvRow row;
+  int got;
+  while ((got = csv_next_row(reader, row, error)) == 1) rows.push_back(row);
+  csv_close(reader);
+  ok = got == 0;
+  return rows;
+}
+
+// A file is read through a fixed buffer: rows, cells and quotes that straddle
+// its refills, a CRLF split between two reads and an end-of-file byte just
+// past a refill come out as the whole text in memory gives them.
+TEST(CsvReader, FileReadingMatchesTheTextAcrossBufferRefills) {
+  testing_support::TempDir dir;
+  const char alphabet[] = {'a', 'Z', '0', ',', '"', '\n', '\r', ' ', '.'};
+  unsigned seed = 4242;
+  auto next = [&seed](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int trial = 0; trial < 6; ++trial) {
+    std::string text = trial % 2 ? "\xEF\xBB\xBF" : "";
+    while (text.size() < 200000) {
+      for (int c = 0; c < 4; ++c) {
+        if (c) text += ',';
+        std::string cell;
+        for (unsigned k = next(12); k > 0; --k) cell += alphabet[next(sizeof alphabet)];
+        text += '"';
+        for (char ch : cell) text += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+        text += '"';
+      }
+      text += trial % 3 ? "\r\n" : "\n";
+    }
+    if (trial == 2) text.resize(65536), text += "x\x1A";  // ends in a plain cell and the DOS end byte
+    if (trial == 3) text += std::string(65536 - text.size() % 65536, 'y') + "\x1A";
+    std::vector<CsvRow> expect;
+    CsvError error;
+    const bool text_ok = csv_parse(text, ',', expect, error);
+    dir.write("t.csv", text);
+    bool file_ok = false;
+    CsvError file_error;
+    const std::vector<CsvRow> got = read_file_rows(dir.path() + "t.csv", ',', file_error, file_ok);
+    ASSERT_EQ(file_ok, text_ok) << "trial " << trial << ": " << file_error.message << " / " << error.message;
+    if (!text_ok) {
+      EXPECT_EQ(file_error.line, error.line);
+      EXPECT_EQ(file_error.message, error.message);
+      continue;
+    }
+    ASSERT_EQ(got.size(), expect.size()) << "trial " << trial;
+    for (size_t r = 0; r < got.size(); ++r) {
+      ASSERT_EQ(got[r].cells, expect[r].cells) << "trial " << trial << " row " << r;
+      ASSERT_EQ(got[r].line, expect[r].line) << "trial " << trial << " row " << r;
     }
   }
 }

@@ -132,9 +132,9 @@ TEST_F(TrainingDb, ReleaseClosesTheTable) {
 
 TEST_F(TrainingDb, NoMemoryForTheTableEndsTheProgram) {
   put_str(0, 5, "something", 0x1F);
-  New_Dbf_Table = [] { return static_cast<DbfTable*>(nullptr); };
+  New_Dbf_Table_Hook = [] { return static_cast<DbfTable*>(nullptr); };
   int status = s.run([] { do_load_in(dbase_fixture("numbers.dbf").c_str()); });
-  New_Dbf_Table = [] { return new DbfTable{}; };
+  New_Dbf_Table_Hook = [] { return new DbfTable{}; };
   EXPECT_EQ(status, 1);
   EXPECT_EQ(s.backend.console, "\nNULL malloc() in BV_DB, do_load_in()");
   EXPECT_EQ(row_text(5), std::string(80, ' '));
@@ -201,7 +201,9 @@ TEST_F(TrainingDb, NoRecordToReadChangesNothing) {
   ASSERT_EQ(do_load_in(path.c_str()), 1);
   EXPECT_EQ(bep_net.cell_mask[0][1], 0);
   EXPECT_FLOAT_EQ(bep_net.inputs[1].val, 3.0f);
-  EXPECT_EQ(bep_run.io_refresh, 0);
+  // No value changes, but the workspace still redraws its title and the
+  // In and Out columns, so that the record number shown follows the step.
+  EXPECT_EQ(bep_run.io_refresh, 1);
   koh_net.inputs[2].val = 9.0f;
   koh_load_record();
   EXPECT_EQ(koh_net.masked[2], 0);

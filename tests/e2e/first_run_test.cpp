@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "support/require_tool.h"
 #include "support/run_tool.h"
@@ -40,6 +42,19 @@ bool in_git_checkout() {
 
 std::string git_status() {
   return output_of("git -C " + shell_quote(BREVILON_SOURCE_DIR) + " status --porcelain --untracked-files=all");
+}
+
+// The options ("--scale") and commands ("batch") of a usage text: the
+// words after "usage: NAME" or "NAME" at the start of its lines.
+std::vector<std::string> usage_words(const std::string& usage, const std::string& name) {
+  std::vector<std::string> words;
+  const std::regex option("--[a-z][a-z-]*");
+  for (std::sregex_iterator i(usage.begin(), usage.end(), option), end; i != end; ++i)
+    words.push_back(i->str());
+  std::regex command("(^|\n)(usage: |       )" + name + " +([a-z]+)");
+  for (std::sregex_iterator i(usage.begin(), usage.end(), command), end; i != end; ++i)
+    words.push_back((*i)[3].str());
+  return words;
 }
 
 }  // namespace
@@ -129,5 +144,10 @@ TEST(FirstRunE2E, MakeInstallPlacesEveryFileAndEachManualPageRenders) {
     EXPECT_NE(rendered.find("NAME"), std::string::npos) << rendered;
     EXPECT_NE(rendered.find(std::string(page) + " -"), std::string::npos) << rendered;
     EXPECT_EQ(rendered.find("warning"), std::string::npos) << rendered;
+    // Every option and command of the program's usage is described.
+    std::string plain = output_of("LC_ALL=C MANWIDTH=250 man -l " + shell_quote(path) + " 2>/dev/null");
+    for (const std::string& word : usage_words(run_tool(built_tool(page), {"--help"}).out, page))
+      EXPECT_TRUE(std::regex_search(plain, std::regex("(^|[^a-z-])" + word + "([^a-z-]|$)")))
+          << page << ".1 lacks " << word;
   }
 }

@@ -10,7 +10,7 @@
 #include "support/scripted.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
-#include "tui/keys.h"
+#include "platform/pc_keys.h"
 
 using namespace testing_support;
 

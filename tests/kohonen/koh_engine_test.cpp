@@ -76,10 +76,10 @@ class KohCases : public testing::TestWithParam<std::tuple<Case, KernelSet>> {
   void SetUp() override {
     select_kernel_set(std::get<1>(GetParam()));
     fresh_map();
-    koh_mark_hook = record_mark;
+    Koh_Mark_Hook = record_mark;
   }
   void TearDown() override {
-    koh_mark_hook = nullptr;
+    Koh_Mark_Hook = nullptr;
     use_default_kernels();
   }
 };

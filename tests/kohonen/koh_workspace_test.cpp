@@ -447,3 +447,70 @@ TEST(KohWorkspace, AGridOfTheFullStorageNeverReachesPastTheScreen) {
   EXPECT_EQ(w.run({key::Down, key::Right}), -1);
   EXPECT_EQ(Win_Avail, 2);  // the full-screen window and the grid
 }
+
+// Leaving a field without typing keeps its value exactly, though its text
+// shows it to five decimals only.
+TEST(KohWorkspace, LeavingAFieldUntypedKeepsItsValueExactly) {
+  Workspace w;
+  koh_net.inputs[0].val = 0.615805f;
+  cursor_weights()[1] = 0.615805f;
+  cursor_weights()[2] = -284.158f;  // a net file may hold any value
+  w.run({key::F10, key::Down, key::Up, key::Left, key::Down, key::Down, key::F2, key::Right,
+         key::Esc});
+  EXPECT_EQ(text_at(2, 2, 8), " 0.61580");
+  EXPECT_EQ(text_at(15, 4, 8), "-284.157");  // the float below -284.158
+  EXPECT_EQ(koh_net.inputs[0].val, 0.615805f);
+  EXPECT_EQ(cursor_weights()[1], 0.615805f);
+  EXPECT_EQ(cursor_weights()[2], -284.158f);
+  // A value typed over it is still committed and clamped.
+  Workspace typed;
+  cursor_weights()[1] = 0.615805f;
+  cursor_weights()[2] = -284.158f;
+  typed.s.keys({key::F10, key::Left, key::Down, key::Down});
+  typed.s.type("-284.158");
+  typed.run({key::Up, key::Esc, key::Esc});
+  EXPECT_EQ(cursor_weights()[2], -9.99999f);
+  EXPECT_EQ(cursor_weights()[1], 0.615805f);
+  // Home is no key of the column editor: pressed first it empties the
+  // field, and leaving the field then commits 0.
+  Workspace home;
+  koh_net.inputs[0].val = 0.615805f;
+  home.run({key::F10, key::Home, key::Down, key::Esc});
+  EXPECT_EQ(koh_net.inputs[0].val, 0.0f);
+}
+
+// After a Trace from the Weights column the fields show the traced weights,
+// so that moving on never writes the old ones back, and the editor goes on.
+namespace {
+// A 2 x 2 map whose cursor PE (0, 0) wins and alone learns, halfway.
+void small_map_with_the_cursor_winning() {
+  koh_net.rows = 2;
+  koh_net.cols = 2;
+  koh_net.cursor_row = 0;
+  koh_net.cursor_col = 0;
+  koh_net.neighborhood[0] = 0.5f;
+  for (int line = 0; line < kKohLines; ++line) {
+    koh_net.inputs[line].val = 1.0f;
+    koh_net.grid[0][0].weights[line] = 0.5f;
+  }
+}
+}  // namespace
+
+TEST(KohWorkspace, ATraceInTheEditorShowsTheNewWeightsInItsFields) {
+  Workspace w;
+  small_map_with_the_cursor_winning();
+  w.run({key::F10, key::Left, key::F7, key::Down, key::Down, key::Down});
+  for (int line = 0; line < 3; ++line) {
+    EXPECT_EQ(koh_net.grid[0][0].weights[line], 0.75f) << line;
+    EXPECT_EQ(text_at(15, line + 2, 8), " 0.75000") << line;
+  }
+  EXPECT_EQ(text_at(15, 23, 8), " 0.75000");
+  EXPECT_EQ(attr_at(15, 5), Attr_Select);  // line 3 is being edited
+  Workspace again;
+  small_map_with_the_cursor_winning();
+  again.s.keys({key::F10, key::Left, key::F7});
+  again.s.type("0.25");  // the trace's key, then the editor's first key
+  again.run({key::Down, key::F7, key::Up, key::Esc, key::Esc});
+  EXPECT_EQ(koh_net.grid[0][0].weights[0], 0.625f);  // typed 0.25, traced once
+  EXPECT_EQ(koh_net.grid[0][0].weights[1], 0.875f);  // traced twice
+}

@@ -8,6 +8,7 @@
 #include "kohonen/koh_net.h"
 #include "core/le_bytes.h"
 #include "netfiles/net_layout.h"
+#include "netfiles/net_decode.h"
 #include "core/app_state.h"
 #include "support/net_bytes.h"
 #include "support/scripted.h"

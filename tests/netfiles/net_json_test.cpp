@@ -19,7 +19,8 @@ const std::string kSource = BREVILON_SOURCE_DIR;
 
 std::vector<std::string> committed_nets() {
   std::vector<std::string> paths;
-  for (const char* f : {"bep_old.net", "bep_sample.net", "koh_20x49.net", "koh_3x4.net", "koh_5x5.net"})
+  for (const char* f : {"bep_old.net", "bep_sample.net", "koh_20x49.net", "koh_3x4.net", "koh_5x5.net",
+                        "bep_random1.net", "bep_random2.net", "koh_random1.net", "koh_random2.net"})
     paths.push_back(kSource + "/tests/fixtures/netfiles/" + f);
   for (const char* f : {"bep_start.net", "bep_batch2x2.net", "koh_start.net", "koh_batch2x2.net"})
     paths.push_back(kSource + "/tests/fixtures/train/" + f);
@@ -38,6 +39,8 @@ const uint8_t* data_of(const std::string& s) { return reinterpret_cast<const uin
   return ::testing::AssertionSuccess();
 }
 
+// The committed nets: the fixture generator's (random ones among them),
+// brevilon-train's and the samples.
 TEST(NetJson, CommittedNetsAndSamplesRoundTripByteForByte) {
   for (const std::string& path : committed_nets()) {
     const std::string bytes = file_contents(path);

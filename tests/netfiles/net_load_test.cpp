@@ -7,7 +7,8 @@
 #include "core/app_state.h"
 #include "core/le_bytes.h"
 #include "kohonen/koh_net.h"
-#include "netfiles/net_layout.h"
+#include "netfiles/net_encode.h"
+#include "netfiles/net_decode.h"
 #include "netfiles/net_load.h"
 #include "support/net_bytes.h"
 #include "support/scripted.h"
@@ -304,7 +305,8 @@ TEST(NetFileFixtures, AreWhatTheGeneratorMakes) {
   std::string command = "python3 '" + net_fixture_path("make_fixtures.py") + "' '" + out.path() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
   for (const char* name :
-       {"bep_sample.net", "bep_old.net", "koh_5x5.net", "koh_20x49.net", "koh_3x4.net"}) {
+       {"bep_sample.net", "bep_old.net", "koh_5x5.net", "koh_20x49.net", "koh_3x4.net", "bep_random1.net",
+        "bep_random2.net", "koh_random1.net", "koh_random2.net"}) {
     SCOPED_TRACE(name);
     std::string made = file_bytes(out.path() + name);
     EXPECT_FALSE(made.empty());

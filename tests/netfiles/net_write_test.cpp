@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <iterator>
 
-#include "netfiles/net_layout.h"
+#include "netfiles/net_encode.h"
 #include "netfiles/net_writers.h"
 #include "core/replace_file.h"
 #include "support/net_bytes.h"

@@ -8,8 +8,8 @@
 #include "bep/bep_net.h"
 #include "core/app_state.h"
 #include "kohonen/koh_net.h"
-#include "netfiles/net_layout.h"
-#include "shell/file_commands.h"
+#include "netfiles/net_encode.h"
+#include "shell/save_commands.h"
 #include "shell/status_line.h"
 #include "support/net_bytes.h"
 #include "support/scripted.h"
@@ -299,4 +299,21 @@ TEST(SaveDialog, PathAtTheSystemLimitIsRefusedWithAMessage) {
   expect_red_box("  Cannot Write File.  ");
   EXPECT_EQ(app.bep_dir, deep);
   EXPECT_EQ(app.paradigm, -1);
+}
+
+// A name of 255 bytes, the longest the system allows, is saved; the new
+// file made beside it on the way must not need a longer name. One byte more
+// and the system refuses it.
+TEST(SaveDialog, ANameAsLongAsTheSystemAllowsIsSaved) {
+  const std::string longest = std::string(251, 'n') + ".net";
+  SaveRun r(longest.c_str());
+  r.s.keys({key::Enter});
+  EXPECT_EQ(r.bep(), -2);
+  EXPECT_TRUE(r.file(longest) == bep_file_bytes(bep_net));
+  EXPECT_EQ(r.files(), 1);
+  EXPECT_EQ(app.net_name, longest);
+  SaveRun over(("n" + longest).c_str());
+  over.s.keys({key::Enter});
+  EXPECT_EQ(over.bep(), -1);
+  expect_red_box("  Cannot Write File.  ");
 }

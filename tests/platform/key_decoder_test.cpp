@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tui/keys.h"
+#include "platform/pc_keys.h"
 
 using platform::ByteSource;
 using platform::KeyDecoder;

@@ -7,7 +7,7 @@
 #include "bep/bep_net.h"
 #include "core/app_state.h"
 #include "dbase/dbf_reader.h"
-#include "shell/file_commands.h"
+#include "shell/load_commands.h"
 #include "support/load_fixtures.h"
 #include "support/scripted.h"
 #include "support/temp_dir.h"

@@ -50,6 +50,22 @@ TEST(CompanionLongPaths, BrevilonDbfImportsAndShowsAtDeepPaths) {
       << show.out.substr(0, 200);
 }
 
+// Names of 255 bytes, the longest the system allows, are read and written.
+TEST(CompanionLongPaths, NamesAsLongAsTheSystemAllows) {
+  TempDir d;
+  const std::string csv = d.path() + std::string(251, 'c') + ".csv";
+  const std::string table = d.path() + std::string(251, 't') + ".dbf";
+  d.write(csv.substr(d.path().size()), "x1,x2,xor\n0,0,0\n0,1,1\n1,0,1\n1,1,0\n");
+  const ToolRun imp = run_tool(built_tool("brevilon-dbf"), {"import", csv, table});
+  ASSERT_EQ(imp.status, 0) << imp.err;
+  d.write(std::string(251, 'n') + ".net", file_contents(kFixtures + "bep_start.net"));
+  const std::string out = d.path() + std::string(251, 'o') + ".net";
+  const ToolRun r = run_tool(built_tool("brevilon-train"),
+                             {"respond", d.path() + std::string(251, 'n') + ".net", out});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(file_contents(out).size(), 11994u);
+}
+
 // 4,096 bytes is the system's limit with the terminator: such a path is
 // refused by the system, and each companion says so in one line, naming it
 // whole.

@@ -22,7 +22,9 @@ TEST(TrainJson, ExportThenImportGivesTheSameFile) {
   TempDir dir;
   for (const std::string& net :
        {kSource + "/samples/iris.net", kSource + "/samples/letters.net", kSource + "/tests/fixtures/netfiles/bep_old.net",
-        kSource + "/tests/fixtures/netfiles/koh_20x49.net", kSource + "/tests/fixtures/train/koh_cycle3.net"}) {
+        kSource + "/tests/fixtures/netfiles/koh_20x49.net", kSource + "/tests/fixtures/train/koh_cycle3.net",
+        kSource + "/tests/fixtures/netfiles/bep_random1.net", kSource + "/tests/fixtures/netfiles/bep_random2.net",
+        kSource + "/tests/fixtures/netfiles/koh_random1.net", kSource + "/tests/fixtures/netfiles/koh_random2.net"}) {
     const ToolRun ex = train({"export", net});
     ASSERT_EQ(ex.status, 0) << ex.err;
     EXPECT_EQ(ex.err, "");

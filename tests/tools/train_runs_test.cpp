@@ -202,6 +202,31 @@ TEST(KohRuns, BatchStartsWithRecord1AndEndsOnTheLast) {
   db_release();
 }
 
+// 10 records 9999 times over: 99,990 steps, past what a 16-bit count holds;
+// the run still starts with record 1 when record 5 was current.
+TEST(KohRuns, ABatchOfMoreThan32767StepsRunsToItsEnd) {
+  Scripted sc;
+  TempDir dir;
+  std::vector<std::string> records;
+  for (int r = 1; r <= 10; ++r) records.push_back(std::string(3, ' ') + std::to_string(r % 10));
+  ASSERT_EQ(do_load_in(write_table(dir, "ten.dbf", dbf_bytes({{"A", 'N', 4}}, records)).c_str()), 1);
+  app.db_record = 5;
+  koh_net.rows = 1;
+  koh_net.cols = 1;
+  koh_net.neighborhood[0] = 0.5f;
+  koh_net.dbase_batches = 9999;
+  koh_net.cycles = 1;
+  Seen s;
+  EXPECT_EQ(koh_run_batch(koh_hooks(s)), 0);
+  EXPECT_EQ(s.steps, 99990);
+  ASSERT_EQ(s.records.size(), 99990u);
+  EXPECT_EQ(s.records.front(), 1);
+  EXPECT_EQ(s.records.back(), 10);
+  EXPECT_EQ(app.db_record, 10);
+  EXPECT_EQ(s.finished, 1);
+  db_release();
+}
+
 TEST(KohRuns, BatchOnAnEmptyTablePresentsNothing) {
   Scripted sc;
   TempDir dir;

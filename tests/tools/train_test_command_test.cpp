@@ -158,3 +158,24 @@ TEST(TrainTest, RefusesWhatItCannotTest) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TrainTest, ATableWithoutTargetsShowsTheInputsAndSaysWhy) {
+  TempDir dir;
+  dir.write("in.csv", "x1,x2\n0,1\n1,1\n");
+  ASSERT_EQ(run_tool(built_tool("brevilon-dbf"), {"import", dir.path() + "in.csv", dir.path() + "in.dbf"}).status, 0);
+  const ToolRun r = train({"test", kSamples + "xor.net", dir.path() + "in.dbf"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "Rows: in0 = field 1 X1; in1 = field 2 X2; out = Layer2\n"
+            "(no PE of Layer2 is in use: a target row the table does not feed masks its output PE)\n"
+            "\n"
+            "  record        in0        in1\n"
+            "       1    0.00000    1.00000\n"
+            "       2    1.00000    1.00000\n"
+            "\n"
+            "2 records presented\n");
+}
+
+}  // namespace

@@ -54,6 +54,18 @@ TEST(Keys, StackServedLastPushedFirstWithThePause) {
   EXPECT_EQ(s.backend.virtual_ms, 1000);
 }
 
+// A list as long as the stack is taken whole, and nothing past it is read
+// (the list below has no terminator; ASan watches the heap block).
+TEST(Keys, AFullListFillsTheStackWithoutReadingPastIt) {
+  Scripted s;
+  auto* list = new uint16_t[kKeyStackSize];
+  for (int i = 0; i < kKeyStackSize; ++i) list[i] = static_cast<uint16_t>('a' + i % 26);
+  stuff_keys(list);
+  EXPECT_EQ(Key_Count, kKeyStackSize);
+  EXPECT_EQ(get_key(1), 'a' + (kKeyStackSize - 1) % 26);
+  delete[] list;
+}
+
 TEST(Keys, NonWaitingCheckLeavesTheKey) {
   Scripted s;
   EXPECT_EQ(get_key(0), 0);

@@ -35,6 +35,18 @@ TEST(Wildcard, MatchesWholeNamesWithoutRegardToCase) {
   for (const auto& c : cases) EXPECT_EQ(wild_match(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
 }
 
+// The rule the table loader, Load DBF, brevilon-train and the ".*" pattern
+// share: any dot counts, also one in a directory's name.
+TEST(HasExtension, AnyDotCounts) {
+  struct Case {
+    const char* text;
+    bool has;
+  };
+  const Case cases[] = {{"iris", false}, {"iris.dbf", true}, {"", false}, {"iris.", true},
+                        {"set.v2/iris", true}, {"data/iris", false}, {".profile", true}};
+  for (const auto& c : cases) EXPECT_EQ(has_extension(c.text), c.has) << c.text;
+}
+
 TEST(ListFiles, RegularFilesOnlySortedAndWhole) {
   Scripted s;
   TempDir d;

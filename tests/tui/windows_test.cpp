@@ -123,8 +123,8 @@ const int16_t kHot[] = {0, 1, 2, 0, 1};
 const MenuHandler kCount[] = {count_call, count_call, count_call, count_call, count_call};
 
 int16_t run_pull(int16_t* current, const uint16_t* exits, const MenuHandler* handlers = kCount) {
-  return pull_menu(10, 2, current, Attr_Normal, Attr_Select, Attr_Current, Attr_HotKey, 1, 0, 1, 1,
-                   "", kItems, kHot, handlers, exits);
+  return pull_menu(10, 2, current, Attr_Normal, Attr_Select, Attr_Current, Attr_HotKey, kMenuInteractive,
+                   kRunInMenu, kEscEnds, kMenuSingleFrame, "", kItems, kHot, handlers, exits);
 }
 }  // namespace
 
@@ -176,8 +176,9 @@ TEST(Menus, BarEndsOnAnExitKeyAfterRedrawingItsItem) {
   s.keys({key::F10});
   int16_t result = 0;
   s.run([&] {
-    result = bar_menu(0, 1, 79, &current, Attr_Normal, Attr_Select, Attr_HotKey, Attr_Current, 1,
-                      0, 1, 0, 0, items, hot, cols, handlers, f10);
+    result = bar_menu(0, 1, 79, &current, Attr_Normal, Attr_Select, Attr_HotKey, Attr_Current,
+                      kMenuInteractive, kRunInMenu, kEscEnds, kMenuNoFrame, kWaitForChoice, items, hot,
+                      cols, handlers, f10);
   });
   EXPECT_EQ(result, static_cast<int16_t>(key::F10));
   EXPECT_EQ(Win_Avail, 0);

@@ -5,6 +5,7 @@
 
 #include "bep/bep_net.h"
 #include "core/app_state.h"
+#include "dbase/db_record_count.h"
 #include "dbase/dbf_reader.h"
 #include "dbase/field_assignment.h"
 #include "dbase/training_db.h"
@@ -70,8 +71,10 @@ void warn_targets_out_of_range(const std::string& table_path) {
   };
   std::vector<Outside> outside(rows.size());
   char text[kFieldTextSize];
+  // The records a Batch presents: those the record number reaches.
+  const auto records = static_cast<uint32_t>(db_record_count());
   dbf_set_read_ahead(table, true);  // one pass over the table, in blocks
-  for (uint32_t r = 1; r <= table.hdr.records; ++r) {
+  for (uint32_t r = 1; r <= records; ++r) {
     if (dbf_read_record(table, r) != kDbfOk) break;
     for (std::size_t k = 0; k < rows.size(); ++k) {
       const int n = field_number(field_text(bep_net.cell_text[rows[k]][kOutCol]));
@@ -91,6 +94,6 @@ void warn_targets_out_of_range(const std::string& table_path) {
                  "%g to %g in %u of %u records, the first record %u with %g; the net cannot learn it "
                  "(brevilon-dbf import --scale scales a column)\n",
                  table_path.c_str(), rows[k], n, table.fields[n - 1].name.data(), range.lo, range.hi,
-                 outside[k].count, table.hdr.records, outside[k].first, outside[k].value);
+                 outside[k].count, records, outside[k].first, outside[k].value);
   }
 }

@@ -14,6 +14,7 @@
 #include "dbase/training_db.h"
 #include "kohonen/koh_net.h"
 #include "netfiles/net_layout.h"
+#include "netfiles/net_decode.h"
 #include "netfiles/net_writers.h"
 #include "platform/script_backend.h"
 #include "shell/app_reset.h"
@@ -51,8 +52,6 @@ void start_headless() {
   platform::set_backend(&headless);
   start_session(false);
 }
-
-void queue_headless_key(uint16_t key) { headless.keys.push_back(key); }
 
 Paradigm load_net_file(const std::string& path, std::string* tag) {
   std::FILE* f = std::fopen(path.c_str(), "rb");

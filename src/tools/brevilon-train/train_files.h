@@ -12,9 +12,6 @@ enum class Paradigm { Bep, Koh };
 // The program at start-up, before anything is loaded: both nets at their
 // defaults and a screen that nobody sees.
 void start_headless();
-// A key for the unseen screen, for the message boxes of the commands that
-// make a new net (a box waits for a key and leaves it pending).
-void queue_headless_key(uint16_t key);
 // Loads NET; BadInput when it cannot be read or holds no net. The tag read
 // is returned in tag.
 Paradigm load_net_file(const std::string& path, std::string* tag = nullptr);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/replace_file.h"
+#include "netfiles/net_decode.h"
 #include "netfiles/net_json.h"
 #include "netfiles/net_layout.h"
 #include "tools/brevilon-train/train_args.h"

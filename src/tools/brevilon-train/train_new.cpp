@@ -3,15 +3,15 @@
 #include <ctime>
 
 #include "bep/bep_cells.h"
-#include "bep/bep_commands.h"
 #include "bep/bep_dialog.h"
 #include "bep/bep_net.h"
+#include "bep/bep_operations.h"
 #include "bep/bep_workspace_data.h"
 #include "core/random_unit.h"
-#include "kohonen/koh_commands.h"
 #include "kohonen/koh_dialogs.h"
 #include "kohonen/koh_net.h"
-#include "tui/keys.h"
+#include "kohonen/koh_operations.h"
+#include "platform/pc_keys.h"
 
 namespace {
 // The seed given, or the clock's as start-up takes it.
@@ -30,7 +30,7 @@ void assign_rows(int col, const std::vector<int>& fields) {
       std::string id = std::to_string(fields[r]);
       bep_commit_cell(r, col, key::Down, id.c_str());
     } else {
-      bep_commit_cell(r, col, key::F3, bep_net.cell_text[r][col].data());
+      bep_leave_cell(r, col, key::F3);
     }
   }
 }
@@ -51,21 +51,12 @@ void make_new_bep(const TrainArgs& args) {
   double gain = args.has("--sigmoid") ? parse_number(args.value("--sigmoid"), "--sigmoid") : 1.0;
 
   // Standard: RNhB.
-  bep_defaults();
   seed_from(args);
-  bep_run.quiet_run = 1;
-  bep_randomize_all();
-  bep_normalize_all();
-  bep_ids_standard();
-  bep_run.quiet_run = 0;
+  bep_op_standard_net();
   bep_workspace_opening();
   bep_workspace_refresh(0);
   // The highest layers switched off one by one from the layer bar.
-  queue_headless_key(key::Esc);  // for the toggle's messages
-  for (int layer = 4; layer > layers; --layer) {
-    bep_run.menu_layer = static_cast<int16_t>(layer);
-    bep_toggle_layer();
-  }
+  for (int layer = 4; layer > layers; --layer) bep_op_toggle_layer(layer - 1);
   bep_workspace_refresh(key::F10);
   // The parameters as the dialog stores them.
   BepNet& n = bep_net;
@@ -75,7 +66,7 @@ void make_new_bep(const TrainArgs& args) {
   // The IDs typed into the In and Out columns, the unused rows masked.
   if (args.has("--inputs")) assign_rows(1, inputs);
   if (args.has("--targets")) assign_rows(11, targets);
-  bep_commit_cell_text(bep_run.cur_row, bep_run.cur_col, key::Esc);
+  bep_leave_cursor_cell(key::Esc);
 }
 
 void make_new_kohonen(const TrainArgs& args) {
@@ -108,7 +99,6 @@ void make_new_kohonen(const TrainArgs& args) {
     }
   }
   seed_from(args);
-  queue_headless_key(key::Esc);  // for the commands' messages
-  if (args.flags.count("--randomize") != 0) koh_randomize_all();
-  if (args.flags.count("--normalize") != 0) koh_normalize_all();
+  if (args.flags.count("--randomize") != 0) koh_op_randomize_all();
+  if (args.flags.count("--normalize") != 0) koh_op_normalize_all();
 }

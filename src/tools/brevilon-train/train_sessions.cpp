@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "bep/bep_cells.h"
 #include "bep/bep_net.h"
 #include "bep/bep_runs.h"
 #include "bep/bep_workspace_data.h"
@@ -11,7 +10,7 @@
 #include "kohonen/koh_net.h"
 #include "kohonen/koh_runs.h"
 #include "tools/brevilon-train/train_args.h"
-#include "tui/keys.h"
+#include "platform/pc_keys.h"
 
 namespace {
 struct Watch {
@@ -85,18 +84,18 @@ void require_neighbourhood() {
     throw BadInput("the Kohonen net has no neighbourhood defined (its Self rate is 0), so it cannot learn");
 }
 
-// The mode key is read through the cursor cell's editor, which commits the
-// cell before the key acts.
-void bep_mode_key(uint16_t mode_key) {
+// The workspace opened on the net, and its cursor cell left by mode_key
+// with nothing typed: the net as the mode finds it.
+void bep_open_for(uint16_t mode_key) {
   bep_workspace_opening();
   bep_workspace_refresh(0);
-  bep_commit_cell_text(bep_run.cur_row, bep_run.cur_col, mode_key);
+  bep_leave_cursor_cell(mode_key);
 }
 
-// Esc read through the cursor cell after the mode, and the workspace left.
-void bep_leave(uint16_t mode_key) {
+// The turn of the loop after the mode, then Esc leaves the workspace.
+void bep_close_after(uint16_t mode_key) {
   bep_workspace_refresh(mode_key);
-  bep_commit_cell_text(bep_run.cur_row, bep_run.cur_col, key::Esc);
+  bep_leave_cursor_cell(key::Esc);
 }
 }  // namespace
 
@@ -106,9 +105,9 @@ void respond_session(Paradigm paradigm) {
     koh_respond();  // F2
     return;
   }
-  bep_mode_key(key::F2);
+  bep_open_for(key::F2);
   bep_respond_sweep();
-  bep_leave(key::F2);
+  bep_close_after(key::F2);
 }
 
 SessionResult cycle_session(Paradigm paradigm, PassLog& log) {
@@ -132,7 +131,7 @@ SessionResult cycle_session(Paradigm paradigm, PassLog& log) {
   }
   result.total = bep_net.batch_cycle;
   result.unit = "sweeps";
-  bep_mode_key(key::F8);
+  bep_open_for(key::F8);
   bep_run.need_rebuild = 1;
   {
     Progress progress(result.total, result.unit);
@@ -145,7 +144,7 @@ SessionResult cycle_session(Paradigm paradigm, PassLog& log) {
     result.stopped = bep_run_cycle(h) != 0;
     result.done = watch.done;
   }
-  bep_leave(key::F8);
+  bep_close_after(key::F8);
   return result;
 }
 
@@ -176,7 +175,7 @@ SessionResult batch_session(Paradigm paradigm, PassLog& log) {
   result.unit = "records";
   result.records = records;
   result.passes = bep_net.batch_dbase;
-  bep_mode_key(key::F9);
+  bep_open_for(key::F9);
   {
     Progress progress(result.total, result.unit);
     Watch watch{&log, &progress, records};
@@ -190,6 +189,6 @@ SessionResult batch_session(Paradigm paradigm, PassLog& log) {
     log.end_pass();
     result.done = watch.done;
   }
-  bep_leave(key::F9);
+  bep_close_after(key::F9);
   return result;
 }

@@ -1,6 +1,7 @@
 #include "tools/brevilon-train/train_test.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -41,6 +42,25 @@ struct CsvOut {
     if (!ok) throw BadInput(path + ": cannot be written: " + std::strerror(errno));
   }
 };
+
+// " %10.5f" and ",%g" of the shortest text that reads back to the value,
+// without printf's cost on every cell of a large table.
+template <typename T>
+void append_fixed(std::string& line, T v, int decimals, int width) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+  const int n = static_cast<int>(r.ptr - buf);
+  line.append(static_cast<std::size_t>(std::max(1, width + 1 - n)), ' ');
+  line.append(buf, static_cast<std::size_t>(n));
+}
+
+template <typename T>
+void append_shortest(std::string& line, T v) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  line += ',';
+  line.append(buf, static_cast<std::size_t>(r.ptr - buf));
+}
 
 std::string field_name_of(const DbfTable& t, std::string_view id) {
   const int n = field_number(id);
@@ -102,7 +122,11 @@ void test_bep(const std::string& csv_path) {
       std::printf("target%d = field %d %s; ", i, field_number(field_text(n.cell_text[i][kOutCol])),
                   field_name_of(table, field_text(n.cell_text[i][kOutCol])).c_str());
   }
-  std::printf("out = Layer%d\n\n", n.last_layer + 1);
+  std::printf("out = Layer%d\n", n.last_layer + 1);
+  if (rows.out.empty())
+    std::printf("(no PE of Layer%d is in use: a target row the table does not feed masks its output PE)\n",
+                n.last_layer + 1);
+  std::printf("\n");
 
   CsvOut csv(csv_path);
   std::string head = "  record", csv_head = "record";
@@ -124,22 +148,29 @@ void test_bep(const std::string& csv_path) {
   classes.one_of_n = targeted.size() >= 2;
   uint32_t presented = 0;
   std::string line, csv_line;
-  char cell[48];
+  bool first = true;
   each_record(table, [&](uint32_t r) {
+    int16_t masks_before[kBepRows][2];
+    for (int i = 0; i < kBepRows; ++i) masks_before[i][0] = n.cell_mask[i][kInCol], masks_before[i][1] = n.cell_mask[i][kOutCol];
     for (int i = 0; i < kBepRows; ++i) load_row(table, field_text(n.cell_text[i][kInCol]), n.cell_mask[i][kInCol], n.inputs[i].val);
     for (int i = 0; i < kBepRows; ++i)
       load_row(table, field_text(n.cell_text[i][kOutCol]), n.cell_mask[i][kOutCol], n.targets[i].val);
-    bep_recommit_io_ids();
+    // A loaded record re-commits the In and Out IDs, which only changes
+    // anything when the load masked a row.
+    bool masked = first;
+    for (int i = 0; i < kBepRows; ++i)
+      masked = masked || masks_before[i][0] != n.cell_mask[i][kInCol] || masks_before[i][1] != n.cell_mask[i][kOutCol];
+    if (masked) bep_recommit_io_ids();
+    first = false;
     bep_respond_sweep();
     ++presented;
-    std::snprintf(cell, sizeof cell, "%8u", r);
-    line = cell;
+    char number[16];
+    std::snprintf(number, sizeof number, "%8u", r);
+    line = number;
     csv_line = std::to_string(r);
     auto value = [&](float v) {
-      std::snprintf(cell, sizeof cell, " %10.5f", v);
-      line += cell;
-      std::snprintf(cell, sizeof cell, ",%.9g", v);
-      csv_line += cell;
+      append_fixed(line, v, 5, 10);
+      append_shortest(csv_line, v);
     };
     for (int i : rows.in) value(n.inputs[i].val);
     for (int i : rows.out) value(n.pes[i][n.last_layer].out);
@@ -157,10 +188,8 @@ void test_bep(const std::string& csv_path) {
       if (predicted < 0 || out > best) best = out, predicted = static_cast<int>(t);
     }
     if (!targeted.empty()) {
-      std::snprintf(cell, sizeof cell, " %10.6f", sq);
-      line += cell;
-      std::snprintf(cell, sizeof cell, ",%.9g", sq);
-      csv_line += cell;
+      append_fixed(line, sq, 6, 10);
+      append_shortest(csv_line, sq);
     }
     if (ones != 1) classes.one_of_n = false;
     classes.actual.push_back(actual);

@@ -1,5 +1,5 @@
-// PC key codes: a character key is its character, an extended key its scan
-// code times 256.
+// The PC key codes, the one list every floor reads: a character key is its
+// character, an extended key its scan code times 256.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +34,7 @@ constexpr uint16_t CtrlRight = 0x7400;
 constexpr uint16_t AltR = 0x1300;
 constexpr uint16_t AltN = 0x3100;
 constexpr uint16_t AltX = 0x2D00;
+constexpr uint16_t ShiftTab = 0x0F00;
 // Read and thrown away together with the key after it.
 constexpr uint16_t Ignored = 0x01FF;
 }  // namespace key

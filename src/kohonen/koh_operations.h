@@ -1,0 +1,10 @@
+// What the Kohonen menu commands do to the map, without a notice or a
+// message: the commands (koh_commands) show theirs around these, and
+// brevilon-train calls them as they are.
+#pragma once
+
+// The unmasked inputs, then the unmasked weights of every PE of the grid
+// in use (row-major), mixed with random values by rnd_ratio.
+void koh_op_randomize_all();
+// The inputs and every PE of the grid in use scaled to unit length.
+void koh_op_normalize_all();
