@@ -54,6 +54,14 @@ void catch_up(void* ctx) {
 
 bool key_waiting_in_batch(void* ctx) { return key_pending_then(catch_up, ctx); }
 
+// Frames shown only when the batch asks, however it ends.
+struct FramesHeld {
+  FramesHeld() { hold_frames(true); }
+  ~FramesHeld() { hold_frames(false); }
+  FramesHeld(const FramesHeld&) = delete;
+  FramesHeld& operator=(const FramesHeld&) = delete;
+};
+
 // A run that went to its end: the window closes, the re-committed cells are
 // shown, then the message and the final response.
 void run_finished(void* ctx) {
@@ -152,9 +160,11 @@ void bep_batch() {
   h.record_start = record_start;
   h.record_done = record_done;
   h.finished = run_finished;
-  hold_frames(true);
-  int stopped = bep_run_batch(h);
-  catch_up(&run);
-  hold_frames(false);
+  int stopped;
+  {
+    FramesHeld held;
+    stopped = bep_run_batch(h);
+    catch_up(&run);
+  }
   close_run(run, stopped);
 }

@@ -109,6 +109,27 @@ void catch_up(void* ctx) {
 
 bool batch_key_waiting(void* ctx) { return key_pending_then(catch_up, ctx); }
 
+void batch_mark(int row, int col);
+
+// What a batch changes for its drawing, given back however it ends: the
+// marks noted instead of drawn, and frames shown only when the run asks.
+struct BatchScreen {
+  explicit BatchScreen(BatchRun& run) : marks_before(Koh_Mark_Hook) {
+    batch_now = &run;
+    // The marks go on the grid only while the workspace shows them.
+    if (marks_before != nullptr) Koh_Mark_Hook = batch_mark;
+    hold_frames(true);
+  }
+  ~BatchScreen() {
+    hold_frames(false);
+    Koh_Mark_Hook = marks_before;
+    batch_now = nullptr;
+  }
+  BatchScreen(const BatchScreen&) = delete;
+  BatchScreen& operator=(const BatchScreen&) = delete;
+  void (*marks_before)(int, int);
+};
+
 void batch_mark(int row, int col) {
   BatchRun& run = *batch_now;
   if (!run.deferred) {
@@ -226,16 +247,12 @@ void koh_batch() {
   h.record_loaded = batch_loaded;
   h.record_done = batch_record_done;
   h.finished = batch_finished;
-  batch_now = &run;
-  void (*marks_before)(int, int) = Koh_Mark_Hook;
-  // The marks go on the grid only while the workspace shows them.
-  if (marks_before != nullptr) Koh_Mark_Hook = batch_mark;
-  hold_frames(true);
-  int stopped = koh_run_batch(h);
-  catch_up(&run);
-  hold_frames(false);
-  Koh_Mark_Hook = marks_before;
-  batch_now = nullptr;
+  int stopped;
+  {
+    BatchScreen screen(run);
+    stopped = koh_run_batch(h);
+    catch_up(&run);
+  }
   if (stopped != 0) get_key(1);
   koh_draw_key_legend();
 }
