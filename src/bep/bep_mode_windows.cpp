@@ -25,14 +25,12 @@ void put_line(int left, int row, bool masked, float v) {
 bool valid_layer(int k) { return k >= 0 && k < kBepLayers; }
 }  // namespace
 
-BepPeOuts bep_pe_outs(int k) {
-  BepPeOuts outs;
-  if (!valid_layer(k)) return outs;
+void bep_pe_outs(int k, BepPeOuts& outs) {
+  if (!valid_layer(k)) return;
   for (int i = 0; i < kBepRows; ++i) {
     outs.masked[i] = bep_net.cell_mask[i][id_col(k)] != 0;
     outs.out[i] = bep_net.pes[i][k].out;
   }
-  return outs;
 }
 
 void bep_fill_pe_out(int k, int s, const BepPeOuts& outs) {
@@ -47,7 +45,11 @@ void bep_show_pe_out(int kind, int k, int s) {
   if (!valid_layer(k)) return;
   int first_col = 2 * (k + s) + 2;
   if (kind == 0 || kind == 1) open_over(first_col, "[ PE Out ]");
-  if (kind == 0 || kind == 2) bep_fill_pe_out(k, s, bep_pe_outs(k));
+  if (kind == 0 || kind == 2) {
+    BepPeOuts outs;
+    bep_pe_outs(k, outs);
+    bep_fill_pe_out(k, s, outs);
+  }
   if (kind == 0 || kind == 3) {
     wait_key_available();
     close_win(1);

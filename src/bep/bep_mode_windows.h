@@ -14,7 +14,7 @@ struct BepPeOuts {
   std::array<float, kBepRows> out{};
   std::array<bool, kBepRows> masked{};
 };
-BepPeOuts bep_pe_outs(int k);
+void bep_pe_outs(int k, BepPeOuts& outs);
 // Fills the open window (kind 2) with outs.
 void bep_fill_pe_out(int k, int s, const BepPeOuts& outs);
 // The "[ Change ]" window: the weights of layer k's selected PE after their

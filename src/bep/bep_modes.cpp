@@ -94,7 +94,7 @@ void record_start(void*, int64_t n) {
 void record_done(void* ctx, int64_t n) {
   auto& run = *static_cast<ModeRun*>(ctx);
   run.record = app.db_record;
-  run.outs = bep_pe_outs(bep_net.last_layer);
+  bep_pe_outs(bep_net.last_layer, run.outs);
   run.behind = true;
   if (n == 0 || !frames_only() || frame_due()) {
     catch_up(&run);

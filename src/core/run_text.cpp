@@ -1,12 +1,13 @@
 #include "core/run_text.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 
 RunText& RunText::add(std::string_view text) {
-  for (char c : text) {
-    if (len_ + 1 >= buf_.size()) break;
-    buf_[len_++] = c;
-  }
+  std::size_t n = std::min(text.size(), buf_.size() - 1 - len_);
+  std::memcpy(buf_.data() + len_, text.data(), n);
+  len_ += n;
   buf_[len_] = '\0';
   return *this;
 }
