@@ -10,7 +10,7 @@ RUN_DIR ?= $(BUILD)/run
 RUN_ARGS ?= xor.net xor.dbf
 SAMPLE_FILES := $(wildcard samples/*.net samples/*.dbf samples/*.csv)
 
-.PHONY: all build programs run test asan-test bench install clean
+.PHONY: all build programs run test asan-test bench fuzz soak install clean
 
 all: build
 
@@ -49,9 +49,19 @@ bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBREVILON_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 
+# Every libFuzzer target of fuzz/ for FUZZ_SECONDS (default 60), all at once.
+fuzz:
+	FUZZ_SECONDS=$(or $(FUZZ_SECONDS),60) JOBS=$(JOBS) bash fuzz/run.sh
+
+# The real program under ASan and UBSan in a pseudo-terminal, fed random
+# keys for SOAK_SECONDS (default 180).
+soak: $(ASAN_BUILD)/CMakeCache.txt
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target brevilon
+	/usr/bin/python3 tests/soak/soak.py --program $(ASAN_BUILD)/brevilon --seconds $(or $(SOAK_SECONDS),180)
+
 # DESTDIR stages the files under another root, as packagers do.
 install: programs
 	DESTDIR='$(DESTDIR)' cmake --install $(BUILD) --prefix '$(PREFIX)'
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-nogtest
+	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-nogtest build-fuzz

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <set>
 
+#include "core/regular_file.h"
+#include "core/replace_file.h"
+
 namespace {
 
 constexpr int kScaleDecimals = 8;   // a float's precision and a little more
@@ -478,7 +481,7 @@ namespace {
 // The first line of a file, as far as 64 KiB go.
 std::string first_line_of(const std::string& path) {
   std::string line;
-  if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
+  if (std::FILE* in = fopen_regular(path.c_str())) {
     int c;
     while (line.size() < 65536 && (c = std::fgetc(in)) != EOF && c != '\n') line += static_cast<char>(c);
     std::fclose(in);
@@ -507,6 +510,12 @@ bool each_row(const std::string& path, char delimiter, CsvError& error, RowFn ro
 bool import_csv(const std::string& csv_path, const std::string& table_path, const CsvImportOptions& given,
                 DbfDate date, CsvError& error, CsvImportReport* report) {
   CsvImportOptions options = given;
+  std::string why;
+  // A table that could not be written is refused before the CSV is read.
+  if (!check_replaceable(table_path, &why)) {
+    error = {0, why};
+    return false;
+  }
   if (options.delimiter == '\0') options.delimiter = csv_guess_delimiter(first_line_of(csv_path));
   if (options.delimiter == ';' && !options.decimal_comma) {
     options.decimal_comma = true;
@@ -529,7 +538,6 @@ bool import_csv(const std::string& csv_path, const std::string& table_path, cons
     error = {0, csv_path + ": too many records for one table"};
     return false;
   }
-  std::string why;
   DbfStreamWriter writer;
   if (!dbf_stream_begin(writer, table_path, plan.fields, static_cast<uint32_t>(plan.records), date, why)) {
     error = {0, why};

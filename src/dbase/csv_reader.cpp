@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/regular_file.h"
+
 namespace {
 constexpr std::size_t kChunk = 1 << 16;
 constexpr int kEnd = -1;
@@ -144,9 +146,11 @@ void skip_byte_order_mark(CsvReader& r) {
 
 bool csv_open_file(CsvReader& reader, const std::string& path, char delimiter, std::string& error) {
   reader = CsvReader{};
-  reader.file = std::fopen(path.c_str(), "rb");
+  // A FIFO or a device (/dev/zero) is no CSV file, and must not be waited on.
+  std::string why;
+  reader.file = fopen_regular(path.c_str(), &why);
   if (reader.file == nullptr) {
-    error = std::string("cannot open: ") + std::strerror(errno);
+    error = "cannot open: " + why;
     return false;
   }
   reader.delimiter = delimiter;

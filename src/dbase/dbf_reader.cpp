@@ -1,7 +1,5 @@
 #include "dbase/dbf_reader.h"
 
-#include <sys/stat.h>
-#include <sys/types.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include <new>
 
 #include "core/le_bytes.h"
+#include "core/regular_file.h"
 
 DbfHeader dbf_decode_header(const uint8_t* raw) {
   DbfHeader h;
@@ -105,13 +104,9 @@ int16_t dbf_open(DbfTable& table) {
   // Read only: nothing is ever written to a table, and a training table
   // that may not be written is an ordinary thing. Close-on-exec: the
   // command shell is not given the open table.
-  std::FILE* stream = std::fopen(table.path.c_str(), "rbe");
+  // A FIFO or a device is no table, and opening one must not wait.
+  std::FILE* stream = fopen_regular(table.path.c_str());
   if (stream == nullptr) return kDbfCannotOpen;
-  struct stat st;
-  if (fstat(fileno(stream), &st) != 0 || S_ISDIR(st.st_mode)) {
-    std::fclose(stream);
-    return kDbfCannotOpen;
-  }
   // Records are read at their offsets with pread; the stream keeps no copy
   // of the header reads either.
   std::setvbuf(stream, nullptr, _IONBF, 0);

@@ -1,15 +1,26 @@
 #include "dbase/dbf_show.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "core/regular_file.h"
 #include "dbase/dbf_reader.h"
 
 namespace {
+
+bool read_exactly(std::FILE* in, uint8_t* to, size_t n) { return std::fread(to, 1, n, in) == n; }
+
+struct Closer {
+  std::FILE* f;
+  ~Closer() { std::fclose(f); }
+};
 
 struct ShownField {
   std::string name;
@@ -36,33 +47,33 @@ std::string printable(const uint8_t* p, size_t n) {
 
 }  // namespace
 
-bool dbf_show(const std::string& path, std::string& out, std::string& error) {
-  std::FILE* in = std::fopen(path.c_str(), "rb");
+bool dbf_show(const std::string& path, std::FILE* out, std::string& error) {
+  // Read as it is listed, one record at a time: memory stays the same
+  // whatever the size of the table. A FIFO or a device is refused at once.
+  std::string why;
+  std::FILE* in = fopen_regular(path.c_str(), &why);
   if (!in) {
-    error = std::string("cannot open: ") + std::strerror(errno);
+    error = "cannot open: " + why;
     return false;
   }
-  std::vector<uint8_t> b;
-  uint8_t buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) b.insert(b.end(), buf, buf + n);
-  const bool failed = std::ferror(in);
-  const int err = errno;
-  std::fclose(in);
-  if (failed) {
-    error = std::string("cannot read: ") + std::strerror(err);
+  Closer closer{in};
+  struct stat st;
+  if (fstat(fileno(in), &st) != 0) {
+    error = std::string("cannot read: ") + std::strerror(errno);
     return false;
   }
+  const uint64_t file_size = static_cast<uint64_t>(st.st_size);
   // The header and the descriptors as the simulator's reader decodes them.
-  if (b.size() < kDbfMinHeaderLen || !dbf_is_dbase3(dbf_decode_header(b.data()))) {
-    error = "not a dBASE III table";
+  uint8_t raw[32];
+  if (!read_exactly(in, raw, 32) || file_size < kDbfMinHeaderLen || !dbf_is_dbase3(dbf_decode_header(raw))) {
+    error = std::ferror(in) ? std::string("cannot read: ") + std::strerror(errno) : "not a dBASE III table";
     return false;
   }
-  const DbfHeader h = dbf_decode_header(b.data());
+  const DbfHeader h = dbf_decode_header(raw);
   const uint32_t nrecs = h.records;
   const uint32_t hdr_len = h.header_len;
   const uint32_t rec_len = h.record_len;
-  if (hdr_len < kDbfMinHeaderLen || hdr_len > b.size()) {
+  if (hdr_len < kDbfMinHeaderLen || hdr_len > file_size) {
     error = "not a dBASE III table (header length " + std::to_string(hdr_len) + ")";
     return false;
   }
@@ -70,7 +81,11 @@ bool dbf_show(const std::string& path, std::string& out, std::string& error) {
   std::vector<ShownField> fields;
   size_t offset = 0;
   for (size_t i = 0; i < nfields; ++i) {
-    const DbfField d = dbf_decode_field(&b[32 + 32 * i]);
+    if (!read_exactly(in, raw, 32)) {
+      error = "not a dBASE III table (its field descriptors are cut short)";
+      return false;
+    }
+    const DbfField d = dbf_decode_field(raw);
     ShownField f;
     f.name = printable(reinterpret_cast<const uint8_t*>(d.name.data()), std::strlen(d.name.data()));
     f.type = d.type;
@@ -85,16 +100,12 @@ bool dbf_show(const std::string& path, std::string& out, std::string& error) {
     return false;
   }
 
-  char line[160];
-  std::snprintf(line, sizeof line, ": dBASE III table, updated %04d-%02d-%02d, %u records, %zu fields\n",
-                1900 + b[1], b[2], b[3], nrecs, nfields);
-  out = path + line;
-  out += "\nField  Name        Type  Width  Dec\n";
+  std::fprintf(out, "%s: dBASE III table, updated %04d-%02d-%02d, %u records, %zu fields\n", path.c_str(),
+               1900 + h.date[0], h.date[1], h.date[2], nrecs, nfields);
+  std::fputs("\nField  Name        Type  Width  Dec\n", out);
   for (size_t i = 0; i < nfields; ++i) {
     const ShownField& f = fields[i];
-    std::snprintf(line, sizeof line, "%5zu  %-10s  %c     %5d  %3d\n", i + 1, f.name.c_str(),
-                  f.type, f.length, f.decimals);
-    out += line;
+    std::fprintf(out, "%5zu  %-10s  %c     %5d  %3d\n", i + 1, f.name.c_str(), f.type, f.length, f.decimals);
   }
 
   // One column per field, headed by its number and name.
@@ -106,21 +117,45 @@ bool dbf_show(const std::string& path, std::string& out, std::string& error) {
     head += (i ? "  " : "") + pad(label, widths[i]);
   }
   while (!head.empty() && head.back() == ' ') head.pop_back();
-  out += head + "\n";
+  std::fputs((head + "\n").c_str(), out);
 
-  size_t at = hdr_len;
-  for (uint32_t r = 1; r <= nrecs; ++r, at += rec_len) {
-    if (at + rec_len > b.size()) {
-      out += "(the file ends before record " + std::to_string(r) + ")\n";
+  std::vector<uint8_t> rec(rec_len);
+  std::string row;
+  if (std::fseek(in, static_cast<long>(hdr_len), SEEK_SET) != 0) {
+    error = std::string("cannot read: ") + std::strerror(errno);
+    return false;
+  }
+  for (uint32_t r = 1; r <= nrecs; ++r) {
+    if (!read_exactly(in, rec.data(), rec_len)) {
+      if (std::ferror(in)) {
+        error = std::string("cannot read: ") + std::strerror(errno);
+        return false;
+      }
+      std::fprintf(out, "(the file ends before record %u)\n", r);
       break;
     }
-    std::string row = lpad(std::to_string(r), 6) + (b[at] == '*' ? "* " : "  ");
+    row = lpad(std::to_string(r), 6) + (rec[0] == '*' ? "* " : "  ");
     for (size_t i = 0; i < nfields; ++i)
       row += (i ? "  " : "") +
-             pad(printable(&b[at + 1 + fields[i].offset], static_cast<size_t>(fields[i].length)),
-                 widths[i]);
+             pad(printable(&rec[1 + fields[i].offset], static_cast<size_t>(fields[i].length)), widths[i]);
     while (!row.empty() && row.back() == ' ') row.pop_back();
-    out += row + "\n";
+    row += '\n';
+    if (std::fwrite(row.data(), 1, row.size(), out) != row.size()) break;  // the caller sees the error
   }
   return true;
+}
+
+bool dbf_show(const std::string& path, std::string& out, std::string& error) {
+  char* text = nullptr;
+  size_t size = 0;
+  std::FILE* mem = open_memstream(&text, &size);
+  if (mem == nullptr) {
+    error = "no memory for the listing";
+    return false;
+  }
+  const bool ok = dbf_show(path, mem, error);
+  std::fclose(mem);
+  out.assign(text, size);
+  std::free(text);
+  return ok;
 }

@@ -2,8 +2,13 @@
 // their numbers (the numbers an input or target ID names), and the records.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
-// Reads the table at path (read-only) and writes its listing into out.
-// False, with a reason, when it cannot be read or is not a dBASE III table.
+// Reads the table at path (read-only), one record at a time, and writes its
+// listing to out as it goes. False, with a reason, when it cannot be read or
+// is not a dBASE III table (only a table cut short or a failed read stops it
+// part way); a failed write shows in ferror(out).
+bool dbf_show(const std::string& path, std::FILE* out, std::string& error);
+// The listing as one text.
 bool dbf_show(const std::string& path, std::string& out, std::string& error);

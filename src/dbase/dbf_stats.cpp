@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/regular_file.h"
 #include "dbase/dbf_reader.h"
 
 namespace {
@@ -34,9 +35,10 @@ std::string number_text(double v) {
 }  // namespace
 
 bool dbf_show_stats(const std::string& path, std::string& out, std::string& error) {
-  std::FILE* stream = std::fopen(path.c_str(), "rbe");
+  std::string why;
+  std::FILE* stream = fopen_regular(path.c_str(), &why);
   if (stream == nullptr) {
-    error = std::string("cannot open: ") + std::strerror(errno);
+    error = "cannot open: " + why;
     return false;
   }
   DbfTable table;

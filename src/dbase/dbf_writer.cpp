@@ -9,7 +9,6 @@
 #include <ctime>
 
 #include "core/le_bytes.h"
-#include "core/replace_file.h"
 
 namespace {
 
@@ -150,23 +149,13 @@ bool dbf_stream_begin(DbfStreamWriter& w, const std::string& path, const std::ve
   dbf_stream_abort(w);
   std::vector<uint8_t> header;
   if (!header_bytes(fields, records, date, header, error)) return false;
-  // The new file sits beside the target so that the rename stays on one
-  // file system; O_EXCL keeps it from taking over a file that is there.
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    w.tmp = name_beside(path, ".new" + std::to_string(getpid()) + "-" + std::to_string(attempt));
-    fd = open(w.tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) {
-    error = "cannot create a file beside " + path + ": " + std::strerror(errno);
-    w.tmp.clear();
-    return false;
-  }
-  w.file = fdopen(fd, "wb");
+  // The new file is made as every save makes it (core/replace_file).
+  if (!begin_replace(w.pending, path, &error)) return false;
+  const int fd = dup(w.pending.fd);
+  w.file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
   if (w.file == nullptr) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    close(fd);
+    error = "cannot write " + path + ": " + file_error_text(errno);
+    if (fd >= 0) close(fd);
     dbf_stream_abort(w);
     return false;
   }
@@ -175,7 +164,7 @@ bool dbf_stream_begin(DbfStreamWriter& w, const std::string& path, const std::ve
   w.records = records;
   w.written = 0;
   if (!write_all(w.file, header)) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
+    error = "cannot write " + path + ": " + file_error_text(errno);
     dbf_stream_abort(w);
     return false;
   }
@@ -194,7 +183,7 @@ bool dbf_stream_record(DbfStreamWriter& w, const std::vector<std::string>& value
     return false;
   }
   if (!write_all(w.file, w.record)) {
-    error = "cannot write " + w.path + ": " + std::strerror(errno);
+    error = "cannot write " + w.path + ": " + file_error_text(errno);
     dbf_stream_abort(w);
     return false;
   }
@@ -213,24 +202,17 @@ bool dbf_stream_finish(DbfStreamWriter& w, std::string& error) {
   const bool closed = std::fclose(w.file) == 0;
   w.file = nullptr;
   if (!wrote || !closed) {
-    error = "cannot write " + w.path + ": " + std::strerror(wrote ? errno : err);
+    error = "cannot write " + w.path + ": " + file_error_text(wrote ? errno : err);
     dbf_stream_abort(w);
     return false;
   }
-  if (std::rename(w.tmp.c_str(), w.path.c_str()) != 0) {
-    error = "cannot replace " + w.path + ": " + std::strerror(errno);
-    dbf_stream_abort(w);
-    return false;
-  }
-  w.tmp.clear();
-  return true;
+  return commit_replace(w.pending, &error);
 }
 
 void dbf_stream_abort(DbfStreamWriter& w) {
   if (w.file != nullptr) std::fclose(w.file);
   w.file = nullptr;
-  if (!w.tmp.empty()) unlink(w.tmp.c_str());
-  w.tmp.clear();
+  abort_replace(w.pending);
 }
 
 bool dbf_write(const std::string& path, const std::vector<DbfFieldDef>& fields,

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/replace_file.h"
+
 constexpr int kDbfMaxFields = 128;
 constexpr int kDbfMaxCharWidth = 254;
 constexpr int kDbfMaxNumWidth = 19;
@@ -52,7 +54,7 @@ bool dbf_write(const std::string& path, const std::vector<DbfFieldDef>& fields,
 struct DbfStreamWriter {
   std::FILE* file = nullptr;
   std::string path;
-  std::string tmp;
+  PendingReplace pending;  // the new file, until it is put in place
   std::vector<DbfFieldDef> fields;
   uint32_t records = 0;  // announced in the header
   uint32_t written = 0;

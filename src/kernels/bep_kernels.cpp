@@ -184,7 +184,7 @@ BEP_WIDE void sums_avx2(const float* const* rows, const float* coef, int count, 
 
 // Weights first.. of four PEs into their sums, turned in registers: the
 // shuffles of one group fill the waits of the others' sums.
-BEP_WIDE [[gnu::always_inline]] inline void across_group(__m256d& acc, const float* const* w,
+[[gnu::always_inline]] BEP_WIDE inline void across_group(__m256d& acc, const float* const* w,
                                                          int first, int count, const uint8_t* on,
                                                          const __m256d* xs) {
   __m128 t[4];

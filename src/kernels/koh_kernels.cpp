@@ -98,12 +98,12 @@ void side_by_side_sse(const float* const* w, const KohLines& lines, float* out) 
 
 #define KOH_WIDE __attribute__((target("avx2")))
 
-KOH_WIDE [[gnu::always_inline]] inline __m256d add_avx(__m256d s, __m128 t, __m256d x) {
+[[gnu::always_inline]] KOH_WIDE inline __m256d add_avx(__m256d s, __m128 t, __m256d x) {
   const __m256d v = _mm256_cvtps_pd(t);
   return _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_add_pd(s, _mm256_mul_pd(v, x))));
 }
 
-KOH_WIDE [[gnu::always_inline]] inline __m256d add_square_avx(__m256d s, __m128 t) {
+[[gnu::always_inline]] KOH_WIDE inline __m256d add_square_avx(__m256d s, __m128 t) {
   const __m256d v = _mm256_cvtps_pd(t);
   return _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_add_pd(s, _mm256_mul_pd(v, v))));
 }

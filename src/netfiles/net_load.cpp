@@ -3,11 +3,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/regular_file.h"
 #include "netfiles/net_layout.h"
 #include "netfiles/net_decode.h"
 
 int load_net(const char* path, int show) {
-  std::FILE* f = std::fopen(path, "rb");
+  std::FILE* f = fopen_regular(path);
   if (f == nullptr) return 0;
   // Nothing beyond the largest layout is ever read.
   static std::vector<uint8_t> buf(kMaxNetFileSize);

@@ -9,7 +9,6 @@
 #include "tui/windows.h"
 
 namespace {
-constexpr int kFieldWidth = 37;
 
 void open_red_box(const char* line) {
   const char* lines[] = {line, nullptr};

@@ -239,19 +239,24 @@ void TerminalBackend::console_colour(int fg, int bg) {
 }
 
 void TerminalBackend::run_shell() {
+  // From the moment the terminal leaves the program's mode until it is back
+  // in it, Ctrl-C, Ctrl-\ and Ctrl-Z are signals; they belong to the shell,
+  // and must not end the program in the hand-over either way.
+  hold_job_signals();
   screen_release();
   std::fflush(stdout);
   const char* shell = std::getenv("SHELL");
   if (shell == nullptr || shell[0] == '\0') shell = "/bin/sh";
   pid_t pid = fork();
   if (pid == 0) {
-    signal(SIGPIPE, SIG_DFL);  // ignored here, but not for the user's commands
+    // Ignored here, but not for the user's commands (an ignored signal
+    // stays ignored across exec).
+    for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTSTP}) signal(sig, SIG_DFL);
     execl(shell, shell, static_cast<char*>(nullptr));
     if (std::strcmp(shell, "/bin/sh") != 0) execl("/bin/sh", "sh", static_cast<char*>(nullptr));
     _exit(127);
   }
   if (pid > 0) {
-    hold_job_signals();
     int status;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
@@ -259,9 +264,9 @@ void TerminalBackend::run_shell() {
     signal(SIGTTOU, SIG_IGN);
     tcsetpgrp(STDIN_FILENO, getpgrp());
     signal(SIGTTOU, SIG_DFL);
-    release_job_signals();
   }
-  present();
+  present();  // the program's own tty modes again: Ctrl-C is a key once more
+  release_job_signals();
 }
 
 bool TerminalBackend::frame_due() { return t.mode > 0 && now_us() - t.last_present_us >= kFrameUs; }
@@ -273,6 +278,10 @@ void TerminalBackend::hold_frames(bool hold) { t.frames_held = hold; }
 int64_t TerminalBackend::clock_seconds() { return static_cast<int64_t>(std::time(nullptr)); }
 
 void TerminalBackend::exit_program(int status) {
+  // The program is leaving: a Ctrl-C typed once the terminal is back in its
+  // normal mode is meant for the shell, and must not turn a Quit into a
+  // death by signal while the exit finishes.
+  hold_job_signals();
   screen_stop();
   // The shell's prompt comes back in the terminal's own colours.
   if (t.console_coloured) std::fputs("\x1b[0m", stdout);

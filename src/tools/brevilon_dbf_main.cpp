@@ -2,12 +2,14 @@
 //   brevilon-dbf import CSV TABLE [options]
 //   brevilon-dbf show TABLE [--stats]
 //   brevilon-dbf --help | --version
+// "--" ends the options: what follows are file names.
 // Bad input gets one line on standard error and exit status 2.
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "core/replace_file.h"
 #include "core/version.h"
 #include "dbase/csv_import.h"
 #include "dbase/dbf_show.h"
@@ -121,9 +123,14 @@ int import_command(const std::vector<std::string>& args) {
   CsvImportOptions options;
   options.delimiter = '\0';  // guessed from the header line
   DbfDate date = dbf_today();
+  bool options_end = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (takes_value(a)) {
+    if (options_end) {
+      paths.push_back(a);
+    } else if (a == "--") {
+      options_end = true;  // file names follow, whatever they start with
+    } else if (takes_value(a)) {
       if (i + 1 >= args.size()) return fail(a + " needs a value");
       const std::string& v = args[++i];
       if (a == "--delimiter" && !parse_delimiter(v, options.delimiter))
@@ -148,6 +155,8 @@ int import_command(const std::vector<std::string>& args) {
     }
   }
   if (paths.size() != 2) return usage();
+  if (same_file(paths[0], paths[1]))
+    return fail(paths[1] + ": is the same file as " + paths[0] + ", which is never overwritten");
   CsvError error;
   CsvImportReport report;
   if (!import_csv(paths[0], paths[1], options, date, error, &report)) {
@@ -163,8 +172,13 @@ int import_command(const std::vector<std::string>& args) {
 int show_command(const std::vector<std::string>& args) {
   std::vector<std::string> paths;
   bool stats = false;
+  bool options_end = false;
   for (const std::string& a : args) {
-    if (a == "--stats")
+    if (options_end)
+      paths.push_back(a);
+    else if (a == "--")
+      options_end = true;
+    else if (a == "--stats")
       stats = true;
     else if (a.size() > 1 && a[0] == '-')
       return fail("unknown option " + a);
@@ -172,10 +186,17 @@ int show_command(const std::vector<std::string>& args) {
       paths.push_back(a);
   }
   if (paths.size() != 1) return usage();
-  std::string listing;
   std::string error;
-  const bool ok = stats ? dbf_show_stats(paths[0], listing, error) : dbf_show(paths[0], listing, error);
-  if (!ok) return fail(paths[0] + ": " + error);
+  if (!stats) {
+    // Listed as it is read: memory stays flat whatever the table's size.
+    if (!dbf_show(paths[0], stdout, error)) {
+      std::fflush(stdout);
+      return fail(paths[0] + ": " + error);
+    }
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+  }
+  std::string listing;
+  if (!dbf_show_stats(paths[0], listing, error)) return fail(paths[0] + ": " + error);
   std::fwrite(listing.data(), 1, listing.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -82,10 +82,17 @@ void apply_run_counts(const TrainArgs& a, Paradigm p) {
   }
 }
 
+// Nothing is written before every file the run writes has been checked.
+void check_targets(const TrainArgs& a, const std::string& out, const std::vector<std::string>& inputs) {
+  check_out_path(out, inputs);
+  if (a.has("--log")) check_log_path(a.value("--log"), out, inputs);
+}
+
 int finish_run(const SessionResult& r, const PassLog& log, const TrainArgs& a, const std::string& out,
                Paradigm p) {
-  write_out_file(out, p);
+  // The log first: a log that cannot be written leaves OUT untouched.
   if (a.has("--log")) log.write_csv(a.value("--log"));
+  write_out_file(out, p);
   if (r.passes > 0)
     std::printf("trained on the %d records of the table, %d pass%s\n", static_cast<int>(r.records),
                 static_cast<int>(r.passes), r.passes == 1 ? "" : "es");
@@ -111,8 +118,8 @@ int run(const std::string& command, const std::vector<std::string>& rest) {
   if (command == "cycle") {
     TrainArgs a = parse_args(rest, {"--cycles", "--log"});
     need_positional(a, 2);
-    check_out_path(a.positional[1], {a.positional[0]});
     Paradigm p = load_net_file(a.positional[0]);
+    check_targets(a, a.positional[1], {a.positional[0]});
     apply_run_counts(a, p);
     PassLog log(p == Paradigm::Koh);
     catch_interrupt();
@@ -122,9 +129,9 @@ int run(const std::string& command, const std::vector<std::string>& rest) {
   if (command == "batch") {
     TrainArgs a = parse_args(rest, {"--cycles", "--passes", "--log"});
     need_positional(a, 3);
-    check_out_path(a.positional[2], {a.positional[0], a.positional[1]});
     Paradigm p = load_net_file(a.positional[0]);
     open_table_file(a.positional[1]);
+    check_targets(a, a.positional[2], {a.positional[0], a.positional[1], open_table_path()});
     apply_run_counts(a, p);
     check_table_feeds(p, a.positional[1], true);
     if (p == Paradigm::Bep) warn_targets_out_of_range(a.positional[1]);
@@ -136,9 +143,9 @@ int run(const std::string& command, const std::vector<std::string>& rest) {
   if (command == "test") {
     TrainArgs a = parse_args(rest, {"--csv"});
     need_positional(a, 2);
-    if (a.has("--csv")) check_out_path(a.value("--csv"), {a.positional[0], a.positional[1]});
     Paradigm p = load_net_file(a.positional[0]);
     open_table_file(a.positional[1]);
+    if (a.has("--csv")) check_out_path(a.value("--csv"), {a.positional[0], a.positional[1], open_table_path()});
     check_table_feeds(p, a.positional[1], false);
     test_net(p, a.has("--csv") ? a.value("--csv") : "");
     return std::fflush(stdout) == 0 ? 0 : 1;
@@ -176,6 +183,7 @@ int run(const std::string& command, const std::vector<std::string>& rest) {
       TrainArgs a = parse_args(tail, {"--seed", "--inputs", "--targets", "--layers", "--cycles", "--passes",
                                       "--eta", "--sigmoid"});
       need_positional(a, 1);
+      check_out_path(a.positional[0], {});
       make_new_bep(a);
       write_out_file(a.positional[0], Paradigm::Bep);
       return 0;
@@ -185,6 +193,7 @@ int run(const std::string& command, const std::vector<std::string>& rest) {
                                       "--passes", "--alpha"},
                                {"--randomize", "--normalize"});
       need_positional(a, 1);
+      check_out_path(a.positional[0], {});
       make_new_kohonen(a);
       write_out_file(a.positional[0], Paradigm::Koh);
       return 0;

@@ -92,9 +92,12 @@ TEST(ExitBannerE2E, MetaModesOfAnXtermAreSavedSetAndGivenBackOnEveryWayOut) {
     }
     EXPECT_EQ(out.find(set, saved + save.size() + set.size()), std::string::npos) << terminate;
   }
-  // tmux and screen have no meta mode to change.
-  std::string out = raw_run("TERM=screen LANG=C.UTF-8");
-  EXPECT_NE(out.find("Brevilon..."), std::string::npos) << out;
-  EXPECT_EQ(out.find("1034"), std::string::npos);
-  EXPECT_EQ(out.find("1036"), std::string::npos);
+  // tmux, screen, urxvt and the Linux console have no meta mode to change,
+  // and already send Esc + letter: nothing meta-related goes to them.
+  for (const char* term : {"screen", "linux", "rxvt-unicode-256color"}) {
+    std::string out = raw_run(std::string("TERM=") + term + " LANG=C.UTF-8");
+    EXPECT_NE(out.find("Brevilon..."), std::string::npos) << term << "\n" << out;
+    EXPECT_EQ(out.find("1034"), std::string::npos) << term;
+    EXPECT_EQ(out.find("1036"), std::string::npos) << term;
+  }
 }

@@ -366,3 +366,25 @@ TEST(TerminalE2E, AStopAndContinueGiveTheScreenBackInRawMode) {
   t.send_keys({"M-x"});
   EXPECT_EQ(t.wait_exit(), 0);
 }
+
+// Ctrl-C and Ctrl-\ typed while Oper Sys hands the terminal to the shell and
+// while it takes it back (each in cooked mode for a moment) reach the shell
+// or nothing; the program comes back every time. The shell here ends at
+// once, so that the keys of each burst fall across both hand-overs.
+TEST(TerminalE2E, CtrlCAroundTheOperSysHandOverNeverEndsTheProgram) {
+  REQUIRE_TMUX();
+  Started s(80, 25, {"SHELL=/bin/true"});
+  ASSERT_TRUE(s.up());
+  s.t.send_keys({"Down", "Down", "Down"});
+  ASSERT_TRUE(s.t.wait_for("Oper Sys"));
+  s.t.wait_steady();
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    s.t.send_keys({"Enter", "C-c", "C-\\", "C-c", "C-\\", "C-c", "C-\\", "C-c", "C-\\"});
+    ASSERT_TRUE(s.t.wait_for("ALT_X-Quick Exit")) << s.t.capture();
+    ASSERT_TRUE(s.t.running());
+  }
+  s.t.wait_steady();
+  s.t.send_keys({"M-x"});
+  EXPECT_EQ(s.t.wait_exit(), 0);
+}

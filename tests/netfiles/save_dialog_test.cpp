@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -11,9 +12,11 @@
 #include "netfiles/net_encode.h"
 #include "shell/save_commands.h"
 #include "shell/status_line.h"
+#include "support/private_device.h"
 #include "support/net_bytes.h"
 #include "support/scripted.h"
 #include "support/temp_dir.h"
+#include "support/time_limit.h"
 #include "tui/fields.h"
 #include "tui/screen.h"
 #include "tui/windows.h"
@@ -299,6 +302,45 @@ TEST(SaveDialog, PathAtTheSystemLimitIsRefusedWithAMessage) {
   expect_red_box("  Cannot Write File.  ");
   EXPECT_EQ(app.bep_dir, deep);
   EXPECT_EQ(app.paradigm, -1);
+}
+
+// Overwriting what is not a regular file (a FIFO, a device, a directory,
+// also through a link) is refused with the box of a failed save, at once;
+// each stays what it was.
+TEST(SaveDialog, TargetsThatAreNoRegularFileAreNotWritten) {
+  for (const char* name : {"fifo", "null", "to-fifo", "sub"}) {
+    SCOPED_TRACE(name);
+    SaveRun r;
+    ASSERT_EQ(mkfifo((r.dir.path() + "fifo").c_str(), 0666), 0);
+    const PrivateDevice device;
+    std::filesystem::create_symlink(device.path(), r.dir.path() + "null");
+    std::filesystem::create_symlink("fifo", r.dir.path() + "to-fifo");
+    r.dir.make_dir("sub");
+    r.name(name);
+    // A directory is no file that exists: no question is asked.
+    if (std::string(name) != "sub") r.s.keys({'y'});
+    EXPECT_EQ(within_seconds(10, [&] {
+                r.bep();
+                return find_text("  Cannot Write File.  ") ? 0 : 1;
+              }),
+              0);
+    EXPECT_TRUE(std::filesystem::is_fifo(r.dir.path() + "fifo"));
+    EXPECT_TRUE(std::filesystem::is_character_file(device.path()));
+    EXPECT_TRUE(std::filesystem::is_directory(r.dir.path() + "sub"));
+    EXPECT_EQ(r.files(), 0);
+  }
+}
+
+// Through a link the file it names is saved, and the link stays.
+TEST(SaveDialog, SaveThroughASymlinkReplacesItsTarget) {
+  SaveRun r;
+  r.dir.write("real.net", "old");
+  std::filesystem::create_symlink("real.net", r.dir.path() + "link.net");
+  r.name("link.net");
+  r.s.keys({'y'});
+  r.bep();
+  EXPECT_TRUE(std::filesystem::is_symlink(r.dir.path() + "link.net"));
+  EXPECT_TRUE(r.file("real.net") == bep_file_bytes(bep_net));
 }
 
 // A name of 255 bytes, the longest the system allows, is saved; the new

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -9,6 +10,7 @@
 #include "support/net_bytes.h"
 #include "support/scripted.h"
 #include "support/temp_dir.h"
+#include "support/time_limit.h"
 #include "support/tmux_session.h"
 #include "support/require_tool.h"
 #include "tui/utilities.h"
@@ -106,6 +108,20 @@ TEST(NetCommandLineTmux, StatusLineNamesTheNetGivenOnTheCommandLine) {
     t.send_keys({"M-x"});
     EXPECT_EQ(t.wait_exit(), 0);
   }
+}
+
+// A FIFO named on the command line, as the net or as the table, is passed
+// over like a file that does not open: the program starts at once.
+TEST(NetCommandLine, FifoOnTheCommandLineNeverBlocks) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo((dir.path() + "pipe.net").c_str(), 0666), 0);
+  ASSERT_EQ(mkfifo((dir.path() + "pipe.dbf").c_str(), 0666), 0);
+  EXPECT_EQ(within_seconds(10, [&] {
+              Scripted s;
+              int status = s.run_program({dir.path() + "pipe.net", dir.path() + "pipe.dbf"});
+              return status == -1 && app.paradigm == -1 && app.db_open == 0 ? 0 : 1;
+            }),
+            0);
 }
 
 // A file named on the command line that does not load clicks, and says on

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include "support/load_fixtures.h"
 #include "support/scripted.h"
 #include "support/temp_dir.h"
+#include "support/time_limit.h"
 #include "tui/fields.h"
 #include "tui/screen.h"
 #include "tui/windows.h"
@@ -110,6 +113,31 @@ TEST_F(LoadTest, FromTheFileMenuPickedWithTheArrowKeys) {
   EXPECT_EQ(row_text(24),
             "  F1-Help  ALT_X-Quick Exit            BEP Net-XOR.NET       Dbf-XOR.DBF        ");
   EXPECT_EQ(app.db_open, 1);
+}
+
+// A FIFO (or a device) typed as the file name is no net and no table: the
+// boxes for a file that does not open, at once, with no writer needed.
+TEST_F(LoadTest, FifoOrDeviceTypedInLoadNetOrLoadDbfNeverBlocks) {
+  ASSERT_EQ(mkfifo((d.path() + "pipe").c_str(), 0666), 0);
+  ASSERT_EQ(symlink("/dev/zero", (d.path() + "zero").c_str()), 0);
+  for (const char* name : {"pipe", "zero"}) {
+    EXPECT_EQ(within_seconds(10, [&] {
+                s.type(name);
+                s.keys({key::Enter});
+                run(load_net_command);
+                return find_text("Not a BEP file...") && app.paradigm == -1 ? 0 : 1;
+              }),
+              0)
+        << name;
+    EXPECT_EQ(within_seconds(10, [&] {
+                s.type(name);
+                s.keys({key::Enter});
+                run(load_dbf_command);
+                return find_text("Not a Database file...") && app.db_open == 0 ? 0 : 1;
+              }),
+              0)
+        << name;
+  }
 }
 
 // Started in a directory far deeper than the fields are wide, Load Net and

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "bep/bep_net.h"
 #include "kohonen/koh_net.h"
 #include "core/app_state.h"
@@ -216,4 +218,41 @@ TEST(OperSys, SavesTheScreenRunsTheShellAndRestoresIt) {
   EXPECT_EQ(t.backend.shells_run, 1);
   EXPECT_NE(t.backend.console.find("Type 'exit' to return to Doridi Deva.\n"), std::string::npos);
   for (int r = 0; r < 25; ++r) EXPECT_EQ(row_text(r), before[r]) << r;
+}
+
+// A held F1 (40 presses of key repeat) from the menu, the BEP workspace and
+// the save dialog stacks helps only while the deepest screen could still
+// open its windows above them; then F1 beeps. The program never ends, and
+// Esc closes every help and leaves the screen usable.
+TEST(Help, HeldF1NeverReachesTheWindowLimit) {
+  struct Case {
+    const char* where;
+    std::vector<uint16_t> to_reach;
+  };
+  const Case cases[] = {{"menu", {}},
+                        {"BEP workspace", {key::Right, 'd'}},
+                        {"save dialog", {'s', 'b'}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    Scripted s;
+    for (uint16_t k : c.to_reach) s.keys({k});
+    s.run_program();
+    const int before = Win_Avail;
+    Scripted t;
+    for (uint16_t k : c.to_reach) t.keys({k});
+    for (int i = 0; i < 40; ++i) t.keys({key::F1});
+    EXPECT_EQ(t.run_program(), -1);  // the script ran out; the program did not end
+    EXPECT_TRUE(find_text("[ Help ]"));
+    EXPECT_GT(Win_Avail, before + 1);  // helps did stack
+    EXPECT_LE(Win_Avail, kWinSlots - 9);  // room left for the deepest screen
+    EXPECT_GT(std::count(t.backend.tones.begin(), t.backend.tones.end(), 2000), 20);
+    // One key closes the helps one by one, as they were stacked; the
+    // screen below is as it was.
+    Scripted u;
+    for (uint16_t k : c.to_reach) u.keys({k});
+    for (int i = 0; i < 40; ++i) u.keys({key::F1});
+    u.keys({'x'});
+    EXPECT_EQ(u.run_program(), -1);
+    EXPECT_FALSE(find_text("[ Help ]"));
+  }
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -55,15 +56,63 @@ void end(pid_t pid) {
   waitpid(pid, &status, 0);
 }
 
+// How each terminal is asked for a size and a command, and the X class of
+// its window (urxvt names no process id on it).
+struct TerminalKind {
+  const char* program;
+  const char* window_class;
+};
+
+TerminalKind kind(XTerminal terminal) {
+  switch (terminal) {
+    case XTerminal::urxvt: return {"urxvt", "^URxvt$"};
+    case XTerminal::lxterminal: return {"lxterminal", "^Lxterminal$"};
+    case XTerminal::xterm: break;
+  }
+  return {"xterm", "^XTerm$"};
+}
+
+std::vector<std::string> terminal_argv(XTerminal terminal, int cols, int rows,
+                                       std::initializer_list<std::string> resources,
+                                       const std::string& script) {
+  std::string size = std::to_string(cols) + "x" + std::to_string(rows);
+  std::vector<std::string> argv;
+  if (terminal == XTerminal::lxterminal) {
+    // Its own instance, not a tab of another lxterminal on this display.
+    argv = {"lxterminal", "--no-remote", "--geometry=" + size};
+  } else {
+    argv = {kind(terminal).program, "-geometry", size + "+0+0"};
+  }
+  for (const std::string& r : resources) {
+    argv.push_back("-xrm");
+    argv.push_back(r);
+  }
+  for (const char* a : {"-e", "/bin/sh"}) argv.push_back(a);
+  argv.push_back(script);
+  return argv;
+}
+
 }  // namespace
 
-bool xterm_available() {
+bool xterm_available(XTerminal terminal) {
   // Quietly: the lookups print the paths they find.
-  return std::system("{ command -v Xvfb && command -v xterm && command -v xdotool; } >/dev/null 2>&1") == 0;
+  return std::system(("{ command -v Xvfb && command -v xdotool && command -v " +
+                      std::string(kind(terminal).program) + "; } >/dev/null 2>&1")
+                         .c_str()) == 0;
 }
 
 XtermSession::XtermSession(int cols, int rows, const std::string& command,
                            std::initializer_list<std::string> resources) {
+  start(XTerminal::xterm, cols, rows, command, resources, false);
+}
+
+XtermSession::XtermSession(XTerminal terminal, int cols, int rows, const std::string& command,
+                           bool record_output) {
+  start(terminal, cols, rows, command, {}, record_output);
+}
+
+void XtermSession::start(XTerminal terminal, int cols, int rows, const std::string& command,
+                         std::initializer_list<std::string> resources, bool record_output) {
   char tmpl[] = "/tmp/brevilon-xterm-XXXXXX";
   if (mkdtemp(tmpl) == nullptr) return;
   dir_ = tmpl;
@@ -90,24 +139,27 @@ XtermSession::XtermSession(int cols, int rows, const std::string& command,
   if (number.empty()) return;
   display_ = ":" + number;
 
-  std::string script = command + "; echo $? > " + shell_quote(dir_ + "/status");
-  std::string geometry = std::to_string(cols) + "x" + std::to_string(rows) + "+0+0";
-  // HOME and XENVIRONMENT point away from the user's own resources.
-  std::vector<std::string> argv = {"xterm", "-geometry", geometry};
-  for (const std::string& r : resources) {
-    argv.push_back("-xrm");
-    argv.push_back(r);
+  std::string run = command;
+  if (record_output)
+    run = "script -qfec " + shell_quote(command) + " " + shell_quote(dir_ + "/output");
+  // A script file, as every terminal passes one path on alike.
+  std::string script = dir_ + "/run.sh";
+  {
+    std::ofstream out(script);
+    out << run << "\necho $? > " << shell_quote(dir_ + "/status") << "\n";
+    if (!out) return;
   }
-  for (const char* a : {"-e", "/bin/sh", "-c"}) argv.push_back(a);
-  argv.push_back(script);
-  xterm_ = spawn(argv,
-                 {"DISPLAY=" + display_, "HOME=" + dir_, "XENVIRONMENT=/dev/null", "LANG=C.UTF-8",
+  // HOME, XENVIRONMENT and XDG_CONFIG_HOME point away from the user's own
+  // resources and settings; no accessibility bus is looked for.
+  xterm_ = spawn(terminal_argv(terminal, cols, rows, resources, script),
+                 {"DISPLAY=" + display_, "HOME=" + dir_, "XENVIRONMENT=/dev/null",
+                  "XDG_CONFIG_HOME=" + dir_ + "/.config", "NO_AT_BRIDGE=1", "LANG=C.UTF-8",
                   "LC_ALL=C.UTF-8"});
   // A command that ends at once may take its window with it first.
   for (int i = 0; i < 100 && window_.empty() && status() < 0; ++i) {
     pause_ms(100);
-    std::string found = run_output("DISPLAY=" + display_ + " xdotool search --onlyvisible --pid " +
-                                   std::to_string(xterm_) + " 2>/dev/null");
+    std::string found = run_output("DISPLAY=" + display_ + " xdotool search --onlyvisible --class " +
+                                   shell_quote(kind(terminal).window_class) + " 2>/dev/null");
     window_ = found.substr(0, found.find('\n'));
   }
   started_ = !window_.empty() || status() >= 0;
@@ -148,6 +200,27 @@ int XtermSession::press_until_exit(const std::string& keys, int timeout_ms) {
     }
   }
   return -1;
+}
+
+
+std::string XtermSession::output() const {
+  std::ifstream in(dir_ + "/output", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool XtermSession::wait_for(const std::string& text, int timeout_ms) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    size_t at = output().find(text, seen_);
+    if (at != std::string::npos) {
+      seen_ = at + text.size();
+      return true;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    pause_ms(50);
+  }
 }
 
 }  // namespace testing_support

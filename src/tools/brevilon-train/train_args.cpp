@@ -7,9 +7,12 @@
 TrainArgs parse_args(const std::vector<std::string>& args, const std::set<std::string>& value_options,
                      const std::set<std::string>& flag_options) {
   TrainArgs out;
+  bool options = true;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a.size() > 1 && a[0] == '-' && a != "-") {
+    if (options && a == "--") {
+      options = false;  // what follows are file names, whatever they start with
+    } else if (options && a.size() > 1 && a[0] == '-' && a != "-") {
       if (value_options.count(a) != 0) {
         if (i + 1 >= args.size()) throw BadInput(a + " needs a value");
         out.values[a] = args[++i];

@@ -23,7 +23,8 @@ struct TrainArgs {
 };
 
 // Splits args; value_options take the next argument, flag_options none.
-// Anything else starting with "--" is an unknown option.
+// Anything else starting with "-" is an unknown option; after "--" every
+// argument is positional.
 TrainArgs parse_args(const std::vector<std::string>& args, const std::set<std::string>& value_options,
                      const std::set<std::string>& flag_options = {});
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/regular_file.h"
 #include "core/replace_file.h"
 #include "netfiles/net_decode.h"
 #include "netfiles/net_json.h"
@@ -17,8 +18,9 @@ namespace {
 constexpr std::size_t kMaxJsonSize = 64u << 20;
 
 std::string read_file(const std::string& path, std::size_t limit) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) throw BadInput(path + ": cannot be read: " + std::strerror(errno));
+  std::string why;
+  std::FILE* f = fopen_regular(path.c_str(), &why);
+  if (f == nullptr) throw BadInput(path + ": cannot be read: " + why);
   std::string bytes;
   char buf[65536];
   std::size_t n;

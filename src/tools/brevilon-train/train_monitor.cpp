@@ -4,6 +4,7 @@
 
 #include <csignal>
 
+#include "core/replace_file.h"
 #include "tools/brevilon-train/train_args.h"
 
 namespace {
@@ -67,11 +68,14 @@ void PassLog::end_pass() {
 }
 
 void PassLog::write_csv(const std::string& path) const {
-  std::FILE* f = std::fopen(path.c_str(), "w");
-  if (f == nullptr) throw BadInput(path + ": cannot write the log");
-  std::fprintf(f, "pass,error\n");
-  for (std::size_t i = 0; i < errors_.size(); ++i) std::fprintf(f, "%zu,%.9g\n", i + 1, errors_[i]);
-  if (std::fclose(f) != 0) throw BadInput(path + ": cannot write the log");
+  std::string csv = "pass,error\n";
+  char row[64];
+  for (std::size_t i = 0; i < errors_.size(); ++i) {
+    std::snprintf(row, sizeof row, "%zu,%.9g\n", i + 1, errors_[i]);
+    csv += row;
+  }
+  std::string error;
+  if (!replace_file(path, csv, &error)) throw BadInput(error + " (the log)");
 }
 
 std::string PassLog::summary() const {

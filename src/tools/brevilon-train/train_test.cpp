@@ -1,5 +1,7 @@
 #include "tools/brevilon-train/train_test.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -12,6 +14,7 @@
 #include "bep/bep_runs.h"
 #include "bep/bep_workspace_data.h"
 #include "core/app_state.h"
+#include "core/replace_file.h"
 #include "dbase/dbf_reader.h"
 #include "dbase/field_assignment.h"
 #include "kohonen/koh_engine.h"
@@ -22,24 +25,41 @@ namespace {
 constexpr int kInCol = 1;
 constexpr int kOutCol = 11;
 
-// The CSV file beside the report; closed (and checked) at the end.
+// The CSV file beside the report, written as every save is (a new file put
+// in place when complete); closed (and checked) at the end.
 struct CsvOut {
   std::FILE* file = nullptr;
   std::string path;
+  PendingReplace pending;
 
   explicit CsvOut(const std::string& p) : path(p) {
     if (p.empty()) return;
-    file = std::fopen(p.c_str(), "w");
-    if (file == nullptr) throw BadInput(p + ": cannot be written: " + std::strerror(errno));
+    std::string error;
+    if (!begin_replace(pending, p, &error)) throw BadInput(error);
+    const int fd = dup(pending.fd);
+    file = fd >= 0 ? fdopen(fd, "w") : nullptr;
+    if (file == nullptr) {
+      const int err = errno;
+      if (fd >= 0) ::close(fd);
+      abort_replace(pending);
+      throw BadInput(p + ": cannot be written: " + file_error_text(err));
+    }
   }
   ~CsvOut() {
     if (file != nullptr) std::fclose(file);
+    abort_replace(pending);
   }
   void close() {
     if (file == nullptr) return;
     const bool ok = std::ferror(file) == 0 && std::fclose(file) == 0;
+    const int err = errno;
     file = nullptr;
-    if (!ok) throw BadInput(path + ": cannot be written: " + std::strerror(errno));
+    if (!ok) {
+      abort_replace(pending);
+      throw BadInput(path + ": cannot be written: " + file_error_text(err));
+    }
+    std::string error;
+    if (!commit_replace(pending, &error)) throw BadInput(error);
   }
 };
 
