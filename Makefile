@@ -10,7 +10,7 @@ RUN_DIR ?= $(BUILD)/run
 RUN_ARGS ?= xor.net xor.dbf
 SAMPLE_FILES := $(wildcard samples/*.net samples/*.dbf samples/*.csv)
 
-.PHONY: all build programs run test asan-test bench fuzz soak install clean
+.PHONY: all build programs run test asan-test bench bench-compare fuzz soak install clean
 
 all: build
 
@@ -32,7 +32,8 @@ run: $(BUILD)/CMakeCache.txt
 	  [ -e '$(RUN_DIR)'/"$${f##*/}" ] || cp "$$f" '$(RUN_DIR)'/; \
 	done
 	@echo "Running in $(RUN_DIR), on copies of the samples"
-	cd '$(RUN_DIR)' && '$(abspath $(BUILD))/brevilon' $(RUN_ARGS)
+	@# The checkout's path may hold blanks: the build folder is found by the shell.
+	build_dir="$$(cd '$(BUILD)' && pwd)" && cd '$(RUN_DIR)' && "$$build_dir/brevilon" $(RUN_ARGS)
 
 test: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target all brevilon_tests
@@ -49,6 +50,10 @@ bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBREVILON_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 
+# Our engines against FANN and R kohonen, interleaved (bench/README.md).
+bench-compare:
+	bench/compare.sh
+
 # Every libFuzzer target of fuzz/ for FUZZ_SECONDS (default 60), all at once.
 fuzz:
 	FUZZ_SECONDS=$(or $(FUZZ_SECONDS),60) JOBS=$(JOBS) bash fuzz/run.sh
@@ -64,4 +69,4 @@ install: programs
 	DESTDIR='$(DESTDIR)' cmake --install $(BUILD) --prefix '$(PREFIX)'
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-nogtest build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-nogtest build-fuzz build-compare-*

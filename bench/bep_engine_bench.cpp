@@ -89,7 +89,7 @@ void sweep_loop(benchmark::State& state) {
 void BM_BepSweep(benchmark::State& state) { sweep_loop(state); }
 BENCHMARK(BM_BepSweep)->Apply(shapes);
 
-// Each kernel set the processor runs (0 portable, 1 SSE2, 2 AVX2), whichever
+// Each kernel set the processor runs (0 portable, 1 SSE2, 2 AVX2, 3 AVX-512), whichever
 // the start-up chose.
 void BM_BepSweepOn(benchmark::State& state) {
   const auto set = static_cast<KernelSet>(state.range(1));
@@ -101,7 +101,7 @@ void BM_BepSweepOn(benchmark::State& state) {
   use_default_kernels();
 }
 BENCHMARK(BM_BepSweepOn)
-    ->ArgsProduct({{4, 1}, {0, 1, 2}})
+    ->ArgsProduct({{4, 1}, {0, 1, 2, 3}})
     ->ArgNames({"layers", "kernels"})
     ->ComputeStatistics("min", fastest);
 

@@ -100,8 +100,8 @@ void BM_KohSumProducts(benchmark::State& state) {
 
 }  // namespace
 
-// Arguments: the kernel set, 0 portable, 1 SSE2, 2 AVX2.
-BENCHMARK(BM_KohSumProducts)->ArgName("kernels")->Arg(0)->Arg(1)->Arg(2);
+// Arguments: the kernel set, 0 portable, 1 SSE2, 2 AVX2, 3 AVX-512.
+BENCHMARK(BM_KohSumProducts)->ArgName("kernels")->Arg(0)->Arg(1)->Arg(2)->Arg(3);
 BENCHMARK(BM_KohUpdate)->ArgName("radius")->Arg(3)->Arg(10);
 // Arguments: radius, Auto PE Norm.
 BENCHMARK(BM_KohStep)->ArgNames({"radius", "auto_norm"})->Args({1, 0})->Args({3, 0})->Args({11, 0})->Args({3, 1});

@@ -39,21 +39,12 @@ inline double exp_term(float x) {
   return std::exp(static_cast<double>(bep_net.sig_gain) * (-1.0) * x);
 }
 
-// bep_sigmoid of every lane: all the exponentials first, so that the
-// divisions of several PEs overlap.
+// bep_sigmoid of every lane: all the exponentials first, then the
+// divisions side by side.
 void squash(const LaneRow& sums, float* outs) {
-  double e[kBepRows];
+  LaneCoef e{};
   for (int i = 0; i < kBepRows; ++i) e[i] = exp_term(sums[i]);
-  switch (bep_net.sig_range) {
-    case 1:
-      for (int i = 0; i < kBepRows; ++i) outs[i] = from_exp(e[i], 1);
-      break;
-    case 2:
-      for (int i = 0; i < kBepRows; ++i) outs[i] = from_exp(e[i], 2);
-      break;
-    default:
-      for (int i = 0; i < kBepRows; ++i) outs[i] = from_exp(e[i], 0);
-  }
+  lane_squash(e, bep_net.sig_range, outs);
 }
 
 // The forward pass of a layer whose sources are skipped by src_col. The

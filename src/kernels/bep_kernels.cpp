@@ -30,6 +30,16 @@ void across_plain(const float* const* w, const uint8_t* on, const float* x, Lane
         sums[i] = static_cast<float>(sums[i] + static_cast<double>(w[i][j]) * x[j]);
 }
 
+void squash_plain(const LaneCoef& e, int range, float* out) {
+  for (int i = 0; i < kRows; ++i) {
+    switch (range) {
+      case 1: out[i] = static_cast<float>(2.0 / (e[i] + 1.0) - 1.0); break;
+      case 2: out[i] = static_cast<float>(1.0 / (e[i] + 1.0) - 1.0); break;
+      default: out[i] = static_cast<float>(1.0 / (e[i] + 1.0));
+    }
+  }
+}
+
 #if defined(__x86_64__)
 constexpr int kPairs = kRows / 2;
 constexpr int kQuads = kRows / 4;  // whole groups of four; a pair is left over
@@ -221,6 +231,129 @@ BEP_WIDE void across_avx2(const float* const* w, const uint8_t* on, const float*
   store_pair(o + 20, _mm256_cvtpd_ps(a5));
 }
 
+// ---- AVX-512: the sums of eight PEs to a vector; the forward step turns a
+// block of four weights of all 24 lanes at once in its 32 registers. The
+// product is a separate multiplication, off the chain of additions.
+
+#define BEP_512 __attribute__((target("avx512f,avx512vl,avx2,fma")))
+
+// One exact step of eight sums (the zero-masked forms: the plain ones trip
+// a false warning of GCC 12).
+[[gnu::always_inline]] BEP_512 inline __m512d step8(__m512d acc, __m256 w, __m512d x) {
+  const __m512d sum = _mm512_add_pd(acc, _mm512_mul_pd(_mm512_maskz_cvtps_pd(0xFF, w), x));
+  return _mm512_maskz_cvtps_pd(0xFF, _mm512_maskz_cvtpd_ps(0xFF, sum));
+}
+
+[[gnu::always_inline]] BEP_512 inline __m256 low8(__m512 v) {
+  return _mm256_castpd_ps(_mm512_maskz_extractf64x4_pd(0xF, _mm512_castps_pd(v), 0));
+}
+
+// Weights first..first+3 of eight PEs: t[q] holds weight first + q of each.
+// Two vectors hold the four weights of four PEs each; one two-source permute
+// per weight picks it from all eight.
+[[gnu::always_inline]] BEP_512 inline void turn8(const float* const* w, int first, __m256* t) {
+  __m128 p[8];
+  if (first + 4 <= kRows) {
+    for (int k = 0; k < 8; ++k) p[k] = _mm_loadu_ps(w[k] + first);
+  } else {
+    for (int k = 0; k < 8; ++k) p[k] = load_half(w[k] + first);
+  }
+  __m512 a = _mm512_castps128_ps512(p[0]), b = _mm512_castps128_ps512(p[4]);
+  a = _mm512_insertf32x4(a, p[1], 1);
+  a = _mm512_insertf32x4(a, p[2], 2);
+  a = _mm512_insertf32x4(a, p[3], 3);
+  b = _mm512_insertf32x4(b, p[5], 1);
+  b = _mm512_insertf32x4(b, p[6], 2);
+  b = _mm512_insertf32x4(b, p[7], 3);
+  for (int q = 0; q < 4; ++q) {
+    const __m512i pick = _mm512_setr_epi32(q, 4 + q, 8 + q, 12 + q, 16 + q, 20 + q, 24 + q, 28 + q,
+                                           0, 0, 0, 0, 0, 0, 0, 0);
+    t[q] = low8(_mm512_permutex2var_ps(a, pick, b));
+  }
+}
+
+BEP_512 __m512d load8(const float* s, __mmask8 in_row) {
+  return _mm512_maskz_cvtps_pd(0xFF, _mm256_maskz_loadu_ps(in_row, s));
+}
+
+BEP_512 void store8(float* o, __m512d v, __mmask8 in_row) {
+  _mm256_mask_storeu_ps(o, in_row, _mm512_maskz_cvtpd_ps(0xFF, v));
+}
+
+BEP_512 void across_avx512(const float* const* w, const uint8_t* on, const float* x, LaneRow& sums) {
+  static const float zeros[kRows] = {};
+  const float* pe[kLaneRows];
+  for (int i = 0; i < kLaneRows; ++i) pe[i] = i < kRows ? w[i] : zeros;
+  __m512d a0 = load8(sums.data(), 0xFF), a1 = load8(sums.data() + 8, 0xFF);
+  __m512d a2 = load8(sums.data() + 16, 0x3F);
+  for (int first = 0; first < kRows; first += 4) {
+    __m256 t0[4], t1[4], t2[4];
+    turn8(pe, first, t0);
+    turn8(pe + 8, first, t1);
+    turn8(pe + 16, first, t2);
+    const int count = first + 4 <= kRows ? 4 : kRows - first;
+    for (int q = 0; q < count; ++q) {
+      if (!on[first + q]) continue;
+      const __m512d xq = _mm512_set1_pd(x[first + q]);
+      a0 = step8(a0, t0[q], xq);
+      a1 = step8(a1, t1[q], xq);
+      a2 = step8(a2, t2[q], xq);
+    }
+  }
+  store8(sums.data(), a0, 0xFF);
+  store8(sums.data() + 8, a1, 0xFF);
+  store8(sums.data() + 16, a2, 0x3F);
+}
+
+BEP_512 void sums_avx512(const float* const* rows, const float* coef, int count, LaneRow& sums) {
+  __m512d a0 = load8(sums.data(), 0xFF), a1 = load8(sums.data() + 8, 0xFF);
+  __m512d a2 = load8(sums.data() + 16, 0x3F);
+  for (int t = 0; t < count; ++t) {
+    const float* r = rows[t];
+    const __m512d x = _mm512_set1_pd(coef[t]);
+    a0 = step8(a0, _mm256_loadu_ps(r), x);
+    a1 = step8(a1, _mm256_loadu_ps(r + 8), x);
+    a2 = step8(a2, _mm256_maskz_loadu_ps(0x3F, r + 16), x);
+  }
+  store8(sums.data(), a0, 0xFF);
+  store8(sums.data() + 8, a1, 0xFF);
+  store8(sums.data() + 16, a2, 0x3F);
+}
+
+// Eight divisions at a time, each lane the same division as alone.
+BEP_512 void squash_avx512(const LaneCoef& e, int range, float* out) {
+  const __m512d one = _mm512_set1_pd(1.0);
+  const __m512d top = _mm512_set1_pd(range == 1 ? 2.0 : 1.0);
+  for (int q = 0; q < 3; ++q) {
+    __m512d v = _mm512_div_pd(top, _mm512_add_pd(_mm512_loadu_pd(e.data() + 8 * q), one));
+    if (range == 1 || range == 2) v = _mm512_sub_pd(v, one);
+    store8(out + 8 * q, v, q < 2 ? 0xFF : 0x3F);
+  }
+}
+
+// Eight weights of a row at a time; a kept weight is never written (the
+// store is masked), and the last eight stop at the row's end.
+BEP_512 void update_avx512(float* const* rows, const double* scale, int count,
+                           const LaneCoef& lane, const LaneKeep& keep) {
+  __m512d xd[3];
+  for (int q = 0; q < 3; ++q) xd[q] = _mm512_loadu_pd(lane.data() + 8 * q);
+  unsigned changed = 0;
+  for (int j = 0; j < kRows; ++j)
+    if (!keep[j]) changed |= 1u << j;
+  const __mmask8 in_row[3] = {0xFF, 0xFF, 0x3F};
+  __mmask8 m[3];
+  for (int q = 0; q < 3; ++q) m[q] = static_cast<__mmask8>((changed >> (8 * q)) & in_row[q]);
+  for (int t = 0; t < count; ++t) {
+    float* w = rows[t];
+    const __m512d c = _mm512_set1_pd(scale[t]);
+    for (int q = 0; q < 3; ++q) {
+      const __m256 old = _mm256_maskz_loadu_ps(in_row[q], w + 8 * q);
+      const __m256 d = _mm512_maskz_cvtpd_ps(0xFF, _mm512_mul_pd(c, xd[q]));
+      _mm256_mask_storeu_ps(w + 8 * q, m[q], _mm256_add_ps(old, d));
+    }
+  }
+}
+
 template <bool kMasked>
 BEP_WIDE void update_avx2_rows(float* const* rows, const double* scale, int count,
                                const LaneCoef& lane, const LaneKeep& keep) {
@@ -260,6 +393,7 @@ BEP_WIDE void update_avx2(float* const* rows, const double* scale, int count, co
 void lane_sums(const float* const* rows, const float* coef, int count, LaneRow& sums) {
 #if defined(__x86_64__)
   switch (kernel_set()) {
+    case KernelSet::avx512: return sums_avx512(rows, coef, count, sums);
     case KernelSet::avx2: return sums_avx2(rows, coef, count, sums);
     case KernelSet::sse2: return sums_sse2(rows, coef, count, sums);
     case KernelSet::portable: break;
@@ -272,6 +406,7 @@ void lane_update(float* const* rows, const double* scale, int count, const LaneC
                  const LaneKeep& keep) {
 #if defined(__x86_64__)
   switch (kernel_set()) {
+    case KernelSet::avx512: return update_avx512(rows, scale, count, lane, keep);
     case KernelSet::avx2: return update_avx2(rows, scale, count, lane, keep);
     case KernelSet::sse2: return update_sse2(rows, scale, count, lane, keep);
     case KernelSet::portable: break;
@@ -283,10 +418,18 @@ void lane_update(float* const* rows, const double* scale, int count, const LaneC
 void lane_sums_across(const float* const* w, const uint8_t* on, const float* x, LaneRow& sums) {
 #if defined(__x86_64__)
   switch (kernel_set()) {
+    case KernelSet::avx512: return across_avx512(w, on, x, sums);
     case KernelSet::avx2: return across_avx2(w, on, x, sums);
     case KernelSet::sse2: return across_sse2(w, on, x, sums);
     case KernelSet::portable: break;
   }
 #endif
   across_plain(w, on, x, sums);
+}
+
+void lane_squash(const LaneCoef& e, int range, float* out) {
+#if defined(__x86_64__)
+  if (kernel_set() == KernelSet::avx512) return squash_avx512(e, range, out);
+#endif
+  squash_plain(e, range, out);
 }

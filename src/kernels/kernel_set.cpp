@@ -15,6 +15,10 @@ bool runs(KernelSet set) {
     case KernelSet::avx2:
       __builtin_cpu_init();
       return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    case KernelSet::avx512:
+      __builtin_cpu_init();
+      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") &&
+             __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
 #endif
     default:
       return false;
@@ -22,10 +26,15 @@ bool runs(KernelSet set) {
 }
 
 // The one probe: the widest set this processor runs, unless the environment
-// asks for the plain loops.
+// asks for the plain loops. The first Zen cores split every 256-bit
+// operation in two, and there the 128-bit kernels measure faster.
 KernelSet probe() {
   const char* forced = std::getenv("BREVILON_PORTABLE_KERNELS");
   if (forced != nullptr && std::strcmp(forced, "1") == 0) return KernelSet::portable;
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  if (__builtin_cpu_is("znver1")) return KernelSet::sse2;
+#endif
   for (int s = kKernelSets - 1; s > 0; --s)
     if (runs(static_cast<KernelSet>(s))) return static_cast<KernelSet>(s);
   return KernelSet::portable;
@@ -53,6 +62,7 @@ const char* kernel_set_name(KernelSet set) {
     case KernelSet::portable: return "Portable";
     case KernelSet::sse2: return "Sse2";
     case KernelSet::avx2: return "Avx2";
+    case KernelSet::avx512: return "Avx512";
   }
   return "Unknown";
 }

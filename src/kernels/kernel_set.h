@@ -11,7 +11,8 @@
 // (-0.0f + 0.0f is +0.0f). The build must not contract multiply-adds
 // elsewhere (-ffp-contract=off).
 //
-// The processor is probed once; the widest set it runs is the default, and
+// The processor is probed once; the widest set it runs is the default (the
+// 128-bit set on the first Zen cores, where it is the faster), and
 // the portable set (the plain loops themselves) can be forced, for tests and
 // benchmarks, by use_kernel_set or by BREVILON_PORTABLE_KERNELS=1 in the
 // environment when the program starts.
@@ -24,9 +25,10 @@ enum class KernelSet : int {
   portable = 0,  // the plain loops
   sse2 = 1,      // the baseline of every x86-64 processor
   avx2 = 2,      // AVX2 with FMA
+  avx512 = 3,    // AVX-512 F and VL: 512-bit vectors, 32 registers
 };
 
-constexpr int kKernelSets = 3;
+constexpr int kKernelSets = 4;
 
 // Whether this processor runs set.
 bool kernel_set_available(KernelSet set);

@@ -142,6 +142,65 @@ KOH_WIDE void side_by_side_avx(const float* const* w, const KohLines& lines, flo
   _mm_storeu_ps(out + 12, _mm256_cvtpd_ps(s3));
 }
 
+// ---- AVX-512: 32 PEs side by side, four vectors of eight doubles, whose
+// conversions this processor runs at a far higher rate per lane.
+
+#define KOH_512 __attribute__((target("avx512f,avx512vl,avx2")))
+
+constexpr int kSide512 = 32;
+
+// Lines first..first+3 of eight PEs: t[i] holds line first + i of each.
+// Two vectors hold the four lines of four PEs each; one two-source permute
+// per line picks that line of all eight.
+[[gnu::always_inline]] KOH_512 inline void turn8(const float* const* w, int first, __m256* t) {
+  __m128 p[8];
+  if (first + 4 <= kLines) {
+    for (int j = 0; j < 8; ++j) p[j] = _mm_loadu_ps(w[j] + first);
+  } else {
+    for (int j = 0; j < 8; ++j)
+      p[j] = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w[j] + first)));
+  }
+  __m512 a = _mm512_castps128_ps512(p[0]), b = _mm512_castps128_ps512(p[4]);
+  a = _mm512_insertf32x4(a, p[1], 1);
+  a = _mm512_insertf32x4(a, p[2], 2);
+  a = _mm512_insertf32x4(a, p[3], 3);
+  b = _mm512_insertf32x4(b, p[5], 1);
+  b = _mm512_insertf32x4(b, p[6], 2);
+  b = _mm512_insertf32x4(b, p[7], 3);
+  for (int i = 0; i < 4; ++i) {
+    // Element 4 * pe + i of a (PEs 0..3), then of b (16 + ..., PEs 4..7).
+    const __m512i pick = _mm512_setr_epi32(i, 4 + i, 8 + i, 12 + i, 16 + i, 20 + i, 24 + i, 28 + i,
+                                           0, 0, 0, 0, 0, 0, 0, 0);
+    const __m512d both = _mm512_castps_pd(_mm512_permutex2var_ps(a, pick, b));
+    t[i] = _mm256_castpd_ps(_mm512_maskz_extractf64x4_pd(0xF, both, 0));  // no GCC 12 warning
+  }
+}
+
+[[gnu::always_inline]] KOH_512 inline __m512d add_512(__m512d s, __m256 t, __m512d x, bool squares) {
+  // The zero-masked forms: the plain ones trip a false warning of GCC 12.
+  const __m512d v = _mm512_maskz_cvtps_pd(0xFF, t);
+  return _mm512_maskz_cvtps_pd(
+      0xFF, _mm512_maskz_cvtpd_ps(0xFF, _mm512_add_pd(s, _mm512_mul_pd(v, squares ? v : x))));
+}
+
+template <bool Squares>
+KOH_512 void side_by_side_512(const float* const* w, const KohLines& lines, float* out) {
+  constexpr int kGroups = kSide512 / 8;
+  __m512d sum[kGroups];
+  for (auto& g : sum) g = _mm512_setzero_pd();
+  for (int first = 0; first < kLines; first += 4) {
+    __m256 t[kGroups][4];
+    for (int g = 0; g < kGroups; ++g) turn8(w + 8 * g, first, t[g]);
+    const int count = first + 4 <= kLines ? 4 : kLines - first;
+    for (int i = 0; i < count; ++i) {
+      if (!lines.on[first + i]) continue;
+      const __m512d x = _mm512_set1_pd(lines.x[first + i]);
+      for (int g = 0; g < kGroups; ++g) sum[g] = add_512(sum[g], t[g][i], x, Squares);
+    }
+  }
+  for (int g = 0; g < kGroups; ++g) _mm256_storeu_ps(out + 8 * g, _mm512_maskz_cvtpd_ps(0xFF, sum[g]));
+}
+
 // Whole groups of side PEs, then the last few in company of zero blocks.
 template <int Side, typename Fn>
 void in_groups(const float* const* blocks, int n, const KohLines& lines, float* out, Fn side) {
@@ -161,7 +220,9 @@ void sums_x86(const float* const* blocks, int n, const KohLines& lines, float* o
     out[0] = sum_plain<Squares>(blocks[0], lines);
     return;
   }
-  if (kernel_set() == KernelSet::avx2)
+  if (kernel_set() == KernelSet::avx512)
+    in_groups<kSide512>(blocks, n, lines, out, side_by_side_512<Squares>);
+  else if (kernel_set() == KernelSet::avx2)
     in_groups<kWideSide>(blocks, n, lines, out, side_by_side_avx<Squares>);
   else
     in_groups<16>(blocks, n, lines, out, side_by_side_sse<Squares>);
@@ -274,6 +335,7 @@ void koh_sum_squares(float* const* blocks, int n, const KohLines& lines, float* 
 int koh_first_max(const float* v, int n) {
 #if defined(__x86_64__)
   switch (kernel_set()) {
+    case KernelSet::avx512:
     case KernelSet::avx2: return first_max_avx2(v, n);
     case KernelSet::sse2: return first_max_sse2(v, n);
     case KernelSet::portable: break;
@@ -291,7 +353,7 @@ void koh_move_weights(float* w, const KohLines& lines, double rate) {
 
 void koh_move_blocks(float* const* blocks, const double* rates, int n, const KohLines& lines) {
 #if defined(__x86_64__)
-  if (lines.none_masked && kernel_set() == KernelSet::avx2) return move_avx2(blocks, rates, n, lines);
+  if (lines.none_masked && kernel_set() >= KernelSet::avx2) return move_avx2(blocks, rates, n, lines);
 #endif
   for (int b = 0; b < n; ++b) koh_move_weights(blocks[b], lines, rates[b]);
 }

@@ -83,15 +83,33 @@ void koh_respond() {
   // Kept between steps: filling them is the step's own work.
   static std::array<float*, kGridCells> blocks;
   static std::array<float, kGridCells> responses;
-  const int n = grid_blocks(blocks);
+  // The weight blocks, and whether every previous response is finite (with
+  // alpha 0 the previous responses then leave the dot products as they are),
+  // in one pass over the grid.
+  int n = 0;
+  bool finite = true;
+  for (int r = 0; r < rows; ++r)
+    for (const KohPe* pe = k.grid[r].data(); pe != k.grid[r].data() + cols; ++pe) {
+      blocks[n++] = pe->weights;
+      finite &= std::isfinite(pe->response);
+    }
   koh_sum_products(blocks.data(), n, koh_lines(), responses.data());
   const double alpha = k.alpha;
   float* out = responses.data();
-  for (int r = 0; r < rows; ++r)
-    for (KohPe* pe = k.grid[r].data(); pe != k.grid[r].data() + cols; ++pe, ++out) {
-      pe->winner = 0;
-      pe->response = *out = response(*out, alpha, pe->response);
+  for (int r = 0; r < rows; ++r, out += cols) {
+    KohPe* pe = k.grid[r].data();
+    if (alpha == 0.0 && finite) {
+      for (int c = 0; c < cols; ++c) {
+        pe[c].winner = 0;
+        pe[c].response = out[c];
+      }
+    } else {
+      for (int c = 0; c < cols; ++c) {
+        pe[c].winner = 0;
+        pe[c].response = out[c] = response(out[c], alpha, pe[c].response);
+      }
     }
+  }
   // The first PE in row-major order with the largest response above 0.0.
   const int f = koh_first_max(responses.data(), n);
   const int win_row = f < 0 ? 0 : f / cols, win_col = f < 0 ? 0 : f % cols;

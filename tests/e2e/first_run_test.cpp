@@ -30,10 +30,14 @@ std::string output_of(const std::string& line) {
 }
 
 // make on the checkout with this build; a make that runs the tests passes
-// its job server down, which a make started here must not try to use.
+// its job server down, which a make started here must not try to use. The
+// build is named relative to the checkout, as a user names it: make cannot
+// take a target whose path holds blanks, and the checkout's path may.
 std::string make_command(const std::string& goals) {
+  const std::string build =
+      std::filesystem::path(BREVILON_BINARY_DIR).lexically_relative(BREVILON_SOURCE_DIR).string();
   return "cd " + shell_quote(BREVILON_SOURCE_DIR) + " && env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -s " +
-         goals + " JOBS=2 BUILD=" + shell_quote(BREVILON_BINARY_DIR);
+         goals + " JOBS=2 BUILD=" + shell_quote(build);
 }
 
 bool in_git_checkout() {

@@ -129,3 +129,27 @@ TEST_P(BepLanes, UpdatesAreThoseOfOneWeightAfterAnother) {
       }
   }
 }
+
+TEST_P(BepLanes, SquashesAsOneDivisionAfterAnother) {
+  Values v;
+  for (int round = 0; round < 3000; ++round) {
+    LaneCoef e{};
+    for (int i = 0; i < kBepRows; ++i) {
+      const float f = v.any();
+      // exp() is never negative, but every double must still divide alike.
+      e[i] = round % 3 == 0 ? static_cast<double>(f) : std::exp(static_cast<double>(f));
+    }
+    const int range = round % 4;  // 3 stands for any other range
+    float out[kLaneRows];
+    lane_squash(e, range, out);
+    for (int i = 0; i < kBepRows; ++i) {
+      float plain;
+      switch (range) {
+        case 1: plain = static_cast<float>(2.0 / (e[i] + 1.0) - 1.0); break;
+        case 2: plain = static_cast<float>(1.0 / (e[i] + 1.0) - 1.0); break;
+        default: plain = static_cast<float>(1.0 / (e[i] + 1.0));
+      }
+      ASSERT_TRUE(same(out[i], plain)) << "round " << round << " lane " << i;
+    }
+  }
+}

@@ -9,7 +9,7 @@
 #include "kernels/kernel_set.h"
 
 inline auto each_kernel_set() {
-  return testing::Values(KernelSet::portable, KernelSet::sse2, KernelSet::avx2);
+  return testing::Values(KernelSet::portable, KernelSet::sse2, KernelSet::avx2, KernelSet::avx512);
 }
 
 inline std::string kernel_set_label(KernelSet set) { return kernel_set_name(set); }

@@ -259,8 +259,8 @@ namespace {
 std::string import_table(const TempDir& dir, const std::string& name, const std::string& csv) {
   dir.write(name + ".csv", csv);
   const std::string table = dir.path() + name + ".dbf";
-  const std::string cmd = BREVILON_BINARY_DIR "/brevilon-dbf import '" + dir.path() + name + ".csv' '" + table +
-                          "' >/dev/null 2>&1";
+  const std::string cmd = "'" BREVILON_BINARY_DIR "/brevilon-dbf' import '" + dir.path() + name + ".csv' '" +
+                          table + "' >/dev/null 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
   return table;
 }
