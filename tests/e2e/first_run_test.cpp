@@ -29,15 +29,20 @@ std::string output_of(const std::string& line) {
   return out;
 }
 
+// The build as make on the checkout names it: relative where it lies in the
+// checkout, since make cannot take a target whose name holds blanks, which
+// the path to a checkout may.
+std::string build_for_make() {
+  const std::filesystem::path rel =
+      std::filesystem::path(BREVILON_BINARY_DIR).lexically_relative(BREVILON_SOURCE_DIR);
+  return rel.empty() || *rel.begin() == ".." ? std::string(BREVILON_BINARY_DIR) : rel.string();
+}
+
 // make on the checkout with this build; a make that runs the tests passes
-// its job server down, which a make started here must not try to use. The
-// build is named relative to the checkout, as a user names it: make cannot
-// take a target whose path holds blanks, and the checkout's path may.
+// its job server down, which a make started here must not try to use.
 std::string make_command(const std::string& goals) {
-  const std::string build =
-      std::filesystem::path(BREVILON_BINARY_DIR).lexically_relative(BREVILON_SOURCE_DIR).string();
   return "cd " + shell_quote(BREVILON_SOURCE_DIR) + " && env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -s " +
-         goals + " JOBS=2 BUILD=" + shell_quote(build);
+         goals + " JOBS=2 BUILD=" + shell_quote(build_for_make());
 }
 
 bool in_git_checkout() {

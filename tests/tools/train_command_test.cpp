@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/dbf_bytes.h"
+#include "support/run_tool.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -259,9 +260,9 @@ namespace {
 std::string import_table(const TempDir& dir, const std::string& name, const std::string& csv) {
   dir.write(name + ".csv", csv);
   const std::string table = dir.path() + name + ".dbf";
-  const std::string cmd = "'" BREVILON_BINARY_DIR "/brevilon-dbf' import '" + dir.path() + name + ".csv' '" +
-                          table + "' >/dev/null 2>&1";
-  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  const testing_support::ToolRun r =
+      testing_support::run_tool(testing_support::built_tool("brevilon-dbf"), {"import", dir.path() + name + ".csv", table});
+  EXPECT_EQ(r.status, 0) << r.err;
   return table;
 }
 
