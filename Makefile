@@ -15,6 +15,7 @@ SAMPLE_FILES := $(wildcard samples/*.net samples/*.dbf samples/*.csv)
 all: build
 
 $(BUILD)/CMakeCache.txt:
+	@sh scripts/build-deps.sh
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 build: $(BUILD)/CMakeCache.txt
@@ -40,6 +41,7 @@ test: $(BUILD)/CMakeCache.txt
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 $(ASAN_BUILD)/CMakeCache.txt:
+	@sh scripts/build-deps.sh
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBREVILON_SANITIZE=ON
 
 asan-test: $(ASAN_BUILD)/CMakeCache.txt
@@ -47,6 +49,7 @@ asan-test: $(ASAN_BUILD)/CMakeCache.txt
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 bench:
+	@sh scripts/build-deps.sh
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBREVILON_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 

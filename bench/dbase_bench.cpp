@@ -1,6 +1,8 @@
 // One record step as a BEP Batch takes it: the record number moved on with
 // wrap-around, the record read from the file, its fields loaded into the
-// inputs and targets. The table: 10,000 records of 22 numeric fields.
+// inputs and targets. The table: 10,000 records of 22 numeric fields. Arg 1
+// reads ahead in blocks as a batch does; arg 0 reads each record by itself,
+// as stepping with the keys does.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -78,6 +80,7 @@ void BM_DbRecordStep(benchmark::State& state) {
     state.SkipWithError("table did not open");
     return;
   }
+  db_read_ahead(state.range(0) != 0);
   long before = allocations.load();
   for (auto _ : state) {
     db_step(1);
@@ -90,7 +93,7 @@ void BM_DbRecordStep(benchmark::State& state) {
   db_release();
   std::remove(path.c_str());
 }
-BENCHMARK(BM_DbRecordStep);
+BENCHMARK(BM_DbRecordStep)->ArgName("read_ahead")->Arg(0)->Arg(1);
 
 }  // namespace
 

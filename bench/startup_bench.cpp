@@ -1,6 +1,8 @@
 // Start-up to the first drawn screen: the real program on a pseudo-terminal
 // of 80 x 25, timed from the start of the process until the status line (the
 // last row of the first frame) has been written; then Alt-X ends it.
+// STARTUP_NET and STARTUP_TABLE name a net and a table to start with; the
+// status line then names the table (STARTUP_SHOWN, as it shows it).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -65,11 +67,17 @@ void BM_StartupToFirstScreen(benchmark::State& state) {
       setenv("TERM", "xterm-256color", 1);
       setenv("LANG", "C.UTF-8", 1);
       unsetenv("NO_COLOR");
-      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      const char* net = std::getenv("STARTUP_NET");
+      const char* table = std::getenv("STARTUP_TABLE");
+      if (net != nullptr && table != nullptr)
+        execl(program.c_str(), program.c_str(), net, table, static_cast<char*>(nullptr));
+      else
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     std::string seen;
-    bool drawn = read_until(master, "Dbf-*.DBF", 5000, &seen);
+    const char* shown = std::getenv("STARTUP_SHOWN");
+    bool drawn = read_until(master, shown != nullptr ? shown : "Dbf-*.DBF", 5000, &seen);
     auto end = std::chrono::steady_clock::now();
     if (!drawn) {
       state.SkipWithError("the first screen did not come");

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string why;
   if (!dbf_build(fields, records, DbfDate{2000, 1, 1}, bytes, why)) fuzzing::finding("an accepted CSV does not build");
 
-  std::FILE* stream = fmemopen(bytes.data(), bytes.size(), "rb");
+  std::FILE* stream = fuzzing::memory_file(bytes.data(), bytes.size());
   if (stream == nullptr) return 0;
   DbfTable table;
   if (dbf_open_stream(table, stream) != kDbfOk) fuzzing::finding("an imported table does not open");

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::FuzzBackend backend;
   fuzzing::fresh_session(backend);
   std::vector<uint8_t> bytes(data, data + size);
-  std::FILE* stream = fmemopen(bytes.data(), bytes.size(), "rb");
+  std::FILE* stream = fuzzing::memory_file(bytes.data(), bytes.size());
   if (stream == nullptr) return 0;
   DbfTable* table = new DbfTable{};
   table->path = "fuzz.dbf";

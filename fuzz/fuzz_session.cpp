@@ -1,5 +1,8 @@
 #include "fuzz_session.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,6 +25,26 @@ void fresh_session(FuzzBackend& backend) {
   start_session(false);
   clear_screen(' ', Attr_Desktop);
   set_cursor(0, 25);
+}
+
+std::FILE* memory_file(const uint8_t* data, size_t size) {
+  const int fd = memfd_create("fuzz", 0);
+  if (fd < 0) return nullptr;
+  for (size_t done = 0; done < size;) {
+    const ssize_t n = write(fd, data + done, size - done);
+    if (n <= 0) {
+      close(fd);
+      return nullptr;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (lseek(fd, 0, SEEK_SET) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  std::FILE* stream = fdopen(fd, "rb");
+  if (stream == nullptr) close(fd);
+  return stream;
 }
 
 void finding(const char* what) {

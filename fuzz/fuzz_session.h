@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "platform/script_backend.h"
@@ -19,6 +20,11 @@ struct FuzzBackend : platform::ScriptBackend {
 
 // Installs backend and starts a session on it, as the program does.
 void fresh_session(FuzzBackend& backend);
+
+// The bytes as a file open for reading, in memory but with a descriptor of
+// its own: the table reader reads records at their offsets through it.
+// nullptr when the system refuses one.
+std::FILE* memory_file(const uint8_t* data, size_t size);
 
 // Stops the fuzzer with a report: a property of the code does not hold.
 [[noreturn]] void finding(const char* what);

@@ -1,5 +1,6 @@
 #include "bep/bep_cells.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -23,28 +24,68 @@ bool layer_disabled(int col) {
   return layer >= 0 && bep_net.layer_off[layer] != 0;
 }
 
+// A run's re-commits after every record: value texts noted with their values
+// until they are needed, and the masks of the In and Out ID columns as the
+// last re-commit left them.
+struct RunRecommits {
+  bool on = false;
+  bool started = false;
+  std::array<uint32_t, kBepCols> noted{};  // bit r: cell (r, col) waits for its text
+  std::array<std::array<float, kBepRows>, kBepCols> value{};  // [col][row]
+  uint32_t in_masked = 0, out_masked = 0;
+};
+
+RunRecommits run;
+
+// Cell (row, col) for writing: a text noted for it earlier is dropped.
+CellText& cell_for_write(int row, int col) {
+  run.noted[col] &= ~(uint32_t{1} << row);
+  return bep_net.cell_text[row][col];
+}
+
+void put_value(int row, int col, float v) {
+  if (run.on) {
+    run.value[col][row] = v;
+    run.noted[col] |= uint32_t{1} << row;
+    return;
+  }
+  value_text(v, cell_for_write(row, col));
+}
+
 void put_placeholder(int row, int col) {
-  set_text(bep_net.cell_text[row][col], is_id_col(col) ? kMaskedId : kMaskedValue);
+  set_text(cell_for_write(row, col), is_id_col(col) ? kMaskedId : kMaskedValue);
+}
+
+// The value of an unmasked value cell (0, 2, 4, 6, 8 or 10).
+float data_value(int row, int col) {
+  const BepNet& n = bep_net;
+  if (col == 0) return n.inputs[row].val;
+  if (col == 10) return n.targets[row].val;
+  int layer = layer_of(col);
+  return n.pes[n.sel_row[id_col(layer)]][layer].w[row];
 }
 
 // The text a cell shows when it is unmasked: its element's ID or value.
 void put_data_text(int row, int col) {
   BepNet& n = bep_net;
-  CellText& t = n.cell_text[row][col];
-  switch (col) {
-    case 0: value_text(n.inputs[row].val, t); return;
-    case 1: set_text(t, n.inputs[row].id.data()); return;
-    case 10: value_text(n.targets[row].val, t); return;
-    case 11: set_text(t, n.targets[row].id.data()); return;
-    default: break;
+  if (!is_id_col(col)) {
+    put_value(row, col, data_value(row, col));
+    return;
   }
-  int layer = layer_of(col);
-  if (is_id_col(col)) {
-    set_text(t, n.pes[row][layer].id.data());
-  } else {
-    int pe = n.sel_row[id_col(layer)];
-    value_text(n.pes[pe][layer].w[row], t);
-  }
+  CellText& t = cell_for_write(row, col);
+  if (col == 1)
+    set_text(t, n.inputs[row].id.data());
+  else if (col == 11)
+    set_text(t, n.targets[row].id.data());
+  else
+    set_text(t, n.pes[row][layer_of(col)].id.data());
+}
+
+uint32_t masked_rows(int col) {
+  uint32_t bits = 0;
+  for (int row = 0; row < kBepRows; ++row)
+    if (bep_net.cell_mask[row][col] != 0) bits |= uint32_t{1} << row;
+  return bits;
 }
 
 // One partner takes the mask state; its text follows only in an enabled layer.
@@ -75,7 +116,7 @@ void propagate_mask(int row, int col) {
 // The typed text goes into the cell and into its element.
 void commit_text(int row, int col, const char* text) {
   BepNet& n = bep_net;
-  CellText& t = n.cell_text[row][col];
+  CellText& t = cell_for_write(row, col);
   int layer = layer_of(col);
   if (is_id_col(col)) {
     set_text(t, text);
@@ -147,6 +188,71 @@ void bep_recommit_io_ids() {
     for (int row = 0; row < kBepRows; ++row) bep_leave_cell(row, col, key::Down);
 }
 
+void bep_begin_run_recommits() {
+  run = RunRecommits{};
+  run.on = true;
+}
+
+void bep_recommit_io_ids_in_run() {
+  if (!run.started) {
+    bep_recommit_io_ids();
+    run.started = true;
+  } else {
+    // Only a record load changed the cells since the last re-commit, and
+    // it only ever masks rows: those are committed again; the others keep
+    // their texts but for the values.
+    const BepNet& n = bep_net;
+    uint32_t in_now = masked_rows(1), out_now = masked_rows(11);
+    bool weights_shown = !layer_disabled(2);
+    if (in_now == run.in_masked && out_now == run.out_masked) {
+      // The usual case, no row masked since: only the values are new.
+      constexpr uint32_t kAllRows = (uint32_t{1} << kBepRows) - 1;
+      const auto& shown = n.pes[n.sel_row[id_col(0)]][0].w;
+      for (int row = 0; row < kBepRows; ++row) {
+        run.value[0][row] = n.inputs[row].val;
+        run.value[2][row] = shown[row];
+        run.value[10][row] = n.targets[row].val;
+      }
+      run.noted[0] |= ~in_now & kAllRows;
+      if (weights_shown) run.noted[2] |= ~in_now & kAllRows;
+      run.noted[10] |= ~out_now & kAllRows;
+      return;
+    }
+    for (int row = 0; row < kBepRows; ++row) {
+      uint32_t bit = uint32_t{1} << row;
+      if ((in_now & bit) != (run.in_masked & bit)) {
+        bep_leave_cell(row, 1, key::Down);
+      } else if ((in_now & bit) == 0) {
+        put_value(row, 0, n.inputs[row].val);
+        if (weights_shown) put_value(row, 2, data_value(row, 2));
+      }
+    }
+    for (int row = 0; row < kBepRows; ++row) {
+      uint32_t bit = uint32_t{1} << row;
+      if ((out_now & bit) != (run.out_masked & bit))
+        bep_leave_cell(row, 11, key::Down);
+      else if ((out_now & bit) == 0)
+        put_value(row, 10, n.targets[row].val);
+    }
+  }
+  run.in_masked = masked_rows(1);
+  run.out_masked = masked_rows(11);
+}
+
+void bep_settle_texts() {
+  for (int col = 0; col < kBepCols; ++col) {
+    uint32_t bits = run.noted[col];
+    run.noted[col] = 0;
+    for (int row = 0; bits != 0; ++row, bits >>= 1)
+      if ((bits & 1) != 0) value_text(run.value[col][row], bep_net.cell_text[row][col]);
+  }
+}
+
+void bep_end_run_recommits() {
+  bep_settle_texts();
+  run = RunRecommits{};
+}
+
 void bep_rebuild_text() {
   BepNet& n = bep_net;
   for (int row = 0; row < kBepRows; ++row) {
@@ -159,7 +265,7 @@ void bep_rebuild_text() {
     for (int layer = 0; layer < kBepLayers; ++layer) {
       for (int col : {weight_col(layer), id_col(layer)}) {
         if (n.layer_off[layer] != 0)
-          set_text(n.cell_text[row][col], is_id_col(col) ? ".." : " .......");
+          set_text(cell_for_write(row, col), is_id_col(col) ? ".." : " .......");
         else if (n.cell_mask[row][col] != 0)
           put_placeholder(row, col);
         else

@@ -27,5 +27,19 @@ void bep_recommit_ids();
 // The In and Out ID columns only (1, then 11).
 void bep_recommit_io_ids();
 
+// A batch re-commits the In and Out ID columns after every record. Between
+// bep_begin_run_recommits and bep_end_run_recommits the cells are the run's:
+// nothing but record loads may change them, and their value texts are noted
+// with their values, formatted only by bep_settle_texts. The first
+// re-commit is bep_recommit_io_ids; a later one redoes only the rows a load
+// has masked since, and notes the new values of the others. Settled, the
+// cells are those bep_recommit_io_ids after every record would give.
+void bep_begin_run_recommits();
+void bep_recommit_io_ids_in_run();
+// Formats every noted value text (before the cells are drawn).
+void bep_settle_texts();
+// Settles, and ends the run's hold on the cells.
+void bep_end_run_recommits();
+
 // Every cell text rebuilt from the data.
 void bep_rebuild_text();

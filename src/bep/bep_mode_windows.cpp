@@ -25,6 +25,20 @@ void put_line(int left, int row, bool masked, float v) {
 bool valid_layer(int k) { return k >= 0 && k < kBepLayers; }
 }  // namespace
 
+void bep_pe_outs(int k, BepPeOuts& outs) {
+  if (!valid_layer(k)) return;
+  for (int i = 0; i < kBepRows; ++i) {
+    outs.masked[i] = bep_net.cell_mask[i][id_col(k)] != 0;
+    outs.out[i] = bep_net.pes[i][k].out;
+  }
+}
+
+void bep_fill_pe_out(int k, int s, const BepPeOuts& outs) {
+  if (!valid_layer(k)) return;
+  int left = bep_col_x(2 * (k + s) + 2);
+  for (int i = 0; i < kBepRows; ++i) put_line(left, i, outs.masked[i], outs.out[i]);
+}
+
 int bep_out_shift() { return bep_net.last_layer == 3 ? 0 : 1; }
 
 void bep_show_pe_out(int kind, int k, int s) {
@@ -32,9 +46,9 @@ void bep_show_pe_out(int kind, int k, int s) {
   int first_col = 2 * (k + s) + 2;
   if (kind == 0 || kind == 1) open_over(first_col, "[ PE Out ]");
   if (kind == 0 || kind == 2) {
-    int left = bep_col_x(first_col);
-    for (int i = 0; i < kBepRows; ++i)
-      put_line(left, i, bep_net.cell_mask[i][id_col(k)] != 0, bep_net.pes[i][k].out);
+    BepPeOuts outs;
+    bep_pe_outs(k, outs);
+    bep_fill_pe_out(k, s, outs);
   }
   if (kind == 0 || kind == 3) {
     wait_key_available();

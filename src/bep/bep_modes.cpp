@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "bep/bep_cells.h"
 #include "bep/bep_engine.h"
 #include "bep/bep_mode_windows.h"
 #include "bep/bep_net.h"
 #include "bep/bep_runs.h"
 #include "bep/bep_screen.h"
+#include "core/app_state.h"
+#include "core/run_text.h"
 #include "dbase/db_record_count.h"
 #include "tui/screen.h"
 #include "tui/windows.h"
@@ -19,6 +22,11 @@ struct ModeRun {
   int shift = 0;
   bool window_open = false;
   const char* done_message = "";
+  // Batch: the record number, In and Out columns and outputs the last record
+  // left, not drawn until a frame is due or a key arrives.
+  bool behind = false;
+  int32_t record = 0;
+  BepPeOuts outs;
 };
 
 void write_status(const char* text) { put_str(0, 24, text, bep_attr_highlight()); }
@@ -33,10 +41,32 @@ void close_window(ModeRun& run) {
   run.window_open = false;
 }
 
+// The screen as drawing after every record would leave it.
+void catch_up(void* ctx) {
+  auto& run = *static_cast<ModeRun*>(ctx);
+  if (!run.behind) return;
+  run.behind = false;
+  bep_settle_texts();
+  bep_draw_title_at(run.record);
+  bep_draw_io_columns();
+  bep_fill_pe_out(bep_net.last_layer, run.shift, run.outs);
+}
+
+bool key_waiting_in_batch(void* ctx) { return key_pending_then(catch_up, ctx); }
+
+// Frames shown only when the batch asks, however it ends.
+struct FramesHeld {
+  FramesHeld() { hold_frames(true); }
+  ~FramesHeld() { hold_frames(false); }
+  FramesHeld(const FramesHeld&) = delete;
+  FramesHeld& operator=(const FramesHeld&) = delete;
+};
+
 // A run that went to its end: the window closes, the re-committed cells are
 // shown, then the message and the final response.
 void run_finished(void* ctx) {
   auto& run = *static_cast<ModeRun*>(ctx);
+  catch_up(&run);
   close_window(run);
   bep_draw_cells();
   bep_highlight_selected();
@@ -53,19 +83,23 @@ void sweep_done(void* ctx, int sweep) {
   write_status(text);
 }
 
-void record_start(void*, int32_t n) {
-  int32_t records = db_record_count();
-  char text[64];
-  std::snprintf(text, sizeof text, "  Dbase Batch: %-d -> %-d  ",
-                static_cast<int>(n % records + 1), bep_net.batch_dbase);
-  write_status(text);
+// "  Dbase Batch: n -> passes  ", before every record.
+void record_start(void*, int64_t n) {
+  RunText text;
+  text.add("  Dbase Batch: ").add(n % db_record_count() + 1).add(" -> ").add(bep_net.batch_dbase).add("  ");
+  write_status(text.c_str());
 }
 
-void record_done(void* ctx, int32_t) {
+// Drawn when a frame is due, and for the first record at once.
+void record_done(void* ctx, int64_t n) {
   auto& run = *static_cast<ModeRun*>(ctx);
-  bep_draw_title();
-  bep_draw_io_columns();
-  show_outputs(run);
+  run.record = app.db_record;
+  bep_pe_outs(bep_net.last_layer, run.outs);
+  run.behind = true;
+  if (n == 0 || !frames_only() || frame_due()) {
+    catch_up(&run);
+    present_frame();
+  }
 }
 
 ModeRun open_run(const char* done_message) {
@@ -122,9 +156,15 @@ void bep_batch() {
   ModeRun run = open_run("  Dbase Batch Done... ");
   BepRunHooks h;
   h.ctx = &run;
-  h.stop = key_waiting;
+  h.stop = key_waiting_in_batch;
   h.record_start = record_start;
   h.record_done = record_done;
   h.finished = run_finished;
-  close_run(run, bep_run_batch(h));
+  int stopped;
+  {
+    FramesHeld held;
+    stopped = bep_run_batch(h);
+    catch_up(&run);
+  }
+  close_run(run, stopped);
 }

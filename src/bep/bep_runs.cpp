@@ -24,6 +24,21 @@ bool sweep(const BepRunHooks& h) {
   return !stopped;
 }
 
+// A batch's hold on the table and the cells, let go however the loop ends
+// (a hook may leave it by an exception).
+struct BatchScope {
+  BatchScope() {
+    db_read_ahead(true);
+    bep_begin_run_recommits();
+  }
+  ~BatchScope() {
+    bep_end_run_recommits();
+    db_read_ahead(false);
+  }
+  BatchScope(const BatchScope&) = delete;
+  BatchScope& operator=(const BatchScope&) = delete;
+};
+
 void finish(const BepRunHooks& h, bool stopped) {
   if (!stopped) {
     bep_recommit_ids();
@@ -58,16 +73,19 @@ int bep_run_cycle(const BepRunHooks& h) {
 int bep_run_batch(const BepRunHooks& h) {
   const BepNet& n = bep_net;
   int32_t records = db_record_count();
-  int32_t total = static_cast<int32_t>(n.batch_dbase) * records;
+  int64_t total = static_cast<int64_t>(n.batch_dbase) * records;
   bool stopped = false;
   app.db_record = 0;
-  for (int32_t i = 0; i < total && !stopped; ++i) {
-    if (h.record_start != nullptr) h.record_start(h.ctx, i);
-    db_step(1);
-    bep_load_record();
-    for (int c = 0; c < n.batch_cycle && !stopped; ++c) stopped = !sweep(h);
-    bep_recommit_io_ids();
-    if (h.record_done != nullptr) h.record_done(h.ctx, i);
+  {
+    BatchScope scope;
+    for (int64_t i = 0; i < total && !stopped; ++i) {
+      if (h.record_start != nullptr) h.record_start(h.ctx, i);
+      db_step(1);
+      bep_load_record();
+      for (int c = 0; c < n.batch_cycle && !stopped; ++c) stopped = !sweep(h);
+      bep_recommit_io_ids_in_run();
+      if (h.record_done != nullptr) h.record_done(h.ctx, i);
+    }
   }
   finish(h, stopped);
   return stopped ? 1 : 0;

@@ -16,10 +16,11 @@ struct BepRunHooks {
   // Cycle: after each sweep, numbered from 1.
   void (*sweep_done)(void* ctx, int sweep) = nullptr;
   // Batch: before record n (0-based over the whole run) is stepped to.
-  void (*record_start)(void* ctx, int32_t n) = nullptr;
+  void (*record_start)(void* ctx, int64_t n) = nullptr;
   // Batch: after the sweeps of record n and the re-commit of the In and Out
-  // ID columns.
-  void (*record_done)(void* ctx, int32_t n) = nullptr;
+  // ID columns, whose value texts wait for bep_settle_texts (bep_cells.h)
+  // until the hook needs them.
+  void (*record_done)(void* ctx, int64_t n) = nullptr;
   // After a run that went to its end, once every ID column has been
   // re-committed and the final response computed.
   void (*finished)(void* ctx) = nullptr;

@@ -25,13 +25,15 @@ int bep_col_x(int col) {
 
 int bep_col_width(int col) { return col % 2 == 0 ? 8 : 2; }
 
-void bep_draw_title() {
+void bep_draw_title() { bep_draw_title_at(app.db_record); }
+
+void bep_draw_title_at(int32_t record) {
   char line[128];
   const std::string net = shown_name(app.net_name), dbf = shown_name(app.dbf_name);
   if (app.db_open == 1)
     std::snprintf(line, sizeof line,
                   "  Back Error Propagation    Net-%-12s     Dbf-%-12s  Rec-%-4d     ", net.c_str(),
-                  dbf.c_str(), app.db_record);
+                  dbf.c_str(), static_cast<int>(record));
   else
     std::snprintf(line, sizeof line,
                   "  Back Error Propagation    Net-%-12s     Dbf-%-12s               ", net.c_str(),

@@ -2,6 +2,8 @@
 // line, the key line, the status messages of the runs, and the cells.
 #pragma once
 
+#include <cstdint>
+
 // Colours of the workspace, with the monochrome value where it differs.
 int bep_attr_background();  // the full-screen window
 int bep_attr_cell();        // cells and separators
@@ -15,6 +17,8 @@ int bep_col_x(int col);
 int bep_col_width(int col);
 
 void bep_draw_title();
+// The title as it reads at record number record (what a run showed last).
+void bep_draw_title_at(int32_t record);
 void bep_draw_key_line();
 // Row 24 blanked in the cell colour, then text at x 0 in the highlight.
 void bep_status_message(const char* text);

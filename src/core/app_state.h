@@ -6,6 +6,9 @@
 
 struct DbfTable;
 
+// The largest record number: the nine digits the title lines show.
+constexpr int32_t kMaxDbRecord = 999'999'999;
+
 // Directories and names are held whole: a path may be as long as the
 // system allows, and a name cut to fit would be another file.
 struct AppState {
@@ -20,7 +23,7 @@ struct AppState {
   std::string koh_name;
   int16_t db_open = 0;
   DbfTable* db_table = nullptr;
-  int16_t db_record = 0;
+  int32_t db_record = 0;  // 1-based; reaches every record up to kMaxDbRecord
   int16_t banner_pending = 0;
 };
 

@@ -3,5 +3,5 @@
 
 #include <cstdint>
 
-// 0 when no table is open; at most 32,767, the largest record number.
+// 0 when no table is open; at most kMaxDbRecord, the largest record number.
 int32_t db_record_count();

@@ -1,5 +1,9 @@
 #include "dbase/dbf_reader.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -40,11 +44,52 @@ constexpr long kDescriptorStart = 32;
 int16_t refuse(DbfTable& table, std::FILE* stream, int16_t status) {
   table.fields.reset();
   table.rec_buf.reset();
+  table.block.reset();
   std::fclose(stream);
   return status;
 }
 
 // The number of whole records the file holds after its header.
+// Bytes of the read-ahead block: a few dozen pages, whole records only.
+constexpr uint32_t kBlockBytes = 64 * 1024;
+
+// Reads up to size bytes at offset at; the number read, short at the end of
+// the file (or on an error).
+size_t read_at(int fd, uint8_t* out, size_t size, off_t at) {
+  size_t got = 0;
+  while (got < size) {
+    ssize_t n = pread(fd, out + got, size - got, at + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return got;
+}
+
+off_t record_offset(const DbfTable& table, uint32_t n) {
+  return static_cast<off_t>(table.hdr.header_len) +
+         static_cast<off_t>(n - 1) * static_cast<off_t>(table.hdr.record_len);
+}
+
+// Record n from the block, filling the block from n on when it does not
+// hold it; false when the file holds no whole record n any more.
+bool read_ahead_record(DbfTable& table, uint32_t n) {
+  const uint32_t len = table.hdr.record_len;
+  // Only forward: a record at or before the last one read (the start of a
+  // new pass) is read from the file again.
+  bool held = n > table.cur_rec && n >= table.block_first && n - table.block_first < table.block_count;
+  if (!held) {
+    uint32_t want = std::min(table.block_capacity, table.hdr.records - n + 1);
+    size_t got = read_at(fileno(table.stream), table.block.get(), static_cast<size_t>(want) * len,
+                         record_offset(table, n));
+    table.block_first = n;
+    table.block_count = static_cast<uint32_t>(got / len);
+    if (table.block_count == 0) return false;
+  }
+  std::memcpy(table.rec_buf.get(), table.block.get() + static_cast<size_t>(n - table.block_first) * len, len);
+  return true;
+}
+
 uint32_t records_in_file(std::FILE* stream, const DbfHeader& h) {
   if (std::fseek(stream, 0, SEEK_END) != 0) return 0;
   long size = std::ftell(stream);
@@ -62,7 +107,8 @@ int16_t dbf_open(DbfTable& table) {
   // A FIFO or a device is no table, and opening one must not wait.
   std::FILE* stream = fopen_regular(table.path.c_str());
   if (stream == nullptr) return kDbfCannotOpen;
-  // Every record read goes to the file itself, never to a copy in memory.
+  // Records are read at their offsets with pread; the stream keeps no copy
+  // of the header reads either.
   std::setvbuf(stream, nullptr, _IONBF, 0);
   return dbf_open_stream(table, stream);
 }
@@ -82,6 +128,9 @@ int16_t dbf_open_stream(DbfTable& table, std::FILE* stream) {
   if (h.record_len == 0) return refuse(table, stream, kDbfNotTable);
   table.hdr = h;
   table.cur_rec = 0;
+  table.read_ahead = false;
+  table.block.reset();
+  table.block_capacity = table.block_first = table.block_count = 0;
   table.nfields = dbf_field_count(h);
 
   table.fields.reset(new (std::nothrow) DbfField[table.nfields]);
@@ -119,17 +168,30 @@ int16_t dbf_open_stream(DbfTable& table, std::FILE* stream) {
 
 int16_t dbf_read_record(DbfTable& table, uint32_t n) {
   if (table.state != 1 || n == 0 || n > table.hdr.records) return kDbfNoRecord;
-  off_t at = static_cast<off_t>(table.hdr.header_len) +
-             static_cast<off_t>(n - 1) * static_cast<off_t>(table.hdr.record_len);
-  if (fseeko(table.stream, at, SEEK_SET) != 0) return kDbfNoRecord;
-  size_t got = std::fread(table.rec_buf.get(), 1, table.hdr.record_len, table.stream);
-  if (got != table.hdr.record_len) {
+  bool whole = table.read_ahead
+                   ? read_ahead_record(table, n)
+                   : read_at(fileno(table.stream), table.rec_buf.get(), table.hdr.record_len,
+                             record_offset(table, n)) == table.hdr.record_len;
+  if (!whole) {
     // The file was cut while open: the buffer holds no whole record now.
     table.cur_rec = 0;
     return kDbfNoRecord;
   }
   table.cur_rec = n;
   return kDbfOk;
+}
+
+void dbf_set_read_ahead(DbfTable& table, bool on) {
+  table.block_first = table.block_count = 0;
+  table.read_ahead = false;
+  if (!on || table.state != 1) return;
+  if (!table.block) {
+    uint32_t capacity = std::max<uint32_t>(1, kBlockBytes / table.hdr.record_len);
+    table.block.reset(new (std::nothrow) uint8_t[static_cast<size_t>(capacity) * table.hdr.record_len]);
+    if (!table.block) return;
+    table.block_capacity = capacity;
+  }
+  table.read_ahead = true;
 }
 
 char dbf_get_field(const DbfTable& table, int i, char* out) {
@@ -143,9 +205,22 @@ char dbf_get_field(const DbfTable& table, int i, char* out) {
   return f.type;
 }
 
+std::string_view dbf_field_bytes(const DbfTable& table, int i, char& type) {
+  if (table.state != 1 || i < 1 || i > table.nfields) {
+    type = 0;
+    return {};
+  }
+  const DbfField& f = table.fields[i - 1];
+  type = f.type;
+  return {reinterpret_cast<const char*>(table.rec_buf.get() + f.data), f.length};
+}
+
 void dbf_close(DbfTable& table) {
   table.fields.reset();
   table.rec_buf.reset();
+  table.block.reset();
+  table.block_capacity = table.block_first = table.block_count = 0;
+  table.read_ahead = false;
   if (table.stream != nullptr) std::fclose(table.stream);
   table.stream = nullptr;
   table.state = 0;

@@ -1,5 +1,6 @@
 // A reader of dBASE III tables: the header, the field descriptors, and one
-// record at a time read from the file into a buffer.
+// record at a time read from the file into a buffer; runs that step forward
+// through the table read it ahead in blocks.
 #pragma once
 
 #include <array>
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 constexpr int kDbfNameSize = 11;
 constexpr uint8_t kDbfVersion = 0x03;
@@ -46,6 +48,13 @@ struct DbfTable {
   DbfHeader hdr;
   std::unique_ptr<DbfField[]> fields;
   std::unique_ptr<uint8_t[]> rec_buf;
+  // Read-ahead: while on, records after the last one read come from a block
+  // read with one system call. Off, every record read goes to the file.
+  bool read_ahead = false;
+  std::unique_ptr<uint8_t[]> block;
+  uint32_t block_capacity = 0;  // records the block holds
+  uint32_t block_first = 0;     // number of its first record
+  uint32_t block_count = 0;     // whole records in it now; 0 when empty
 };
 
 // The first 12 bytes of a file and one 32-byte field descriptor decoded,
@@ -68,9 +77,16 @@ int16_t dbf_open(DbfTable& table);
 int16_t dbf_open_stream(DbfTable& table, std::FILE* stream);
 // Reads record n (1-based) into the buffer: 0, or 105 when there is no record n.
 int16_t dbf_read_record(DbfTable& table, uint32_t n);
+// Turns read-ahead on or off; either way the block is emptied, so the next
+// record read goes to the file. Without memory for the block it stays off.
+void dbf_set_read_ahead(DbfTable& table, bool on);
 // Copies field i (1-based) of the buffered record into out, terminated, and
 // returns its type letter; 0 and "" when there is no field i. out holds at
 // least the field's length + 1 bytes.
 char dbf_get_field(const DbfTable& table, int i, char* out);
+// The bytes of field i (1-based) of the buffered record as stored, valid
+// until the next read, with its type letter in type; empty and 0 when there
+// is no field i.
+std::string_view dbf_field_bytes(const DbfTable& table, int i, char& type);
 // Releases the descriptors and the buffer and closes the file.
 void dbf_close(DbfTable& table);

@@ -1,8 +1,10 @@
 #include "dbase/field_assignment.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "dbase/dbf_reader.h"
 
@@ -10,40 +12,51 @@ namespace {
 bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-const char* skip_space(const char* text) {
-  while (is_space(*text)) ++text;
-  return text;
-}
+constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// Up to 2^53 digits scaled by a power of ten that a double holds exactly:
-// one division or multiplication rounds correctly, so the result is what
-// strtod gives (Clinger's fast path), at a fraction of its cost. False for
-// the rest, which strtod converts.
-bool fast_decimal(const char* p, double& out) {
+// The magnitude of the digits at p: an integer of up to 2^53 scaled by a
+// power of ten that a double holds exactly, so that one division rounds
+// correctly and the result is what strtod gives (Clinger's fast path), at a
+// fraction of its cost. False for the rest. The text ends at end (or at
+// any byte that is no part of a number).
+bool fast_decimal(const char* p, const char* end, double& out) {
   constexpr uint64_t kExactMantissa = uint64_t{1} << 53;
-  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  bool negative = *p == '-';
-  if (*p == '-' || *p == '+') ++p;
   uint64_t m = 0;
   int scale = 0;
-  for (; is_digit(*p); ++p) {
+  for (; p < end && is_digit(*p); ++p) {
     if (m > (kExactMantissa - 9) / 10) return false;
     m = m * 10 + static_cast<uint64_t>(*p - '0');
   }
-  if (*p == '.')
-    for (++p; is_digit(*p); ++p) {
+  if (p < end && *p == '.')
+    for (++p; p < end && is_digit(*p); ++p) {
       if (m > (kExactMantissa - 9) / 10) return false;
       m = m * 10 + static_cast<uint64_t>(*p - '0');
       --scale;
     }
-  if (*p == 'e' || *p == 'E') return false;
+  if (p < end && (*p == 'e' || *p == 'E')) return false;
   if (scale < -22) return false;
   double v = static_cast<double>(m);
-  v = scale < 0 ? v / kPowers[-scale] : v;
-  out = negative ? -v : v;
+  out = scale < 0 ? v / kPowers[-scale] : v;
   return true;
+}
+
+// The digits of the usual field, up to 15 of them so that the integer cannot
+// reach 2^53, without a check per digit: the integer and the digits after
+// the point. False for the rest.
+bool short_decimal(const char* p, const char* end, uint64_t& m, int& frac) {
+  m = 0;
+  const char* first = p;
+  for (; p < end && is_digit(*p); ++p) m = m * 10 + static_cast<uint64_t>(*p - '0');
+  frac = 0;
+  bool point = p < end && *p == '.';
+  if (point) {
+    const char* after = ++p;
+    for (; p < end && is_digit(*p); ++p) m = m * 10 + static_cast<uint64_t>(*p - '0');
+    frac = static_cast<int>(p - after);
+  }
+  int count = static_cast<int>(p - first) - (point ? 1 : 0);
+  return count <= 15 && !(p < end && (*p == 'e' || *p == 'E'));
 }
 }  // namespace
 
@@ -59,21 +72,39 @@ int field_number(std::string_view text) {
   return negative ? -n : n;
 }
 
-float field_value(const char* text) {
-  const char* p = skip_space(text);
+float field_value(std::string_view text) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end && is_space(*p)) ++p;
   const char* digits = p;
-  if (*digits == '-' || *digits == '+') ++digits;
-  bool starts_number = (*digits >= '0' && *digits <= '9') ||
-                       (*digits == '.' && digits[1] >= '0' && digits[1] <= '9');
+  if (digits < end && (*digits == '-' || *digits == '+')) ++digits;
+  auto digit_at = [&](const char* q) { return q < end && is_digit(*q); };
+  bool starts_number = digit_at(digits) || (digits < end && *digits == '.' && digit_at(digits + 1));
   // Only decimal numbers: no "inf", "nan" or hexadecimal.
   if (!starts_number) return 0.0f;
-  if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) return 0.0f;
+  if (*digits == '0' && digits + 1 < end && (digits[1] == 'x' || digits[1] == 'X')) return 0.0f;
+  uint64_t m;
+  int frac;
+  if (short_decimal(digits, end, m, frac)) {
+    auto f = static_cast<float>(static_cast<double>(m) / kPowers[frac]);
+    return *p == '-' ? -f : f;
+  }
   double v;
-  if (!fast_decimal(p, v)) v = std::strtod(p, nullptr);
+  if (!fast_decimal(digits, end, v)) {
+    // strtod reads a terminated copy; a field holds at most 255 bytes.
+    char copy[kFieldTextSize];
+    size_t len = std::min(static_cast<size_t>(end - digits), sizeof copy - 1);
+    std::memcpy(copy, digits, len);
+    copy[len] = '\0';
+    v = std::strtod(copy, nullptr);
+  }
+  if (*p == '-') v = -v;
   if (v > FLT_MAX) return FLT_MAX;
   if (v < -FLT_MAX) return -FLT_MAX;
   return static_cast<float>(v);
 }
+
+float field_value(const char* text) { return field_value(std::string_view(text)); }
 
 int usable_field(const DbfTable& table, int n, char* text) {
   if (n < 1 || n > table.nfields) return 0;
@@ -81,11 +112,28 @@ int usable_field(const DbfTable& table, int n, char* text) {
   return type == 'N' || type == 'L' ? n : 0;
 }
 
+void RecordRows::load_field(int n, int16_t& mask, float& val) {
+  if (n >= 1 && n <= table_.nfields && converted_[static_cast<size_t>(n)]) {
+    val = value_[static_cast<size_t>(n)];
+    return;
+  }
+  char type = 0;
+  std::string_view bytes = dbf_field_bytes(table_, n, type);
+  if (type == 'N' || type == 'L') {
+    val = value_[static_cast<size_t>(n)] = field_value(bytes);
+    converted_[static_cast<size_t>(n)] = true;
+  } else {
+    mask = 1;
+  }
+}
+
 void load_row(const DbfTable& table, std::string_view source, int16_t& mask, float& val) {
   if (mask != 0) return;  // a masked row stays masked until the user unmasks it
-  char text[kFieldTextSize];
-  if (usable_field(table, field_number(source), text) != 0)
-    val = field_value(text);
+  int n = field_number(source);
+  char type = 0;
+  std::string_view bytes = dbf_field_bytes(table, n, type);
+  if (type == 'N' || type == 'L')
+    val = field_value(bytes);
   else
     mask = 1;
 }

@@ -22,9 +22,28 @@ std::string_view field_text(const std::array<char, N>& field) {
   return {field.data(), static_cast<std::size_t>(std::find(field.begin(), field.end(), '\0') - field.begin())};
 }
 // The decimal number a field text starts with, 0.0 when it starts with none.
+// The text ends at its terminator, or at the end of the view.
 float field_value(const char* text);
+float field_value(std::string_view text);
 // Field n of table when it can feed a row (1..nfields, type 'N' or 'L');
 // its text is then in text. 0 when it cannot.
 int usable_field(const DbfTable& table, int n, char* text);
 // Loads one unmasked row from the buffered record, or masks it.
 void load_row(const DbfTable& table, std::string_view source, int16_t& mask, float& val);
+
+// The same for the rows of one record: a field that feeds several rows (an
+// input and a target, say) is converted once.
+class RecordRows {
+ public:
+  explicit RecordRows(const DbfTable& table) : table_(table) {}
+  void load_row(std::string_view source, int16_t& mask, float& val) {
+    if (mask == 0) load_field(field_number(source), mask, val);
+  }
+  // The same for an unmasked row whose source names field n.
+  void load_field(int n, int16_t& mask, float& val);
+
+ private:
+  const DbfTable& table_;
+  std::array<float, 256> value_;
+  std::array<bool, 256> converted_{};
+};

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "dbase/db_record_count.h"
 #include "dbase/dbf_reader.h"
 #include "core/app_state.h"
 #include "tui/screen.h"
@@ -9,9 +10,6 @@
 
 namespace {
 DbfTable* new_table() { return new (std::nothrow) DbfTable{}; }
-
-// Stepping reaches the records a 16-bit record number can name.
-constexpr uint32_t kMaxRecord = 32767;
 }  // namespace
 
 std::string table_path_for(const std::string& path) {
@@ -57,14 +55,17 @@ int do_load_in(const char* path) {
   return 1;
 }
 
-int16_t db_step(int forward) {
-  uint32_t records = app.db_table != nullptr ? app.db_table->hdr.records : 0;
-  int count = static_cast<int>(records > kMaxRecord ? kMaxRecord : records);
-  int next = app.db_record + (forward ? 1 : -1);
+int32_t db_step(int forward) {
+  int32_t count = db_record_count();
+  int64_t next = static_cast<int64_t>(app.db_record) + (forward ? 1 : -1);
   if (next < 1)
     next = count;
   else if (next > count)
     next = 1;
-  app.db_record = static_cast<int16_t>(next);
+  app.db_record = static_cast<int32_t>(next);
   return app.db_record;
+}
+
+void db_read_ahead(bool on) {
+  if (app.db_open == 1 && app.db_table != nullptr) dbf_set_read_ahead(*app.db_table, on);
 }

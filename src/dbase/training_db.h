@@ -11,7 +11,10 @@ void db_release();
 int do_load_in(const char* path);
 // The file do_load_in opens for path: path itself when it holds a dot, else path with ".DBF", or ".dbf" where only that exists.
 std::string table_path_for(const std::string& path);
-int16_t db_step(int forward);
+// The next (forward) or previous record number, wrapping round the table.
+int32_t db_step(int forward);
+// Read-ahead of the open table, for the runs that step through all of it.
+void db_read_ahead(bool on);
 // Reads the current record into the table's buffer; false when there is
 // none to load (no table, a table without records, or a number outside it):
 // the buffer then holds no record, and reading it as fields would load

@@ -1,5 +1,6 @@
 #include "kohonen/koh_modes.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 
@@ -8,6 +9,7 @@
 #include "kohonen/koh_runs.h"
 #include "kohonen/koh_screen.h"
 #include "core/app_state.h"
+#include "core/run_text.h"
 #include "tui/notices.h"
 #include "platform/pc_keys.h"
 #include "tui/screen.h"
@@ -17,6 +19,24 @@ struct ModeRun {
   int32_t pass = 0;
   int n = 0;  // the presentation of the current pattern, from 1
 };
+
+// A batch after its first record draws only when a frame is due or a key
+// arrives, and then what drawing at every step would have left: what is
+// behind is noted here.
+struct BatchRun : ModeRun {
+  bool deferred = false;
+  bool column_behind = false;  // the In column and the status line
+  // The grid: as drawn, as the first presentation of a record left it (its
+  // winner, then the marks of its neighbourhood), or as a record's end
+  // leaves it (the current winner).
+  enum class Grid { Drawn, FirstPresented, RecordDone } grid = Grid::Drawn;
+  int won_row = 0, won_col = 0;
+  std::array<std::array<int16_t, 2>, kKohGridRows * kKohGridCols> marks{};
+  int mark_count = 0;
+  bool weights_behind = false;  // the header and the Weights column
+};
+
+BatchRun* batch_now = nullptr;  // for the marks, whose hook has no context
 
 bool key_waiting(void*) { return key_pending(); }
 
@@ -32,25 +52,11 @@ void cycle_text(const ModeRun& run) {
   koh_write_row24(text);
 }
 
-void batch_text(const ModeRun& run) {
-  char text[96];
-  std::snprintf(text, sizeof text, "  Dbase Batch: %-d -> %-d  Cycle: %-d -> %-d  ",
-                static_cast<int>(run.pass), koh_net.dbase_batches, run.n, koh_net.cycles);
-  koh_write_row24(text);
-}
-
 void cycle_presenting(void* ctx, int32_t, int n) {
   auto& run = *static_cast<ModeRun*>(ctx);
   run.n = n;
   if (n == 1) koh_clear_row24();
   cycle_text(run);
-}
-
-void batch_presenting(void* ctx, int32_t pass, int n) {
-  auto& run = *static_cast<ModeRun*>(ctx);
-  run.pass = pass;
-  run.n = n;
-  batch_text(run);
 }
 
 // The first presentation of a pattern shows its winner before the update
@@ -64,12 +70,10 @@ void presented(void*) {
   koh_draw_column(KohColumn::Weights);
 }
 
-void record_loaded(void*, int32_t) {
+void record_loaded(void*, int64_t) {
   koh_draw_column(KohColumn::In);
   koh_draw_status();
 }
-
-void record_done(void*, int32_t) { koh_draw_grid(false); }
 
 void done_message(const char* text) {
   koh_clear_row24();
@@ -79,7 +83,114 @@ void done_message(const char* text) {
 
 void cycle_finished(void*) { done_message("  Cycle Done... "); }
 
-void batch_finished(void*) {
+void batch_text(const BatchRun& run) {
+  RunText text;
+  text.add("  Dbase Batch: ").add(run.pass).add(" -> ").add(koh_net.dbase_batches);
+  text.add("  Cycle: ").add(run.n).add(" -> ").add(koh_net.cycles).add("  ");
+  koh_write_row24(text.c_str());
+}
+
+void catch_up(void* ctx) {
+  auto& run = *static_cast<BatchRun*>(ctx);
+  if (run.column_behind) {
+    koh_draw_column(KohColumn::In);
+    koh_draw_status();
+  }
+  if (run.grid == BatchRun::Grid::FirstPresented) {
+    koh_draw_grid_won(run.won_row, run.won_col);
+    for (int i = 0; i < run.mark_count; ++i) koh_mark_pe(run.marks[i][0], run.marks[i][1]);
+  } else if (run.grid == BatchRun::Grid::RecordDone) {
+    koh_draw_grid(false);
+  }
+  if (run.weights_behind) presented(nullptr);
+  run.column_behind = run.weights_behind = false;
+  run.grid = BatchRun::Grid::Drawn;
+}
+
+bool batch_key_waiting(void* ctx) { return key_pending_then(catch_up, ctx); }
+
+void batch_mark(int row, int col);
+
+// What a batch changes for its drawing, given back however it ends: the
+// marks noted instead of drawn, and frames shown only when the run asks.
+struct BatchScreen {
+  explicit BatchScreen(BatchRun& run) : marks_before(Koh_Mark_Hook) {
+    batch_now = &run;
+    // The marks go on the grid only while the workspace shows them.
+    if (marks_before != nullptr) Koh_Mark_Hook = batch_mark;
+    hold_frames(true);
+  }
+  ~BatchScreen() {
+    hold_frames(false);
+    Koh_Mark_Hook = marks_before;
+    batch_now = nullptr;
+  }
+  BatchScreen(const BatchScreen&) = delete;
+  BatchScreen& operator=(const BatchScreen&) = delete;
+  void (*marks_before)(int, int);
+};
+
+void batch_mark(int row, int col) {
+  BatchRun& run = *batch_now;
+  if (!run.deferred) {
+    koh_mark_pe(row, col);
+  } else if (run.mark_count < static_cast<int>(run.marks.size())) {
+    run.marks[run.mark_count++] = {static_cast<int16_t>(row), static_cast<int16_t>(col)};
+  }
+}
+
+void batch_loaded(void* ctx, int64_t i) {
+  auto& run = *static_cast<BatchRun*>(ctx);
+  run.deferred = i > 0 && frames_only();
+  if (run.deferred)
+    run.column_behind = true;
+  else
+    record_loaded(ctx, i);
+}
+
+void batch_presenting_text(void* ctx, int32_t pass, int n) {
+  auto& run = *static_cast<BatchRun*>(ctx);
+  run.pass = pass;
+  run.n = n;
+  batch_text(run);
+}
+
+void batch_responded(void* ctx) {
+  auto& run = *static_cast<BatchRun*>(ctx);
+  if (run.n != 1) return;
+  if (!run.deferred) {
+    koh_draw_grid(false);
+    return;
+  }
+  run.grid = BatchRun::Grid::FirstPresented;
+  run.won_row = koh_net.winner_row;
+  run.won_col = koh_net.winner_col;
+  run.mark_count = 0;
+}
+
+void batch_presented(void* ctx) {
+  auto& run = *static_cast<BatchRun*>(ctx);
+  if (run.deferred)
+    run.weights_behind = true;
+  else
+    presented(ctx);
+}
+
+// Drawn when a frame is due, and for the first record at once.
+void batch_record_done(void* ctx, int64_t) {
+  auto& run = *static_cast<BatchRun*>(ctx);
+  if (run.deferred)
+    run.grid = BatchRun::Grid::RecordDone;
+  else
+    koh_draw_grid(false);
+  if (!run.deferred || frame_due()) {
+    catch_up(ctx);
+    present_frame();
+  }
+}
+
+void batch_finished(void* ctx) {
+  catch_up(ctx);
   koh_draw_grid(false);
   done_message("  Dbase Batch Done... ");
 }
@@ -125,12 +236,23 @@ void koh_batch() {
     return;
   }
   koh_clear_row24();
-  ModeRun run;
-  KohRunHooks h = mode_hooks(run);
-  h.presenting = batch_presenting;
-  h.record_loaded = record_loaded;
-  h.record_done = record_done;
+  BatchRun run;
+  KohRunHooks h;
+  h.ctx = &run;
+  h.stop = batch_key_waiting;
+  h.presenting = batch_presenting_text;
+  h.responded = batch_responded;
+  h.first_done = batch_presented;
+  h.presented = batch_presented;
+  h.record_loaded = batch_loaded;
+  h.record_done = batch_record_done;
   h.finished = batch_finished;
-  if (koh_run_batch(h) != 0) get_key(1);
+  int stopped;
+  {
+    BatchScreen screen(run);
+    stopped = koh_run_batch(h);
+    catch_up(&run);
+  }
+  if (stopped != 0) get_key(1);
   koh_draw_key_legend();
 }

@@ -10,6 +10,6 @@ void koh_load_record() {
   if (!db_read_current_record()) return;
   const DbfTable& table = *app.db_table;
   KohNet& k = koh_net;
-  for (int i = 0; i < kKohLines; ++i)
-    load_row(table, field_text(k.inputs[i].id), k.masked[i], k.inputs[i].val);
+  RecordRows rows(table);
+  for (int i = 0; i < kKohLines; ++i) rows.load_row(field_text(k.inputs[i].id), k.masked[i], k.inputs[i].val);
 }

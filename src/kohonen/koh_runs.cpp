@@ -8,6 +8,14 @@
 #include "kohonen/koh_record_loader.h"
 
 namespace {
+// The table read ahead for the batch, however its loop ends.
+struct ReadAhead {
+  ReadAhead() { db_read_ahead(true); }
+  ~ReadAhead() { db_read_ahead(false); }
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+};
+
 bool polled_stop(const KohRunHooks& h) { return h.stop != nullptr && h.stop(h.ctx); }
 
 void call(void (*hook)(void*), void* ctx) {
@@ -61,16 +69,19 @@ int koh_run_cycle(const KohRunHooks& h) {
 
 int koh_run_batch(const KohRunHooks& h) {
   int32_t records = db_record_count();
-  int32_t total = static_cast<int32_t>(koh_net.dbase_batches) * records;
+  int64_t total = static_cast<int64_t>(koh_net.dbase_batches) * records;
   bool stop = false;
   app.db_record = 0;
-  for (int32_t i = 0; i < total && !stop; ++i) {
-    int32_t pass = i / records + 1;
-    if (db_step(1) == 0) continue;
-    koh_load_record();
-    if (h.record_loaded != nullptr) h.record_loaded(h.ctx, i);
-    stop = present_record(h, pass);
-    if (h.record_done != nullptr) h.record_done(h.ctx, i);
+  {
+    ReadAhead scope;
+    for (int64_t i = 0; i < total && !stop; ++i) {
+      int32_t pass = static_cast<int32_t>(i / records + 1);
+      if (db_step(1) == 0) continue;
+      koh_load_record();
+      if (h.record_loaded != nullptr) h.record_loaded(h.ctx, i);
+      stop = present_record(h, pass);
+      if (h.record_done != nullptr) h.record_done(h.ctx, i);
+    }
   }
   if (stop) return 1;
   koh_respond();

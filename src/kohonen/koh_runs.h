@@ -20,9 +20,9 @@ struct KohRunHooks {
   void (*first_done)(void* ctx) = nullptr;
   void (*presented)(void* ctx) = nullptr;
   // Batch: the record just loaded into the inputs (step i from 0).
-  void (*record_loaded)(void* ctx, int32_t i) = nullptr;
+  void (*record_loaded)(void* ctx, int64_t i) = nullptr;
   // Batch: after the last presentation of a record.
-  void (*record_done)(void* ctx, int32_t i) = nullptr;
+  void (*record_done)(void* ctx, int64_t i) = nullptr;
   // After a run that went to its end, once the final response is computed.
   void (*finished)(void* ctx) = nullptr;
 };

@@ -123,6 +123,15 @@ void koh_draw_grid(bool with_frame) {
   koh_draw_cursor(kKohCursorBusy);
 }
 
+void koh_draw_grid_won(int win_row, int win_col) {
+  const KohNet& k = koh_net;
+  for (int r = 0; r < k.rows; ++r)
+    for (int c = 0; c < k.cols; ++c)
+      put_char(kGridLeft + 1 + c, kGridTop + 1 + r,
+               r == win_row && c == win_col ? kKohPeWinner : kKohPeDot, Attr_Normal);
+  koh_draw_cursor(kKohCursorBusy);
+}
+
 void koh_mark_pe(int row, int col) {
   put_char(kGridLeft + 1 + col, kGridTop + 1 + row, kKohPeMark, Attr_Select);
 }

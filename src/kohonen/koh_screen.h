@@ -37,6 +37,9 @@ void koh_draw_cursor(uint8_t c);
 // Every PE cell, then the cursor as "x"; with_frame first opens the grid
 // window, which stays open until the workspace closes.
 void koh_draw_grid(bool with_frame);
+// The grid as koh_draw_grid(false) leaves it right after a winner search
+// that found (win_row, win_col), which clears every other winner.
+void koh_draw_grid_won(int win_row, int win_col);
 // The light-shade mark of a PE of the neighbourhood just updated.
 void koh_mark_pe(int row, int col);
 // Masks line k and shows the dash texts across all three columns.

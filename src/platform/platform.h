@@ -51,6 +51,17 @@ class Backend {
   virtual void run_shell() = 0;
   // Seconds of the clock (wall time, or virtual time when scripted).
   virtual int64_t clock_seconds() = 0;
+  // Whether a run may leave its drawing until a frame is due (the terminal)
+  // or draws at every step (the scripted screen, unless a test asks).
+  virtual bool frames_only() { return false; }
+  // Frames of a run that draws only what is shown: true when the screen is
+  // due to be shown again (about 30 times a second on a terminal).
+  virtual bool frame_due() { return true; }
+  // Shows the cells now.
+  virtual void present_frame() {}
+  // While held, looking for a key shows no frame of its own: the run shows
+  // its frames with present_frame. Waiting for a key shows the cells as ever.
+  virtual void hold_frames(bool) {}
   // Restores the terminal and ends the process (or the scripted run).
   [[noreturn]] virtual void exit_program(int status) = 0;
 };
@@ -71,6 +82,10 @@ inline void console_write(std::string_view text) { backend().console_write(text)
 inline void console_colour(int fg, int bg) { backend().console_colour(fg, bg); }
 inline void run_shell() { backend().run_shell(); }
 inline int64_t clock_seconds() { return backend().clock_seconds(); }
+inline bool frames_only() { return backend().frames_only(); }
+inline bool frame_due() { return backend().frame_due(); }
+inline void present_frame() { backend().present_frame(); }
+inline void hold_frames(bool hold) { backend().hold_frames(hold); }
 [[noreturn]] inline void exit_program(int status) {
   backend().exit_program(status);
   std::abort();  // no backend comes back from its exit; the compiler cannot know

@@ -9,6 +9,7 @@ void skip_pauses(std::deque<uint16_t>& keys) {
 }  // namespace
 
 uint16_t ScriptBackend::read_key() {
+  keep_screen(false);
   skip_pauses(keys);
   if (keys.empty()) throw ScriptEnd{};
   uint16_t key = keys.front();
@@ -26,6 +27,7 @@ uint16_t ScriptBackend::peek_key() {
 }
 
 uint16_t ScriptBackend::wait_for_key() {
+  keep_screen(false);
   skip_pauses(keys);
   if (keys.empty()) throw ScriptEnd{};
   return keys.front();

@@ -35,6 +35,21 @@ class ScriptBackend : public Backend {
   std::string console;
   std::vector<int> tones;  // every frequency switched on, in order
   int shells_run = 0;
+  // Frames: with frames_only, runs draw only for frames, and frame_due is
+  // true at every due_every-th question (never at 0);
+  // every frame shown is counted. With keep_screens, the cells of every
+  // frame shown and of every wait for a key are kept, in order.
+  bool draw_for_frames = false;
+  int due_every = 1;
+  int64_t due_asked = 0;
+  int frames_shown = 0;
+  bool frames_held = false;
+  struct Shown {
+    bool frame;  // a frame of a run, else a wait for a key
+    std::array<uint8_t, kVideoBytes> cells;
+  };
+  bool keep_screens = false;
+  std::vector<Shown> screens;
   int console_fg = 7;
   int console_bg = 0;
 
@@ -56,10 +71,22 @@ class ScriptBackend : public Backend {
   }
   void run_shell() override { ++shells_run; }
   int64_t clock_seconds() override { return start_seconds + virtual_ms / 1000; }
+  bool frames_only() override { return draw_for_frames; }
+  bool frame_due() override { return due_every > 0 && ++due_asked % due_every == 0; }
+  void present_frame() override {
+    ++frames_shown;
+    keep_screen(true);
+  }
+  void hold_frames(bool hold) override { frames_held = hold; }
   [[noreturn]] void exit_program(int status) override { throw ProgramExit{status}; }
 
   // Appends the characters of text as keys.
   void type(std::string_view text);
+
+ private:
+  void keep_screen(bool frame) {
+    if (keep_screens) screens.push_back({frame, video});
+  }
 };
 
 }  // namespace platform

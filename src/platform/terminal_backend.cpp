@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,13 +41,17 @@ struct TerminalState {
   uint16_t lookahead = 0;  // the key a peek has seen, not yet read
   int64_t last_poll_us = 0;
   int64_t last_present_us = 0;
+  bool frames_held = false;
 };
 
 TerminalState t;
 
+// The coarse monotonic clock: runs look at it after every step, and its few
+// milliseconds of resolution are finer than a frame.
 int64_t now_us() {
-  using namespace std::chrono;
-  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1000;
 }
 
 bool window_size(int* cols, int* rows) {
@@ -196,7 +199,7 @@ uint16_t TerminalBackend::peek_key() {
   if (t.mode <= 0) return 0;
   if (t.lookahead) return t.lookahead;
   int64_t now = now_us();
-  if (now - t.last_present_us >= kFrameUs) present();
+  if (!t.frames_held && now - t.last_present_us >= kFrameUs) present();
   if (now - t.last_poll_us < kPollUs) return 0;
   t.last_poll_us = now;
   t.lookahead = t.decoder.next_key(*t.input, 0);
@@ -265,6 +268,12 @@ void TerminalBackend::run_shell() {
   present();  // the program's own tty modes again: Ctrl-C is a key once more
   release_job_signals();
 }
+
+bool TerminalBackend::frame_due() { return t.mode > 0 && now_us() - t.last_present_us >= kFrameUs; }
+
+void TerminalBackend::present_frame() { present(); }
+
+void TerminalBackend::hold_frames(bool hold) { t.frames_held = hold; }
 
 int64_t TerminalBackend::clock_seconds() { return static_cast<int64_t>(std::time(nullptr)); }
 

@@ -26,6 +26,10 @@ class TerminalBackend : public Backend {
   void console_colour(int fg, int bg) override;
   void run_shell() override;
   int64_t clock_seconds() override;
+  bool frames_only() override { return true; }
+  bool frame_due() override;
+  void present_frame() override;
+  void hold_frames(bool hold) override;
   [[noreturn]] void exit_program(int status) override;
 };
 

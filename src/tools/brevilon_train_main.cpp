@@ -93,6 +93,9 @@ int finish_run(const SessionResult& r, const PassLog& log, const TrainArgs& a, c
   // The log first: a log that cannot be written leaves OUT untouched.
   if (a.has("--log")) log.write_csv(a.value("--log"));
   write_out_file(out, p);
+  if (r.passes > 0)
+    std::printf("trained on the %d records of the table, %d pass%s\n", static_cast<int>(r.records),
+                static_cast<int>(r.passes), r.passes == 1 ? "" : "es");
   std::printf("%s\n", log.summary().c_str());
   if (r.stopped) {
     std::fprintf(stderr, "brevilon-train: interrupted after %lld of %lld %s; %s holds the net as trained so far\n",

@@ -137,10 +137,21 @@ uint16_t read_key(int wait) {
   }
 }
 
+namespace {
+// Called once when the next read finds a key, before the key acts.
+void (*key_arrived)(void*) = nullptr;
+void* key_arrived_ctx = nullptr;
+}  // namespace
+
 uint16_t get_key(int wait) {
   if (Before_Key_Hook) Before_Key_Hook();
   const bool from_keyboard = Key_Count == 0;
   uint16_t k = read_key(wait);
+  if (k != 0 && key_arrived != nullptr) {
+    auto arrived = key_arrived;
+    key_arrived = nullptr;
+    arrived(key_arrived_ctx);
+  }
   if (k == key::AltX && Quit_Hook) {
     Quit_Hook();
     platform::exit_program(0);  // the quit routine does not come back
@@ -169,6 +180,23 @@ bool key_pending() {
   if (Key_Count > 0) return true;
   return get_key(0) != 0;
 }
+
+bool key_pending_then(void (*arrived)(void*), void* ctx) {
+  if (Key_Count > 0) {
+    arrived(ctx);
+    return true;
+  }
+  key_arrived = arrived;
+  key_arrived_ctx = ctx;
+  bool pending = get_key(0) != 0;
+  key_arrived = nullptr;
+  return pending;
+}
+
+bool frames_only() { return platform::frames_only(); }
+bool frame_due() { return platform::frame_due(); }
+void present_frame() { platform::present_frame(); }
+void hold_frames(bool hold) { platform::hold_frames(hold); }
 
 void wait_for_keyboard() {
   while (Key_Count == 0 && platform::peek_key() == 0) platform::wait_for_key();

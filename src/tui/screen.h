@@ -57,6 +57,16 @@ uint16_t wait_key_available();
 // use between steps. F1 and Alt-X act at once, as at every key read; the key
 // that closes the help is then the pending one.
 bool key_pending();
+// key_pending, with arrived(ctx) called when a key is there, before F1 or
+// Alt-X act on it: a run that draws only for frames catches up there.
+bool key_pending_then(void (*arrived)(void*), void* ctx);
+// Frames of runs that draw only what is shown: whether the screen is due to
+// be shown, showing it, and holding the frames that looking for a key
+// would show (see platform::Backend).
+bool frames_only();
+bool frame_due();
+void present_frame();
+void hold_frames(bool hold);
 // Blocks until a key is pending (on Key_Stack or the keyboard) without
 // taking it and without the application hooks.
 void wait_for_keyboard();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bep/bep_cells.h"
 #include "bep/bep_net.h"
@@ -152,6 +153,73 @@ TEST(BepRecommit, MaskOfAnIdCellAloneReachesItsPartners) {
   EXPECT_EQ(bep_net.cell_mask[9][9], 1);
   EXPECT_EQ(cell(9, 9), "- ");
 }
+
+// What a batch does to the cells between records: new inputs, targets and
+// weights, and now and then a row masked by the record load.
+void next_record(std::mt19937& gen, int record) {
+  std::uniform_real_distribution<float> any(-1.0f, 1.0f);
+  for (int r = 0; r < kBepRows; ++r) {
+    bep_net.inputs[r].val = any(gen);
+    bep_net.targets[r].val = any(gen);
+    for (int layer = 0; layer < kBepLayers; ++layer)
+      for (float& w : bep_net.pes[r][layer].w) w = any(gen);
+  }
+  if (record == 3) bep_net.cell_mask[4][1] = 1;
+  if (record == 5) bep_net.cell_mask[17][11] = 1;
+  if (record == 6) bep_net.cell_mask[0][1] = bep_net.cell_mask[0][11] = 1;
+}
+
+struct CellsSeen {
+  decltype(BepNet::cell_text) text;
+  decltype(BepNet::cell_mask) mask;
+  bool operator==(const CellsSeen&) const = default;
+};
+
+CellsSeen cells_now() { return {bep_net.cell_text, bep_net.cell_mask}; }
+
+struct RunShape {
+  int last_layer;
+  int off_layer;  // -1: all on
+};
+
+class BepRunRecommits : public testing::TestWithParam<RunShape> {};
+
+// A run's re-commits, settled after every record or only at its end, leave
+// the cells that re-committing every cell after every record leaves.
+TEST_P(BepRunRecommits, SettleToTheCellsOfFullRecommits) {
+  for (bool settle_each : {true, false}) {
+    std::vector<CellsSeen> eager, in_run;
+    for (bool deferred : {false, true}) {
+      Scripted s;
+      bep_net.last_layer = static_cast<int16_t>(GetParam().last_layer);
+      if (GetParam().off_layer >= 0) bep_net.layer_off[GetParam().off_layer] = 1;
+      bep_net.sel_row[3] = 6;
+      bep_net.cell_mask[9][1] = 1;  // masked before the run
+      bep_rebuild_text();
+      std::mt19937 gen(21);
+      if (deferred) bep_begin_run_recommits();
+      for (int record = 1; record <= 8; ++record) {
+        next_record(gen, record);
+        if (deferred) {
+          bep_recommit_io_ids_in_run();
+          if (settle_each) bep_settle_texts();
+        } else {
+          bep_recommit_io_ids();
+        }
+        if (!deferred || settle_each) (deferred ? in_run : eager).push_back(cells_now());
+      }
+      if (deferred) bep_end_run_recommits();
+      (deferred ? in_run : eager).push_back(cells_now());
+    }
+    if (!settle_each) eager = {eager.back()};
+    ASSERT_EQ(in_run.size(), eager.size());
+    for (std::size_t i = 0; i < eager.size(); ++i) EXPECT_TRUE(in_run[i] == eager[i]) << "record " << i + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, BepRunRecommits,
+                         testing::Values(RunShape{3, -1}, RunShape{0, -1}, RunShape{3, 0},
+                                         RunShape{2, 3}));
 
 TEST(BepRebuildText, ShowsDataPlaceholdersAndDots) {
   Scripted s;

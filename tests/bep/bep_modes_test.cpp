@@ -3,17 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
 #include "bep/bep_cells.h"
 #include "bep/bep_net.h"
+#include "bep/bep_screen.h"
 #include "bep/bep_workspace.h"
 #include "core/app_state.h"
 #include "core/value_text.h"
 #include "dbase/training_db.h"
 #include "platform/script_backend.h"
 #include "support/bep_screen_fixture.h"
+#include "support/dbf_bytes.h"
 #include "support/row_watch.h"
 #include "support/scripted.h"
 #include "tui/screen.h"
@@ -277,6 +280,63 @@ TEST(BepModes, BatchShowsEachRecordInTheInAndOutColumns) {
   EXPECT_EQ(text_at(67, 5, 8), " -------");
 }
 
+namespace {
+// A batch with a frame due at every due_every-th record (never at 0): the
+// screens it showed, and the cells it left.
+struct BatchScreens {
+  std::vector<platform::ScriptBackend::Shown> frames, waits;
+  std::array<uint8_t, platform::kVideoBytes> last{};
+};
+
+// due_every -1: drawn at every record.
+BatchScreens batch_screens(int due_every, const std::vector<uint16_t>& keys) {
+  Modes m;
+  m.s.backend.draw_for_frames = due_every >= 0;
+  m.s.backend.due_every = due_every;
+  m.s.backend.keep_screens = true;
+  EXPECT_EQ(do_load_in(xor_table().c_str()), 1);
+  bep_net.batch_dbase = 5;
+  m.run(keys);
+  BatchScreens out;
+  for (const auto& shown : m.s.backend.screens) (shown.frame ? out.frames : out.waits).push_back(shown);
+  out.last = platform::video;
+  return out;
+}
+
+std::vector<uint16_t> batch_keys(int quiet_polls, std::vector<uint16_t> then) {
+  std::vector<uint16_t> keys = {key::F9};
+  keys.insert(keys.end(), static_cast<size_t>(quiet_polls), kNoKeyYet);
+  keys.insert(keys.end(), then.begin(), then.end());
+  return keys;
+}
+
+}  // namespace
+
+// Drawn only for frames, a batch shows in each frame, at each wait for a key
+// and at its end what drawing after every record shows: run to its end,
+// stopped by a key, and with the help opened in the middle.
+TEST(BepModes, BatchDrawnForFramesShowsWhatDrawingEveryRecordShows) {
+  const std::vector<uint16_t> cases[] = {
+      batch_keys(0, {}), batch_keys(30, {'9'}), batch_keys(45, {key::F1, key::Esc, '7', key::Enter})};
+  for (const auto& keys : cases) {
+    BatchScreens every_record = batch_screens(-1, keys);
+    ASSERT_GT(every_record.frames.size(), 1u);
+    for (int due_every : {0, 1, 3, 7}) {
+      BatchScreens some = batch_screens(due_every, keys);
+      SCOPED_TRACE("keys " + std::to_string(keys.size()) + ", a frame every " + std::to_string(due_every));
+      ASSERT_EQ(some.waits.size(), every_record.waits.size());
+      for (size_t i = 0; i < some.waits.size(); ++i) EXPECT_TRUE(some.waits[i].cells == every_record.waits[i].cells) << i;
+      // The first record's frame, then every due_every-th record's.
+      size_t step = due_every == 0 ? every_record.frames.size() : static_cast<size_t>(due_every);
+      size_t expected_frames = (every_record.frames.size() - 1) / step + 1;
+      ASSERT_EQ(some.frames.size(), expected_frames);
+      for (size_t j = 0; j < some.frames.size(); ++j)
+        EXPECT_TRUE(some.frames[j].cells == every_record.frames[j * step].cells) << j;
+      EXPECT_TRUE(some.last == every_record.last);
+    }
+  }
+}
+
 TEST(BepModes, ABatchOfMoreThan32767PresentationsRunsToItsEnd) {
   Modes m;
   Before_Key_Hook = nullptr;
@@ -286,6 +346,24 @@ TEST(BepModes, ABatchOfMoreThan32767PresentationsRunsToItsEnd) {
   m.run({key::F9});
   EXPECT_EQ(text_at(0, 24, 28), padded_row("  Dbase Batch Done... ").substr(0, 28));
   EXPECT_EQ(app.db_record, 4);
+}
+
+TEST(BepModes, ABatchOverATableOf100000RecordsEndsOnItsLastRecord) {
+  Modes m;
+  Before_Key_Hook = nullptr;
+  TempDir dir;
+  std::string path = write_table(dir, "large.dbf", dbf_bytes({{"N", 'N', 6}}, numbered_records(100000, 6)));
+  ASSERT_EQ(do_load_in(path.c_str()), 1);
+  enable_layers(1);
+  bep_net.batch_dbase = 1;
+  m.run({key::F9});
+  EXPECT_EQ(text_at(0, 24, 22), "  Dbase Batch Done... ");
+  EXPECT_EQ(app.db_record, 100000);
+  EXPECT_EQ(text_at(67, 0, 13), "Rec-100000   ");
+  EXPECT_EQ(text_at(2, 2, 8), "100000.0");  // its own number, cut to the cell
+  // The title's slot holds nine digits.
+  bep_draw_title_at(999999999);
+  EXPECT_EQ(text_at(67, 0, 13), "Rec-999999999");
 }
 
 TEST(BepModes, AKeyStopsABatchAndIsTaken) {

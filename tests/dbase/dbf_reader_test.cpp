@@ -267,6 +267,71 @@ TEST(DbfReader, FileCutWhileOpenGivesNoRecord) {
   EXPECT_EQ(t.table.cur_rec, 0u);
 }
 
+// Records of 7 bytes: a block holds 9362, so 20,000 records span three.
+std::vector<std::string> numbered(int count) { return numbered_records(count, 6); }
+
+TEST(DbfReader, ReadAheadGivesEveryRecordAsReadOneByOne) {
+  TempDir dir;
+  Opened t(write_table(dir, "many.dbf", dbf_bytes({{"A", 'N', 6}}, numbered(20000))));
+  ASSERT_EQ(t.status, 0);
+  dbf_set_read_ahead(t.table, true);
+  ASSERT_TRUE(t.table.read_ahead);
+  // Forward through the table twice, then backwards and at random places.
+  std::vector<uint32_t> order;
+  for (int pass = 0; pass < 2; ++pass)
+    for (uint32_t n = 1; n <= 20000; ++n) order.push_back(n);
+  for (uint32_t n : {20000u, 19999u, 9362u, 9363u, 1u, 18725u, 18724u, 5u}) order.push_back(n);
+  for (uint32_t n : order) {
+    ASSERT_EQ(dbf_read_record(t.table, n), 0) << n;
+    ASSERT_EQ(std::stoi(t.field(1)), static_cast<int>(n));
+    ASSERT_EQ(t.table.cur_rec, n);
+  }
+  EXPECT_EQ(dbf_read_record(t.table, 20001), 105);
+  EXPECT_EQ(t.table.cur_rec, 5u);
+}
+
+TEST(DbfReader, ReadAheadReadsEachPassAndEachStartFromTheFile) {
+  TempDir dir;
+  std::string path = write_table(dir, "live.dbf", dbf_bytes({{"A", 'N', 4}}, {"   1", "   2"}));
+  Opened t(path);
+  auto rewrite_first = [&](const char* text) {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(32 + 32 + 1 + 1);
+    f.write(text, 4);
+  };
+  dbf_set_read_ahead(t.table, true);
+  ASSERT_EQ(dbf_read_record(t.table, 1), 0);
+  ASSERT_EQ(dbf_read_record(t.table, 2), 0);
+  rewrite_first("  77");
+  // Back to record 1: a new pass, read again.
+  ASSERT_EQ(dbf_read_record(t.table, 1), 0);
+  EXPECT_EQ(t.field(1), "  77");
+  rewrite_first("  88");
+  dbf_set_read_ahead(t.table, false);
+  ASSERT_EQ(dbf_read_record(t.table, 1), 0);
+  EXPECT_EQ(t.field(1), "  88");
+  rewrite_first("  99");
+  dbf_set_read_ahead(t.table, true);
+  ASSERT_EQ(dbf_read_record(t.table, 2), 0);
+  ASSERT_EQ(dbf_read_record(t.table, 1), 0);
+  EXPECT_EQ(t.field(1), "  99");
+}
+
+TEST(DbfReader, FileCutDuringReadAheadGivesNoRecord) {
+  TempDir dir;
+  std::string path = write_table(dir, "shrink.dbf", dbf_bytes({{"A", 'N', 6}}, numbered(20000)));
+  Opened t(path);
+  dbf_set_read_ahead(t.table, true);
+  ASSERT_EQ(dbf_read_record(t.table, 1), 0);
+  // Cut inside the block's reach: the records after the cut are gone.
+  ASSERT_EQ(truncate(path.c_str(), 32 + 32 + 1 + 7 * 10000 + 3), 0);
+  ASSERT_EQ(dbf_read_record(t.table, 9362), 0);  // still in the block read before the cut
+  ASSERT_EQ(dbf_read_record(t.table, 9363), 0);  // a new block, cut short
+  ASSERT_EQ(dbf_read_record(t.table, 10000), 0);
+  EXPECT_EQ(dbf_read_record(t.table, 10001), 105);
+  EXPECT_EQ(t.table.cur_rec, 0u);
+}
+
 // The table stays open while the program runs a command shell: the shell
 // and whatever it starts must not inherit it.
 TEST(DbfReader, TheOpenTableIsNotHandedToChildPrograms) {
@@ -280,11 +345,15 @@ TEST(DbfReader, TheOpenTableIsNotHandedToChildPrograms) {
 TEST(DbfReader, CloseReleasesEverything) {
   Opened t(dbase_fixture("wide.dbf"));
   ASSERT_EQ(t.status, 0);
+  dbf_set_read_ahead(t.table, true);
+  ASSERT_NE(t.table.block, nullptr);
   dbf_close(t.table);
   EXPECT_EQ(t.table.state, 0);
   EXPECT_EQ(t.table.stream, nullptr);
   EXPECT_EQ(t.table.fields, nullptr);
   EXPECT_EQ(t.table.rec_buf, nullptr);
+  EXPECT_EQ(t.table.block, nullptr);
+  EXPECT_FALSE(t.table.read_ahead);
   EXPECT_EQ(dbf_read_record(t.table, 1), 105);
 }
 

@@ -61,7 +61,23 @@ TEST(FieldValue, SameAsTheStandardConversionBitForBit) {
     float expected = static_cast<float>(std::strtod(text, nullptr));
     float got = field_value(text);
     ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << '"' << text << '"';
+    // The same bytes as a field in a record, followed by the next field's digits.
+    std::string record = std::string(text) + "987e5";
+    float in_record = field_value(std::string_view(record).substr(0, static_cast<size_t>(len)));
+    ASSERT_EQ(std::memcmp(&in_record, &expected, sizeof got), 0) << '"' << text << '"';
   }
+}
+
+TEST(FieldValue, AFieldInARecordEndsAtItsLastByte) {
+  struct Case {
+    const char* bytes;
+    size_t length;
+    float v;
+  } cases[] = {{"  12345", 4, 12.0f},  {" 1.5e3", 4, 1.5f},   {"1e3", 2, 1.0f},  {" 0x1", 2, 0.0f},
+               {"  -", 2, 0.0f},       {".5", 1, 0.0f},       {"7\0" "8", 3, 7.0f}, {"", 0, 0.0f},
+               {"3.25e1x", 6, 32.5f},  {"   ", 3, 0.0f}};
+  for (const Case& c : cases)
+    EXPECT_EQ(field_value(std::string_view(c.bytes, c.length)), c.v) << '"' << c.bytes << '"' << c.length;
 }
 
 }  // namespace

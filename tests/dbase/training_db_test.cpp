@@ -2,6 +2,7 @@
 #include "bep/bep_record_loader.h"
 #include "core/app_state.h"
 #include "dbase/dbf_reader.h"
+#include "dbase/db_record_count.h"
 #include "dbase/training_db.h"
 #include "kohonen/koh_net.h"
 #include "kohonen/koh_record_loader.h"
@@ -251,13 +252,16 @@ TEST_F(TrainingDb, StepWrapsRoundTheTable) {
   }
 }
 
-TEST_F(TrainingDb, StepReachesTheRecordsA16BitNumberNames) {
+TEST_F(TrainingDb, StepReachesEveryRecordOfATableBeyond32767) {
   std::vector<std::string> records(40000, "1");
   ASSERT_EQ(do_load_in(write_table(dir, "big.dbf", dbf_bytes({{"A", 'N', 1}}, records)).c_str()), 1);
   EXPECT_EQ(app.db_table->hdr.records, 40000u);
+  EXPECT_EQ(db_record_count(), 40000);
   app.db_record = 32767;
+  EXPECT_EQ(db_step(1), 32768);
+  app.db_record = 40000;
   EXPECT_EQ(db_step(1), 1);
-  EXPECT_EQ(db_step(0), 32767);
+  EXPECT_EQ(db_step(0), 40000);
 }
 
 TEST_F(TrainingDb, StatusLineNamesTheTableAsTyped) {

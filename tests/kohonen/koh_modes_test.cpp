@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -276,6 +278,87 @@ TEST(KohModes, AKeyStopsABatchAndLeavesTheRecordItReached) {
   EXPECT_GE(app.db_record, 1);
   EXPECT_LE(app.db_record, 4);
   EXPECT_EQ(Win_Avail, 2);
+}
+
+namespace {
+// A batch over a map of scattered weights, with a frame due at every
+// due_every-th record (never at 0): the screens it showed and the cells it
+// left.
+struct BatchScreens {
+  std::vector<platform::ScriptBackend::Shown> frames, waits;
+  std::array<uint8_t, platform::kVideoBytes> last{};
+};
+
+// due_every -1: drawn at every step.
+BatchScreens batch_screens(int due_every, int cycles, const std::vector<uint16_t>& keys) {
+  Modes m;
+  m.s.backend.draw_for_frames = due_every >= 0;
+  m.s.backend.due_every = due_every;
+  m.s.backend.keep_screens = true;
+  two_rates();
+  std::mt19937 gen(3);
+  std::uniform_real_distribution<float> any(0.0f, 1.0f);
+  for (int r = 0; r < koh_net.rows; ++r)
+    for (int c = 0; c < koh_net.cols; ++c)
+      for (int k = 0; k < kKohLines; ++k) koh_net.grid[r][c].weights[k] = any(gen);
+  EXPECT_EQ(do_load_in(xor_table().c_str()), 1);
+  koh_net.dbase_batches = 5;
+  koh_net.cycles = static_cast<int16_t>(cycles);
+  m.run(keys);
+  BatchScreens out;
+  for (const auto& shown : m.s.backend.screens) (shown.frame ? out.frames : out.waits).push_back(shown);
+  out.last = platform::video;
+  return out;
+}
+
+std::vector<uint16_t> batch_keys(int quiet_polls, std::vector<uint16_t> then) {
+  std::vector<uint16_t> keys = {key::F9};
+  keys.insert(keys.end(), static_cast<size_t>(quiet_polls), kNoKeyYet);
+  keys.insert(keys.end(), then.begin(), then.end());
+  return keys;
+}
+
+}  // namespace
+
+// Drawn only for frames, a batch shows in each frame, at each wait for a key
+// and at its end what drawing at every step shows: the grid with the first
+// presentation's winner and marks, the columns, the header and the status.
+TEST(KohModes, BatchDrawnForFramesShowsWhatDrawingEveryStepShows) {
+  const std::vector<uint16_t> cases[] = {batch_keys(0, {}), batch_keys(9, {'a'}), batch_keys(13, {'a'}),
+                                         batch_keys(14, {key::F1, key::Esc, 'b'})};
+  for (int cycles : {1, 3}) {
+    for (const auto& keys : cases) {
+      BatchScreens every_record = batch_screens(-1, cycles, keys);
+      ASSERT_GT(every_record.frames.size(), 1u);
+      for (int due_every : {0, 1, 2, 5}) {
+        BatchScreens some = batch_screens(due_every, cycles, keys);
+        SCOPED_TRACE("cycles " + std::to_string(cycles) + ", keys " + std::to_string(keys.size()) +
+                     ", a frame every " + std::to_string(due_every));
+        ASSERT_EQ(some.waits.size(), every_record.waits.size());
+        for (size_t i = 0; i < some.waits.size(); ++i)
+          EXPECT_TRUE(some.waits[i].cells == every_record.waits[i].cells) << i;
+        size_t step = due_every == 0 ? every_record.frames.size() : static_cast<size_t>(due_every);
+        ASSERT_EQ(some.frames.size(), (every_record.frames.size() - 1) / step + 1);
+        for (size_t j = 0; j < some.frames.size(); ++j)
+          EXPECT_TRUE(some.frames[j].cells == every_record.frames[j * step].cells) << j;
+        EXPECT_TRUE(some.last == every_record.last);
+      }
+    }
+  }
+}
+
+TEST(KohModes, ABatchOverATableOf100000RecordsEndsOnItsLastRecord) {
+  Modes m;
+  Before_Key_Hook = nullptr;
+  two_rates();
+  TempDir dir;
+  std::string path = write_table(dir, "large.dbf", dbf_bytes({{"N", 'N', 6}}, numbered_records(100000, 6)));
+  ASSERT_EQ(do_load_in(path.c_str()), 1);
+  koh_net.rows = koh_net.cols = 3;
+  m.run({key::F9});
+  EXPECT_EQ(text_at(0, 24, 22), "  Dbase Batch Done... ");
+  EXPECT_EQ(app.db_record, 100000);
+  EXPECT_NE(row_text(0).find("Rec-100000 "), std::string::npos) << row_text(0);
 }
 
 TEST(KohModes, BatchOnAnEmptyTableIsDoneAtOnce) {

@@ -61,4 +61,14 @@ std::string dbase_fixture(const std::string& name) {
   return std::string(BREVILON_SOURCE_DIR) + "/tests/fixtures/dbase/" + name;
 }
 
+std::vector<std::string> numbered_records(int count, int width) {
+  std::vector<std::string> records;
+  records.reserve(static_cast<size_t>(count));
+  for (int i = 1; i <= count; ++i) {
+    std::string n = std::to_string(i);
+    records.push_back(std::string(static_cast<size_t>(width) - n.size(), ' ') + n);
+  }
+  return records;
+}
+
 }  // namespace testing_support

@@ -29,6 +29,9 @@ std::string write_table(const TempDir& dir, const std::string& name,
                         const std::vector<uint8_t>& bytes);
 
 std::vector<uint8_t> read_file_bytes(const std::string& path);
+// Records 1..count of one numeric field of width characters: each holds its
+// own number, right-aligned.
+std::vector<std::string> numbered_records(int count, int width);
 // A table of tests/fixtures/dbase.
 std::string dbase_fixture(const std::string& name);
 

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/dbf_bytes.h"
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
 
@@ -144,6 +145,23 @@ struct BadCase {
   std::vector<std::string> args;  // files of the temporary directory by name
   const char* names;              // what the one error line must mention
 };
+
+TEST(TrainCommand, BatchSaysHowManyRecordsItTrainedOnPastThe32767) {
+  TempDir dir;
+  std::string table = testing_support::write_table(
+      dir, "large.dbf",
+      testing_support::dbf_bytes({{"N", 'N', 6}}, testing_support::numbered_records(100000, 6)));
+  std::string net = dir.path() + "one.net", out = dir.path() + "out.net";
+  ASSERT_EQ(run_tool(dir, {"new", "bep", net, "--layers", "1", "--inputs", "1", "--targets", "1"}).status, 0);
+  for (const char* passes : {"1", "2"}) {
+    Outcome r = run_tool(dir, {"batch", net, table, out, "--passes", passes});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string said = std::string("trained on the 100000 records of the table, ") + passes +
+                       (std::string(passes) == "1" ? " pass\n" : " passes\n");
+    EXPECT_NE(r.out.find(said), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("(" + std::string(passes) + " passes)"), std::string::npos) << r.out;
+  }
+}
 
 TEST(TrainCommand, BadInputIsOneLineWithStatus2AndLeavesOutAlone) {
   TempDir dir;

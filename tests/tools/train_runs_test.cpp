@@ -32,7 +32,7 @@ bool stop_after(void* ctx) {
   return s->stop_after >= 0 && s->steps >= s->stop_after;
 }
 void count_step(void* ctx) { ++static_cast<Seen*>(ctx)->steps; }
-void note_record(void* ctx, int32_t n) {
+void note_record(void* ctx, int64_t n) {
   auto* s = static_cast<Seen*>(ctx);
   s->records.push_back(app.db_record);
   s->counts.push_back(static_cast<int>(n % 3) + 1);
@@ -99,6 +99,41 @@ TEST(BepRuns, BatchPresentsTheRecordsInFileOrderEachPass) {
   db_release();
 }
 
+// A table past the 32,767 records a 16-bit number reaches, each record
+// holding its own number in field 1.
+std::string table_of_100000(const TempDir& dir) {
+  return write_table(dir, "large.dbf", dbf_bytes({{"N", 'N', 6}}, numbered_records(100000, 6)));
+}
+
+// Every record in file order, each pass, with its own values loaded.
+void expect_every_record_twice(const Seen& s) {
+  ASSERT_EQ(s.records.size(), 200000u);
+  for (size_t i = 0; i < s.records.size(); ++i)
+    ASSERT_EQ(s.records[i], static_cast<int>(i % 100000) + 1) << i;
+  EXPECT_EQ(app.db_record, 100000);
+}
+
+TEST(BepRuns, ATableOf100000RecordsTrainsEveryRecordEachPass) {
+  Scripted sc;
+  TempDir dir;
+  bep_rebuild_text();
+  ASSERT_EQ(do_load_in(table_of_100000(dir).c_str()), 1);
+  bep_net.batch_dbase = 2;
+  bep_net.last_layer = 0;
+  bep_net.layer_off = {0, 1, 1, 1};
+  Seen s;
+  BepRunHooks h = bep_hooks(s);
+  h.record_done = [](void* ctx, int64_t n) {
+    note_record(ctx, n);
+    // The record's own number reached input row 0.
+    if (bep_net.inputs[0].val != static_cast<float>(app.db_record)) static_cast<Seen*>(ctx)->records.push_back(-1);
+  };
+  EXPECT_EQ(bep_run_batch(h), 0);
+  expect_every_record_twice(s);
+  EXPECT_EQ(bep_net.inputs[0].val, 100000.0f);
+  db_release();
+}
+
 KohRunHooks koh_hooks(Seen& s) {
   KohRunHooks h;
   h.ctx = &s;
@@ -107,6 +142,24 @@ KohRunHooks koh_hooks(Seen& s) {
   h.record_done = note_record;
   h.finished = note_finished;
   return h;
+}
+
+TEST(KohRuns, ATableOf100000RecordsTrainsEveryRecordEachPass) {
+  Scripted sc;
+  TempDir dir;
+  ASSERT_EQ(do_load_in(table_of_100000(dir).c_str()), 1);
+  koh_net.neighborhood[0] = 0.5f;
+  koh_net.rows = koh_net.cols = 2;
+  koh_net.dbase_batches = 2;
+  Seen s;
+  KohRunHooks h = koh_hooks(s);
+  h.record_done = [](void* ctx, int64_t n) {
+    note_record(ctx, n);
+    if (koh_net.inputs[0].val != static_cast<float>(app.db_record)) static_cast<Seen*>(ctx)->records.push_back(-1);
+  };
+  EXPECT_EQ(koh_run_batch(h), 0);
+  expect_every_record_twice(s);
+  db_release();
 }
 
 TEST(KohRuns, ACycleOfOneCannotBeStopped) {

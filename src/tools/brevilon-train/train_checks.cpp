@@ -71,8 +71,9 @@ void warn_targets_out_of_range(const std::string& table_path) {
   };
   std::vector<Outside> outside(rows.size());
   char text[kFieldTextSize];
-  // The records a Batch presents: those the 16-bit record number reaches.
+  // The records a Batch presents: those the record number reaches.
   const auto records = static_cast<uint32_t>(db_record_count());
+  dbf_set_read_ahead(table, true);  // one pass over the table, in blocks
   for (uint32_t r = 1; r <= records; ++r) {
     if (dbf_read_record(table, r) != kDbfOk) break;
     for (std::size_t k = 0; k < rows.size(); ++k) {
@@ -83,6 +84,7 @@ void warn_targets_out_of_range(const std::string& table_path) {
       if (outside[k].count++ == 0) outside[k].first = r, outside[k].value = v;
     }
   }
+  dbf_set_read_ahead(table, false);
   db_read_current_record();  // the buffer back to the current record
   for (std::size_t k = 0; k < rows.size(); ++k) {
     if (outside[k].count == 0) continue;

@@ -43,12 +43,12 @@ void bep_sweep_hook(void* ctx, int) {
   w->progress->tick();
 }
 
-void bep_record_start(void* ctx, int32_t n) {
+void bep_record_start(void* ctx, int64_t n) {
   auto* w = static_cast<Watch*>(ctx);
   if (n > 0 && n % w->records == 0) w->log->end_pass();
 }
 
-void record_tick(void* ctx, int32_t) {
+void record_tick(void* ctx, int64_t) {
   auto* w = static_cast<Watch*>(ctx);
   ++w->done;
   w->progress->tick();
@@ -74,7 +74,7 @@ void koh_presentation_done(void* ctx) {
   w->progress->tick();
 }
 
-void koh_record_loaded(void* ctx, int32_t i) {
+void koh_record_loaded(void* ctx, int64_t i) {
   auto* w = static_cast<Watch*>(ctx);
   if (i > 0 && i % w->records == 0) w->log->end_pass();
 }
@@ -156,6 +156,8 @@ SessionResult batch_session(Paradigm paradigm, PassLog& log) {
     require_neighbourhood();
     result.total = static_cast<int64_t>(koh_net.dbase_batches) * records;
     result.unit = "records";
+    result.records = records;
+    result.passes = koh_net.dbase_batches;
     Progress progress(result.total, result.unit);
     Watch watch{&log, &progress, records};
     KohRunHooks h;
@@ -171,6 +173,8 @@ SessionResult batch_session(Paradigm paradigm, PassLog& log) {
   }
   result.total = static_cast<int64_t>(bep_net.batch_dbase) * records;
   result.unit = "records";
+  result.records = records;
+  result.passes = bep_net.batch_dbase;
   bep_open_for(key::F9);
   {
     Progress progress(result.total, result.unit);

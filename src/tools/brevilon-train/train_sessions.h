@@ -12,6 +12,8 @@ struct SessionResult {
   int64_t done = 0;      // sweeps or records presented
   int64_t total = 0;
   const char* unit = "";  // what done and total count
+  int32_t records = 0;    // batch: the records of the table each pass presents
+  int32_t passes = 0;     // batch: the passes asked for
 };
 
 // Workspace, F2, Esc.

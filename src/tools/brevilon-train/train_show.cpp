@@ -118,7 +118,7 @@ void show_hits() {
   std::vector<long> hits(static_cast<std::size_t>(k.rows * k.cols), 0);
   int32_t records = db_record_count();
   for (int32_t i = 1; i <= records; ++i) {
-    app.db_record = static_cast<int16_t>(i);
+    app.db_record = i;
     koh_load_record();
     koh_respond();
     ++hits[static_cast<std::size_t>(k.winner_row * k.cols + k.winner_col)];

@@ -87,13 +87,15 @@ std::string field_name_of(const DbfTable& t, std::string_view id) {
   return n >= 1 && n <= t.nfields ? std::string(t.fields[n - 1].name.data()) : "?";
 }
 
-// Every record of the table, the ones beyond the 16-bit record number too.
+// Every record of the table, read ahead in blocks.
 template <typename Fn>
 void each_record(DbfTable& table, Fn fn) {
+  dbf_set_read_ahead(table, true);
   for (uint32_t r = 1; r <= table.hdr.records; ++r) {
     if (dbf_read_record(table, r) != kDbfOk) break;
     fn(r);
   }
+  dbf_set_read_ahead(table, false);
 }
 
 struct BepRows {
