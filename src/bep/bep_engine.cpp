@@ -16,28 +16,10 @@ bool valid_layer(int layer) { return layer >= 0 && layer < kBepLayers; }
 
 bool masked(int row, int col) { return bep_net.cell_mask[row][col] != 0; }
 
-// The weight rows of every PE, by layer: the net is one fixed record, so
-// the kernels' row tables are built once.
-struct WeightRows {
-  float* w[kBepLayers][kBepRows];
-};
-
-const WeightRows& weight_rows() {
-  static const WeightRows rows = [] {
-    WeightRows r{};
-    for (int L = 0; L < kBepLayers; ++L)
-      for (int i = 0; i < kBepRows; ++i) r.w[L][i] = bep_net.pes[i][L].w.data();
-    return r;
-  }();
-  return rows;
-}
-
 // The sources of layer L: the inputs for layer 0, else the outputs below.
 void gather_sources(int layer, LaneRow& x) {
-  if (layer == 0)
-    for (int j = 0; j < kBepRows; ++j) x[j] = bep_net.inputs[j].val;
-  else
-    for (int j = 0; j < kBepRows; ++j) x[j] = bep_net.pes[j][layer - 1].out;
+  for (int j = 0; j < kBepRows; ++j)
+    x[j] = layer == 0 ? bep_net.inputs[j].val : bep_net.pes[j][layer - 1].out;
   x[kBepRows] = x[kBepRows + 1] = 0.0f;
 }
 
@@ -57,53 +39,57 @@ inline double exp_term(float x) {
   return std::exp(static_cast<double>(bep_net.sig_gain) * (-1.0) * x);
 }
 
+// bep_sigmoid of every lane: all the exponentials first, then the
+// divisions side by side.
+void squash(const LaneRow& sums, float* outs) {
+  LaneCoef e{};
+  for (int i = 0; i < kBepRows; ++i) e[i] = exp_term(sums[i]);
+  lane_squash(e, bep_net.sig_range, outs);
+}
+
 // The forward pass of a layer whose sources are skipped by src_col. The
 // sums start from the outputs, or from 0.0 when a step has just cleared them.
 void forward(int layer, int src_col, bool from_zero) {
   BepNet& n = bep_net;
   LaneRow x;
   gather_sources(layer, x);
+  const float* w[kBepRows];
   uint8_t on[kBepRows];
-  for (int j = 0; j < kBepRows; ++j) on[j] = n.cell_mask[j][src_col] != 0 ? 0 : 1;
+  for (int i = 0; i < kBepRows; ++i) {
+    w[i] = n.pes[i][layer].w.data();
+    on[i] = masked(i, src_col) ? 0 : 1;
+  }
   LaneRow sums{};
   if (!from_zero)
     for (int i = 0; i < kBepRows; ++i) sums[i] = n.pes[i][layer].out;
-  lane_sums_across(weight_rows().w[layer], on, x.data(), sums);
-  // All the exponentials first (independent calls that overlap), then the
-  // divisions side by side. -g * x is (g * -1.0) * x: the negation is exact.
-  const double neg_gain = static_cast<double>(n.sig_gain) * (-1.0);
-  LaneCoef e;
-  for (int i = 0; i < kBepRows; ++i) e[i] = std::exp(neg_gain * sums[i]);
-  e[kBepRows] = e[kBepRows + 1] = 0.0;
-  float outs[kLaneRows];
-  lane_squash(e, n.sig_range, outs);
-  const int ids = id_col(layer);
-  for (int i = 0; i < kBepRows; ++i) n.pes[i][layer].out = n.cell_mask[i][ids] != 0 ? 0.0f : outs[i];
+  lane_sums_across(w, on, x.data(), sums);
+  float outs[kBepRows];
+  squash(sums, outs);
+  for (int i = 0; i < kBepRows; ++i)
+    n.pes[i][layer].out = masked(i, id_col(layer)) ? 0.0f : outs[i];
 }
 
 // Step 2 of both backward passes: every free PE moves its free weights by
 // err * eta * source.
 void update_weights(int layer) {
   BepNet& n = bep_net;
+  LaneRow x;
+  gather_sources(layer, x);
   const int src_col = 2 * layer + 1;
-  const int ids = id_col(layer);
-  LaneKeep keep;
-  LaneCoef lanes;
-  if (layer == 0)
-    for (int j = 0; j < kBepRows; ++j) lanes[j] = n.inputs[j].val;
-  else
-    for (int j = 0; j < kBepRows; ++j) lanes[j] = n.pes[j][layer - 1].out;
-  for (int j = 0; j < kBepRows; ++j) keep[j] = n.cell_mask[j][src_col] != 0 ? -1 : 0;
-  lanes[kBepRows] = lanes[kBepRows + 1] = 0.0;
+  LaneKeep keep{};
+  LaneCoef lanes{};
+  for (int j = 0; j < kBepRows; ++j) {
+    keep[j] = masked(j, src_col) ? -1 : 0;
+    lanes[j] = x[j];
+  }
   keep[kBepRows] = keep[kBepRows + 1] = -1;
   const double eta = n.eta;
-  float* const* all = weight_rows().w[layer];
   float* rows[kBepRows];
   double coef[kBepRows];
   int count = 0;
   for (int i = 0; i < kBepRows; ++i)
-    if (n.cell_mask[i][ids] == 0) {
-      rows[count] = all[i];
+    if (!masked(i, id_col(layer))) {
+      rows[count] = n.pes[i][layer].w.data();
       coef[count++] = n.pes[i][layer].err * eta;
     }
   lane_update(rows, coef, count, lanes, keep);

@@ -280,25 +280,12 @@ BEP_512 void store8(float* o, __m512d v, __mmask8 in_row) {
   _mm256_mask_storeu_ps(o, in_row, _mm512_maskz_cvtpd_ps(0xFF, v));
 }
 
-// Lanes 16..21 of an exact step: four in 256-bit and two in 128-bit
-// vectors. On Zen 5 the third 512-bit chain costs more conversions than the
-// chains wait for (about 9.8 ns a step for 3 x 8 lanes against 5.8 ns for
-// 8 + 8 + 4 + 2).
-[[gnu::always_inline]] BEP_512 inline __m256d step4_512(__m256d acc, __m128 w, __m256d x) {
-  return _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_add_pd(acc, _mm256_mul_pd(_mm256_cvtps_pd(w), x))));
-}
-
-[[gnu::always_inline]] BEP_512 inline __m128d step2_512(__m128d acc, __m128 w, __m128d x) {
-  return _mm_cvtps_pd(_mm_cvtpd_ps(_mm_add_pd(acc, _mm_mul_pd(_mm_cvtps_pd(w), x))));
-}
-
 BEP_512 void across_avx512(const float* const* w, const uint8_t* on, const float* x, LaneRow& sums) {
   static const float zeros[kRows] = {};
   const float* pe[kLaneRows];
   for (int i = 0; i < kLaneRows; ++i) pe[i] = i < kRows ? w[i] : zeros;
   __m512d a0 = load8(sums.data(), 0xFF), a1 = load8(sums.data() + 8, 0xFF);
-  __m256d a2 = _mm256_cvtps_pd(_mm_loadu_ps(sums.data() + 16));
-  __m128d a3 = load_pair(sums.data() + 20);
+  __m512d a2 = load8(sums.data() + 16, 0x3F);
   for (int first = 0; first < kRows; first += 4) {
     __m256 t0[4], t1[4], t2[4];
     turn8(pe, first, t0);
@@ -307,36 +294,30 @@ BEP_512 void across_avx512(const float* const* w, const uint8_t* on, const float
     const int count = first + 4 <= kRows ? 4 : kRows - first;
     for (int q = 0; q < count; ++q) {
       if (!on[first + q]) continue;
-      const double xd = x[first + q];
-      const __m512d xq = _mm512_set1_pd(xd);
+      const __m512d xq = _mm512_set1_pd(x[first + q]);
       a0 = step8(a0, t0[q], xq);
       a1 = step8(a1, t1[q], xq);
-      a2 = step4_512(a2, _mm256_castps256_ps128(t2[q]), _mm256_set1_pd(xd));
-      a3 = step2_512(a3, _mm256_extractf128_ps(t2[q], 1), _mm_set1_pd(xd));
+      a2 = step8(a2, t2[q], xq);
     }
   }
   store8(sums.data(), a0, 0xFF);
   store8(sums.data() + 8, a1, 0xFF);
-  _mm_storeu_ps(sums.data() + 16, _mm256_cvtpd_ps(a2));
-  store_pair(sums.data() + 20, _mm_cvtpd_ps(a3));
+  store8(sums.data() + 16, a2, 0x3F);
 }
 
 BEP_512 void sums_avx512(const float* const* rows, const float* coef, int count, LaneRow& sums) {
   __m512d a0 = load8(sums.data(), 0xFF), a1 = load8(sums.data() + 8, 0xFF);
-  __m256d a2 = _mm256_cvtps_pd(_mm_loadu_ps(sums.data() + 16));
-  __m128d a3 = load_pair(sums.data() + 20);
+  __m512d a2 = load8(sums.data() + 16, 0x3F);
   for (int t = 0; t < count; ++t) {
     const float* r = rows[t];
-    const double xd = coef[t];
-    a0 = step8(a0, _mm256_loadu_ps(r), _mm512_set1_pd(xd));
-    a1 = step8(a1, _mm256_loadu_ps(r + 8), _mm512_set1_pd(xd));
-    a2 = step4_512(a2, _mm_loadu_ps(r + 16), _mm256_set1_pd(xd));
-    a3 = step2_512(a3, load_half(r + 20), _mm_set1_pd(xd));
+    const __m512d x = _mm512_set1_pd(coef[t]);
+    a0 = step8(a0, _mm256_loadu_ps(r), x);
+    a1 = step8(a1, _mm256_loadu_ps(r + 8), x);
+    a2 = step8(a2, _mm256_maskz_loadu_ps(0x3F, r + 16), x);
   }
   store8(sums.data(), a0, 0xFF);
   store8(sums.data() + 8, a1, 0xFF);
-  _mm_storeu_ps(sums.data() + 16, _mm256_cvtpd_ps(a2));
-  store_pair(sums.data() + 20, _mm_cvtpd_ps(a3));
+  store8(sums.data() + 16, a2, 0x3F);
 }
 
 // Eight divisions at a time, each lane the same division as alone.
@@ -350,33 +331,26 @@ BEP_512 void squash_avx512(const LaneCoef& e, int range, float* out) {
   }
 }
 
-// Eight weights of a row at a time for the first sixteen, then four and two
-// (three 512-bit conversions a row cost more than 8 + 8 + 4 + 2 on Zen 5); a
-// kept weight is never written (the stores are masked).
+// Eight weights of a row at a time; a kept weight is never written (the
+// store is masked), and the last eight stop at the row's end.
 BEP_512 void update_avx512(float* const* rows, const double* scale, int count,
                            const LaneCoef& lane, const LaneKeep& keep) {
-  const __m512d x0 = _mm512_loadu_pd(lane.data()), x1 = _mm512_loadu_pd(lane.data() + 8);
-  const __m256d x2 = _mm256_loadu_pd(lane.data() + 16);
-  const __m128d x3 = _mm_loadu_pd(lane.data() + 20);
+  __m512d xd[3];
+  for (int q = 0; q < 3; ++q) xd[q] = _mm512_loadu_pd(lane.data() + 8 * q);
   unsigned changed = 0;
   for (int j = 0; j < kRows; ++j)
     if (!keep[j]) changed |= 1u << j;
-  const auto m0 = static_cast<__mmask8>(changed & 0xFF), m1 = static_cast<__mmask8>(changed >> 8);
-  const auto m2 = static_cast<__mmask8>((changed >> 16) & 0xF);
-  const auto m3 = static_cast<__mmask8>((changed >> 20) & 0x3);
+  const __mmask8 in_row[3] = {0xFF, 0xFF, 0x3F};
+  __mmask8 m[3];
+  for (int q = 0; q < 3; ++q) m[q] = static_cast<__mmask8>((changed >> (8 * q)) & in_row[q]);
   for (int t = 0; t < count; ++t) {
     float* w = rows[t];
-    const double c = scale[t];
-    const __m512d cz = _mm512_set1_pd(c);
-    _mm256_mask_storeu_ps(w, m0, _mm256_add_ps(_mm256_loadu_ps(w),
-                                               _mm512_maskz_cvtpd_ps(0xFF, _mm512_mul_pd(cz, x0))));
-    _mm256_mask_storeu_ps(w + 8, m1,
-                          _mm256_add_ps(_mm256_loadu_ps(w + 8),
-                                        _mm512_maskz_cvtpd_ps(0xFF, _mm512_mul_pd(cz, x1))));
-    _mm_mask_storeu_ps(w + 16, m2, _mm_add_ps(_mm_loadu_ps(w + 16),
-                                              _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_set1_pd(c), x2))));
-    _mm_mask_storeu_ps(w + 20, m3, _mm_add_ps(load_half(w + 20),
-                                              _mm_cvtpd_ps(_mm_mul_pd(_mm_set1_pd(c), x3))));
+    const __m512d c = _mm512_set1_pd(scale[t]);
+    for (int q = 0; q < 3; ++q) {
+      const __m256 old = _mm256_maskz_loadu_ps(in_row[q], w + 8 * q);
+      const __m256 d = _mm512_maskz_cvtpd_ps(0xFF, _mm512_mul_pd(c, xd[q]));
+      _mm256_mask_storeu_ps(w + 8 * q, m[q], _mm256_add_ps(old, d));
+    }
   }
 }
 
