@@ -186,11 +186,15 @@ bool key_pending_then(void (*arrived)(void*), void* ctx) {
     arrived(ctx);
     return true;
   }
+  // The context lives on the caller's stack: however the read ends (a
+  // scripted screen ends its script by throwing), the call must not stay
+  // armed for a later read.
+  struct Disarm {
+    ~Disarm() { key_arrived = nullptr; }
+  } disarm;
   key_arrived = arrived;
   key_arrived_ctx = ctx;
-  bool pending = get_key(0) != 0;
-  key_arrived = nullptr;
-  return pending;
+  return get_key(0) != 0;
 }
 
 bool frames_only() { return platform::frames_only(); }

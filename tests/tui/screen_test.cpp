@@ -98,3 +98,19 @@ TEST(Keys, F1SeenWithoutWaitingOpensOneHelpAndLeavesItsClosingKey) {
   EXPECT_EQ(get_key(1), key::Down);  // still pending for the screen below
   EXPECT_EQ(s.run([] { get_key(1); }), -1);  // nothing else was left
 }
+
+// A key check whose read never comes back (a scripted screen ends its
+// script by throwing from the read) must not leave its callback armed: its
+// context was on the caller's stack.
+TEST(Keys, AKeyCheckThatEndsByThrowingLeavesNoCallbackArmed) {
+  Scripted s;
+  int calls = 0;
+  auto count = [](void* ctx) { ++*static_cast<int*>(ctx); };
+  auto saved = Before_Key_Hook;
+  Before_Key_Hook = [] { throw platform::ScriptEnd{}; };
+  EXPECT_THROW(key_pending_then(count, &calls), platform::ScriptEnd);
+  Before_Key_Hook = saved;
+  s.keys({'a'});
+  EXPECT_EQ(get_key(1), 'a');
+  EXPECT_EQ(calls, 0);
+}
