@@ -8,65 +8,15 @@
 
 #include "core/regular_file.h"
 #include "core/replace_file.h"
+#include "dbase/csv_cells.h"
 
 namespace {
 
 constexpr int kScaleDecimals = 8;   // a float's precision and a little more
-constexpr int kLongestExponent = 40;  // beyond it no number fits a field anyway
-
-std::string_view trim_blanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool same_letters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (upper(a[i]) != upper(b[i])) return false;
-  return true;
-}
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-std::string clean_name(const std::string& cell, size_t column) {
-  std::string name;
-  for (char c : trim_blanks(cell)) {
-    c = upper(c);
-    const bool keep = (c >= 'A' && c <= 'Z') || is_digit(c) || c == '_';
-    name += keep ? c : '_';
-  }
-  if (name.empty()) name = "FIELD" + std::to_string(column + 1);
-  if (name.size() > kDbfNameLen) name.resize(kDbfNameLen);
-  return name;
-}
-
-// The exact decimal expansion of sign, digits and a point after point_at
-// digits: "-", "0.0001"; false when it is too long for any field.
-bool expand(bool negative, std::string digits, long point_at, std::string& plain, NumberShape& shape) {
-  const size_t first = digits.find_first_not_of('0');
-  if (first == std::string::npos) {
-    plain = "0";
-    shape = {1, 0};
-    return true;
-  }
-  digits.erase(0, first);
-  point_at -= static_cast<long>(first);
-  if (point_at > kLongestExponent || point_at < -kLongestExponent) return false;
-  std::string whole = point_at <= 0 ? "0" : digits.substr(0, static_cast<size_t>(point_at));
-  if (point_at > static_cast<long>(digits.size())) whole.append(static_cast<size_t>(point_at) - digits.size(), '0');
-  std::string frac = point_at < 0 ? std::string(static_cast<size_t>(-point_at), '0') + digits
-                                  : digits.size() > static_cast<size_t>(point_at)
-                                        ? digits.substr(static_cast<size_t>(point_at))
-                                        : "";
-  while (!frac.empty() && frac.back() == '0') frac.pop_back();
-  plain = (negative ? "-" : "") + whole + (frac.empty() ? "" : "." + frac);
-  shape.int_len = static_cast<int>(whole.size()) + (negative ? 1 : 0);
-  shape.decimals = static_cast<int>(frac.size());
-  return true;
-}
 
 enum class Kind { None, Number, Logical, Text };
 
@@ -107,7 +57,7 @@ struct ImportPlan {
 };
 
 bool is_na(const ImportPlan& plan, std::string_view cell) {
-  const std::string_view v = trim_blanks(cell);
+  const std::string_view v = csv_trim(cell);
   if (v.empty()) return true;
   for (const std::string& na : plan.options.na)
     if (v == na) return true;
@@ -115,7 +65,7 @@ bool is_na(const ImportPlan& plan, std::string_view cell) {
 }
 
 std::string column_label(const ImportPlan& plan, size_t c) {
-  return "column " + std::to_string(c + 1) + " (" + std::string(trim_blanks(plan.header[c])) + ")";
+  return "column " + std::to_string(c + 1) + " (" + std::string(csv_trim(plan.header[c])) + ")";
 }
 
 void make_text(ColumnStats& col, const CsvRow& row, const std::string& cell) {
@@ -149,7 +99,7 @@ void observe_cell(const ImportPlan& plan, ColumnStats& col, const CsvRow& row, c
     return;
   }
   if (col.collect_values && col.values.size() <= static_cast<size_t>(kDbfMaxFields)) {
-    std::string v(trim_blanks(cell));
+    std::string v(csv_trim(cell));
     if (col.seen.insert(v).second) col.values.push_back(v);
   }
   if (col.kind == Kind::Text) return;
@@ -192,8 +142,8 @@ bool find_column(const ImportPlan& plan, const std::string& name, const char* op
   const std::vector<std::string> names = dbf_field_names(plan.header);
   const bool number = !name.empty() && std::all_of(name.begin(), name.end(), is_digit);
   for (size_t c = 0; c < plan.header.size(); ++c) {
-    if ((number && std::to_string(c + 1) == name) || same_letters(trim_blanks(plan.header[c]), name) ||
-        same_letters(names[c], name)) {
+    if ((number && std::to_string(c + 1) == name) || csv_same_letters(csv_trim(plan.header[c]), name) ||
+        csv_same_letters(names[c], name)) {
       column = c;
       return true;
     }
@@ -244,7 +194,7 @@ bool plan_fields(ImportPlan& plan, CsvError& error, CsvImportReport* report) {
       plan.out.push_back({c, Role::OneHot, v});
       // A value that cannot start a name goes after the column's own.
       const bool letter_first = !v.empty() && upper(v[0]) >= 'A' && upper(v[0]) <= 'Z';
-      raw_names.push_back(letter_first ? v : std::string(trim_blanks(plan.header[c])) + "_" + v);
+      raw_names.push_back(letter_first ? v : std::string(csv_trim(plan.header[c])) + "_" + v);
     }
   }
   if (plan.out.size() > static_cast<size_t>(kDbfMaxFields)) {
@@ -329,7 +279,7 @@ void record_values(const ImportPlan& plan, const CsvRow& row, std::vector<std::s
     const ColumnStats& col = plan.columns[o.column];
     const bool blank = is_na(plan, cell);
     if (o.role == Role::OneHot) {
-      rec.push_back(!blank && trim_blanks(cell) == o.value ? "1" : "0");
+      rec.push_back(!blank && csv_trim(cell) == o.value ? "1" : "0");
       continue;
     }
     // A missing value is blank in a text field too, as the summary counts it.
@@ -370,78 +320,6 @@ bool observe_row(ImportPlan& plan, const CsvRow& row, CsvError& error) {
 }
 
 }  // namespace
-
-bool csv_number(std::string_view text, NumberShape& shape, std::string* plain, bool decimal_comma) {
-  const std::string_view s = trim_blanks(text);
-  size_t i = 0;
-  const bool negative = i < s.size() && s[i] == '-';
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-  std::string digits;
-  while (i < s.size() && is_digit(s[i])) digits += s[i++];
-  const size_t int_len = i;
-  const size_t int_digits = digits.size();
-  size_t decimals = 0;
-  if (i < s.size() && (s[i] == '.' || (decimal_comma && s[i] == ','))) {
-    ++i;
-    while (i < s.size() && is_digit(s[i])) digits += s[i++], ++decimals;
-  }
-  if (digits.empty()) return false;
-  if (i == s.size()) {
-    shape.int_len = static_cast<int>(int_len);
-    shape.decimals = static_cast<int>(decimals);
-    if (plain != nullptr) {
-      *plain = s;
-      std::replace(plain->begin(), plain->end(), ',', '.');
-    }
-    return true;
-  }
-  if (s[i] != 'e' && s[i] != 'E') return false;
-  ++i;
-  const bool exp_negative = i < s.size() && s[i] == '-';
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-  if (i == s.size()) return false;
-  long exponent = 0;
-  for (; i < s.size(); ++i) {
-    if (!is_digit(s[i])) return false;
-    if (exponent < 100000) exponent = exponent * 10 + (s[i] - '0');
-  }
-  std::string expanded;
-  const long point_at = static_cast<long>(int_digits) + (exp_negative ? -exponent : exponent);
-  if (!expand(negative, digits, point_at, expanded, shape)) {
-    // Too long for any field: a number all the same, as wide as it would be.
-    shape = {kLongestExponent + 1, 0};
-    expanded = std::string(s);
-  }
-  if (plain != nullptr) *plain = expanded;
-  return true;
-}
-
-bool csv_boolean(std::string_view text, bool& value) {
-  const std::string_view s = trim_blanks(text);
-  for (const char* t : {"TRUE", "T", "YES"})
-    if (same_letters(s, t)) return value = true, true;
-  for (const char* f : {"FALSE", "F", "NO"})
-    if (same_letters(s, f)) return value = false, true;
-  return false;
-}
-
-std::vector<std::string> dbf_field_names(const std::vector<std::string>& header) {
-  std::vector<std::string> names;
-  std::set<std::string> taken;
-  for (size_t c = 0; c < header.size(); ++c) {
-    std::string name = clean_name(header[c], c);
-    for (int k = 2; taken.count(name); ++k) {
-      std::string suffix = "_";  // appended, not "_" + ...: GCC 12 warns of a false overlap
-      suffix += std::to_string(k);
-      std::string base = clean_name(header[c], c);
-      base.resize(std::min(base.size(), kDbfNameLen - suffix.size()));
-      name = base + suffix;
-    }
-    taken.insert(name);
-    names.push_back(name);
-  }
-  return names;
-}
 
 bool csv_to_table(const std::vector<CsvRow>& rows, std::vector<DbfFieldDef>& fields,
                   std::vector<std::vector<std::string>>& records, CsvError& error,
