@@ -15,6 +15,7 @@
 #include "core/value_text.h"
 #include "dbase/training_db.h"
 #include "platform/script_backend.h"
+#include "support/batch_screens.h"
 #include "support/bep_screen_fixture.h"
 #include "support/dbf_bytes.h"
 #include "support/row_watch.h"
@@ -283,11 +284,6 @@ TEST(BepModes, BatchShowsEachRecordInTheInAndOutColumns) {
 namespace {
 // A batch with a frame due at every due_every-th record (never at 0): the
 // screens it showed, and the cells it left.
-struct BatchScreens {
-  std::vector<platform::ScriptBackend::Shown> frames, waits;
-  std::array<uint8_t, platform::kVideoBytes> last{};
-};
-
 // due_every -1: drawn at every record.
 BatchScreens batch_screens(int due_every, const std::vector<uint16_t>& keys) {
   Modes m;
@@ -297,17 +293,7 @@ BatchScreens batch_screens(int due_every, const std::vector<uint16_t>& keys) {
   EXPECT_EQ(do_load_in(xor_table().c_str()), 1);
   bep_net.batch_dbase = 5;
   m.run(keys);
-  BatchScreens out;
-  for (const auto& shown : m.s.backend.screens) (shown.frame ? out.frames : out.waits).push_back(shown);
-  out.last = platform::video;
-  return out;
-}
-
-std::vector<uint16_t> batch_keys(int quiet_polls, std::vector<uint16_t> then) {
-  std::vector<uint16_t> keys = {key::F9};
-  keys.insert(keys.end(), static_cast<size_t>(quiet_polls), kNoKeyYet);
-  keys.insert(keys.end(), then.begin(), then.end());
-  return keys;
+  return screens_shown(m.s.backend);
 }
 
 }  // namespace
@@ -324,15 +310,7 @@ TEST(BepModes, BatchDrawnForFramesShowsWhatDrawingEveryRecordShows) {
     for (int due_every : {0, 1, 3, 7}) {
       BatchScreens some = batch_screens(due_every, keys);
       SCOPED_TRACE("keys " + std::to_string(keys.size()) + ", a frame every " + std::to_string(due_every));
-      ASSERT_EQ(some.waits.size(), every_record.waits.size());
-      for (size_t i = 0; i < some.waits.size(); ++i) EXPECT_TRUE(some.waits[i].cells == every_record.waits[i].cells) << i;
-      // The first record's frame, then every due_every-th record's.
-      size_t step = due_every == 0 ? every_record.frames.size() : static_cast<size_t>(due_every);
-      size_t expected_frames = (every_record.frames.size() - 1) / step + 1;
-      ASSERT_EQ(some.frames.size(), expected_frames);
-      for (size_t j = 0; j < some.frames.size(); ++j)
-        EXPECT_TRUE(some.frames[j].cells == every_record.frames[j * step].cells) << j;
-      EXPECT_TRUE(some.last == every_record.last);
+      expect_same_as_every_step(some, every_record, due_every);
     }
   }
 }

@@ -1,0 +1,33 @@
+#include "support/batch_screens.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/pc_keys.h"
+
+namespace testing_support {
+
+BatchScreens screens_shown(const platform::ScriptBackend& backend) {
+  BatchScreens out;
+  for (const auto& shown : backend.screens) (shown.frame ? out.frames : out.waits).push_back(shown);
+  out.last = platform::video;
+  return out;
+}
+
+std::vector<uint16_t> batch_keys(int quiet_polls, std::vector<uint16_t> then) {
+  std::vector<uint16_t> keys = {key::F9};
+  keys.insert(keys.end(), static_cast<size_t>(quiet_polls), platform::kNoKeyYet);
+  keys.insert(keys.end(), then.begin(), then.end());
+  return keys;
+}
+
+void expect_same_as_every_step(const BatchScreens& some, const BatchScreens& every_step, int due_every) {
+  ASSERT_EQ(some.waits.size(), every_step.waits.size());
+  for (size_t i = 0; i < some.waits.size(); ++i) EXPECT_TRUE(some.waits[i].cells == every_step.waits[i].cells) << i;
+  const size_t step = due_every == 0 ? every_step.frames.size() : static_cast<size_t>(due_every);
+  ASSERT_EQ(some.frames.size(), (every_step.frames.size() - 1) / step + 1);
+  for (size_t j = 0; j < some.frames.size(); ++j)
+    EXPECT_TRUE(some.frames[j].cells == every_step.frames[j * step].cells) << j;
+  EXPECT_TRUE(some.last == every_step.last);
+}
+
+}  // namespace testing_support
