@@ -30,8 +30,10 @@ struct BatchScope {
   BatchScope() {
     db_read_ahead(true);
     bep_begin_run_recommits();
+    bep_begin_run_loads();
   }
   ~BatchScope() {
+    bep_end_run_loads();
     bep_end_run_recommits();
     db_read_ahead(false);
   }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "dbase/dbf_reader.h"
+#include "dbase/plain_decimal.h"
 
 namespace {
 bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -75,6 +76,8 @@ int field_number(std::string_view text) {
 float field_value(std::string_view text) {
   const char* p = text.data();
   const char* end = p + text.size();
+  float plain;
+  if (plain_decimal(p, end, plain)) return plain;
   while (p < end && is_space(*p)) ++p;
   const char* digits = p;
   if (digits < end && (*digits == '-' || *digits == '+')) ++digits;
