@@ -115,21 +115,6 @@ int usable_field(const DbfTable& table, int n, char* text) {
   return type == 'N' || type == 'L' ? n : 0;
 }
 
-void RecordRows::load_field(int n, int16_t& mask, float& val) {
-  if (n >= 1 && n <= table_.nfields && converted_[static_cast<size_t>(n)]) {
-    val = value_[static_cast<size_t>(n)];
-    return;
-  }
-  char type = 0;
-  std::string_view bytes = dbf_field_bytes(table_, n, type);
-  if (type == 'N' || type == 'L') {
-    val = value_[static_cast<size_t>(n)] = field_value(bytes);
-    converted_[static_cast<size_t>(n)] = true;
-  } else {
-    mask = 1;
-  }
-}
-
 void load_row(const DbfTable& table, std::string_view source, int16_t& mask, float& val) {
   if (mask != 0) return;  // a masked row stays masked until the user unmasks it
   int n = field_number(source);

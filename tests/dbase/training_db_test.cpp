@@ -246,6 +246,41 @@ TEST_F(TrainingDb, LoadsOfARunAreThoseOfLoadsOnTheirOwn) {
   EXPECT_FLOAT_EQ(bep_net.targets[0].val, 1.0f);
 }
 
+TEST_F(TrainingDb, KohonenLoadsOfARunAreThoseOfLoadsOnTheirOwn) {
+  std::string path = write_table(dir, "six.dbf",
+                                 six_fields({"   1  1.00abcT   1   1", "  -2 -2.5 defF 1e1   2", "   3  0.75ghi?   3  -0"}));
+  ASSERT_EQ(do_load_in(path.c_str()), 1);
+  auto fresh = [] {
+    char text[8];
+    for (int r = 0; r < kKohLines; ++r) {
+      std::snprintf(text, sizeof text, "%d", 6 - r % 7);
+      set_text(koh_net.inputs[r].id, text);
+      koh_net.masked[r] = 0;
+      koh_net.inputs[r].val = 42.0f;
+    }
+  };
+  auto load = [](int record) {
+    app.db_record = record;
+    koh_load_record();
+    return std::pair{koh_net.masked, koh_net.inputs};
+  };
+  fresh();
+  std::vector<decltype(load(1))> alone;
+  for (int record : {1, 2, 3}) alone.push_back(load(record));
+  fresh();
+  koh_begin_run_loads();
+  for (int record : {1, 2, 3}) {
+    auto [masked, inputs] = load(record);
+    EXPECT_EQ(masked, alone[static_cast<size_t>(record - 1)].first) << record;
+    for (int r = 0; r < kKohLines; ++r)
+      EXPECT_EQ(inputs[r].val, alone[static_cast<size_t>(record - 1)].second[r].val) << record << " row " << r;
+  }
+  koh_end_run_loads();
+  EXPECT_EQ(koh_net.masked[3], 1);  // field 3, text
+  EXPECT_EQ(koh_net.masked[6], 1);  // field 0
+  EXPECT_FLOAT_EQ(koh_net.inputs[1].val, 3.0f);
+}
+
 TEST_F(TrainingDb, NoRecordToReadChangesNothing) {
   number_bep_cells();
   set_text(bep_net.cell_text[0][1], "40");  // would be masked by a load
