@@ -26,7 +26,7 @@ bool RecordFeed::add(const DbfTable& table, int n, float* dest) {
 }
 
 void RecordFeed::load(const DbfTable& table) const {
-  const char* record = reinterpret_cast<const char*>(table.rec_buf.get());
+  const char* record = reinterpret_cast<const char*>(table.record);
   std::array<float, kMaxRows> values;
   for (int k = 0; k < sources_count_; ++k) {
     const Source& s = sources_[static_cast<size_t>(k)];
