@@ -21,6 +21,8 @@ struct IdField {
 
 std::array<IdField, 2 * kBepRows> id_fields;
 
+static_assert(2 * kBepRows <= RecordFeed::kMaxRows, "the feed takes every In and Out row");
+
 struct Loads {
   RecordFeed feed;
   bool in_run = false;

@@ -17,7 +17,7 @@ class RecordFeed {
   void clear();
   // One more row, fed by field n of table into *dest. False (and no row)
   // when field n cannot feed a row: no such field, or one neither numeric
-  // nor logical. True and no row beyond kMaxRows rows.
+  // nor logical. Callers add at most kMaxRows rows (more are not fed).
   bool add(const DbfTable& table, int n, float* dest);
   // The record in table's buffer into every row added, with the values
   // field_value gives for the fields' bytes.

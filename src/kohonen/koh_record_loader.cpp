@@ -8,6 +8,8 @@
 #include "kohonen/koh_net.h"
 
 namespace {
+static_assert(kKohLines <= RecordFeed::kMaxRows, "the feed takes every input line");
+
 struct Loads {
   RecordFeed feed;
   bool in_run = false;
