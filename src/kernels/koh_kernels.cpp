@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -78,6 +79,16 @@ int active_lines(const KohLines& lines, int* active) {
   for (int k = 0; k < kLines; ++k)
     if (lines.on[k]) active[m++] = k;
   return m;
+}
+
+bool all_finite_plain(const float* v, int n) {
+  for (int i = 0; i < n; ++i)
+    if (!(v[i] - v[i] == 0.0f)) return false;  // inf - inf and NaNs are NaN
+  return true;
+}
+
+void store_strided_plain(const float* v, int n, unsigned char* first, int stride) {
+  for (int i = 0; i < n; ++i) std::memcpy(first + static_cast<std::ptrdiff_t>(i) * stride, v + i, sizeof(float));
 }
 
 void move_plain(float* w, const KohLines& lines, double rate) {
@@ -419,6 +430,31 @@ KOH_WIDE int first_max_avx2(const float* v, int n) {
   return -1;
 }
 
+KOH_WIDE bool all_finite_avx2(const float* v, int n) {
+  const __m256i exponent = _mm256_set1_epi32(0x7F800000);
+  __m256i odd = _mm256_setzero_si256();
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i e = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + i)), exponent);
+    odd = _mm256_or_si256(odd, _mm256_cmpeq_epi32(e, exponent));
+  }
+  return _mm256_testz_si256(odd, odd) && all_finite_plain(v + i, n - i);
+}
+
+// Fields 16 bytes apart, four at a time: the 64 bytes from the first of them
+// read, the four floats blended into every fourth lane, and the whole written
+// back, which leaves the bytes between the fields as they were. The last few
+// fields, whose 64 bytes would reach past the last, one at a time.
+KOH_512 void store_strided_16(const float* v, int n, unsigned char* first) {
+  int i = 0;
+  for (; i + 4 < n; i += 4) {
+    float* at = reinterpret_cast<float*>(first + 16 * i);
+    const __m512 old = _mm512_loadu_ps(at);
+    _mm512_storeu_ps(at, _mm512_mask_expand_ps(old, 0x1111, _mm512_castps128_ps512(_mm_loadu_ps(v + i))));
+  }
+  store_strided_plain(v + i, n - i, first + 16 * i, 16);
+}
+
 // Four lines at a time, each lane the same expression as alone; no fused
 // multiply-add, since rate * (x - w) is rounded before the addition.
 void move_sse2(float* w, const KohLines& lines, double rate) {
@@ -514,6 +550,20 @@ void koh_sum_turned(const double* turned, int n, const KohLines& lines, float* o
 
 void koh_sum_turned_squares(const double* turned, int n, const KohLines& lines, float* out) {
   sums_turned<true>(turned, n, lines, out);
+}
+
+bool koh_all_finite(const float* v, int n) {
+#if defined(__x86_64__)
+  if (kernel_set() >= KernelSet::avx2) return all_finite_avx2(v, n);
+#endif
+  return all_finite_plain(v, n);
+}
+
+void koh_store_strided(const float* v, int n, unsigned char* first, int stride) {
+#if defined(__x86_64__)
+  if (stride == 16 && kernel_set() == KernelSet::avx512) return store_strided_16(v, n, first);
+#endif
+  store_strided_plain(v, n, first, stride);
 }
 
 int koh_first_max(const float* v, int n) {

@@ -46,6 +46,12 @@ void koh_sum_turned(const double* turned, int n, const KohLines& lines, float* o
 // The same for the sums of squares: the bits of koh_sum_squares.
 void koh_sum_turned_squares(const double* turned, int n, const KohLines& lines, float* out);
 
+// Whether none of v[0..n-1] is infinite or a NaN.
+bool koh_all_finite(const float* v, int n);
+// Stores v[0..n-1] as the float at first + i * stride bytes, for a field of
+// records stride bytes apart.
+void koh_store_strided(const float* v, int n, unsigned char* first, int stride);
+
 // The index of the first of v[0..n-1] with the largest value above 0.0, or
 // -1 when none is above 0.0 (NaNs never win).
 int koh_first_max(const float* v, int n);

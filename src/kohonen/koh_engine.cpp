@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "kernels/koh_kernels.h"
 
@@ -61,20 +63,10 @@ struct Turned {
   bool current = false;  // the copy holds the weights of the grid in use
   int rows = 0, cols = 0;
   bool responses_finite = false;  // every response of that grid is finite
+  int winner = -1;                // the only winner in it, -1 when not known
   alignas(64) std::array<double, koh_turned_size(kGridCells)> weights;
 };
 Turned turned;
-
-bool all_finite(const float* v, int n) {
-  // On the bits, so that the loop is vectorised.
-  uint32_t odd = 0;
-  for (int i = 0; i < n; ++i) {
-    uint32_t b;
-    std::memcpy(&b, v + i, sizeof b);
-    odd |= static_cast<uint32_t>((b & 0x7F800000u) == 0x7F800000u);
-  }
-  return odd == 0;
-}
 
 // Whether the copy holds the weights of the grid in use.
 bool copy_current() {
@@ -94,6 +86,7 @@ const double* turned_weights() {
     for (int r = 0; r < rows; ++r)
       for (int c = 0; c < cols; ++c) finite &= std::isfinite(koh_net.grid[r][c].response);
     turned.responses_finite = finite;
+    turned.winner = -1;
     turned.rows = rows;
     turned.cols = cols;
     turned.current = true;
@@ -182,25 +175,31 @@ void koh_respond() {
     koh_sum_products(blocks.data(), n, koh_lines(), responses.data());
   }
   const double alpha = k.alpha;
+  // In a run the one winner the last search left is known; else every PE
+  // is cleared.
+  const bool copy = copy_current();
+  if (copy && turned.winner >= 0) {
+    k.grid[turned.winner / cols][turned.winner % cols].winner = 0;
+  } else {
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) k.grid[r][c].winner = 0;
+  }
   float* out = responses.data();
+  static_assert(std::is_trivially_copyable_v<KohPe>);
   for (int r = 0; r < rows; ++r, out += cols) {
     KohPe* pe = k.grid[r].data();
     if (alpha == 0.0 && finite) {
-      for (int c = 0; c < cols; ++c) {
-        pe[c].winner = 0;
-        pe[c].response = out[c];
-      }
+      auto* first = reinterpret_cast<unsigned char*>(pe) + offsetof(KohPe, response);
+      koh_store_strided(out, cols, first, sizeof(KohPe));
     } else {
-      for (int c = 0; c < cols; ++c) {
-        pe[c].winner = 0;
-        pe[c].response = out[c] = response(out[c], alpha, pe[c].response);
-      }
+      for (int c = 0; c < cols; ++c) pe[c].response = out[c] = response(out[c], alpha, pe[c].response);
     }
   }
-  if (copy_current()) turned.responses_finite = all_finite(responses.data(), n);
+  if (copy) turned.responses_finite = koh_all_finite(responses.data(), n);
   // The first PE in row-major order with the largest response above 0.0.
   const int f = koh_first_max(responses.data(), n);
   const int win_row = f < 0 ? 0 : f / cols, win_col = f < 0 ? 0 : f % cols;
+  if (copy) turned.winner = n == 0 ? -1 : (f < 0 ? 0 : f);
   k.grid[win_row][win_col].winner = 1;
   k.winner_row = static_cast<int16_t>(win_row);
   k.winner_col = static_cast<int16_t>(win_col);

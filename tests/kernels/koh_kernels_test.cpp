@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <vector>
 
@@ -253,6 +254,54 @@ TEST_P(KohSums, TurningABlockLeavesItsOtherPes) {
       ASSERT_EQ(std::bit_cast<uint64_t>(want[(i / 8 * kKohLines + k) * 8 + i % 8]),
                 std::bit_cast<uint64_t>(double{g.blocks[i][k]}))
           << "PE " << i << " line " << k;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(KohSums, FiniteMeansNoInfinityAndNoNan) {
+  const float specials[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
+                            std::bit_cast<float>(0x7F800001u)};
+  for (int n : {0, 1, 7, 8, 9, 980}) {
+    std::vector<float> v(n);
+    uint32_t seed = 3;
+    for (float& x : v) {
+      x = any_float(seed);
+      if (!std::isfinite(x)) x = std::numeric_limits<float>::max();
+    }
+    EXPECT_TRUE(koh_all_finite(v.data(), n)) << n;
+    for (int at = 0; at < n; at += 3)
+      for (float s : specials) {
+        const float keep = v[at];
+        v[at] = s;
+        ASSERT_FALSE(koh_all_finite(v.data(), n)) << "n " << n << " at " << at << " " << s;
+        v[at] = keep;
+      }
+  }
+}
+
+TEST_P(KohSums, StridedStoresWriteOnlyTheirFields) {
+  struct Record {
+    int16_t a;
+    float field;
+    void* p;
+  };
+  static_assert(sizeof(Record) == 16);
+  for (int n : {0, 1, 3, 4, 5, 8, 49, 50}) {
+    std::vector<Record> records(n + 1);
+    for (int i = 0; i <= n; ++i) records[i] = {static_cast<int16_t>(i), -1.0f, &records[i]};
+    std::vector<float> v(n);
+    for (int i = 0; i < n; ++i) v[i] = static_cast<float>(i) + 0.5f;
+    koh_store_strided(v.data(), n, reinterpret_cast<unsigned char*>(records.data()) + offsetof(Record, field),
+                      sizeof(Record));
+    for (int i = 0; i <= n; ++i) {
+      ASSERT_EQ(records[i].a, i) << "n " << n;
+      ASSERT_EQ(records[i].p, &records[i]) << "n " << n;
+      ASSERT_EQ(records[i].field, i < n ? v[i] : -1.0f) << "n " << n << " record " << i;
+    }
+  }
 }
 
 }  // namespace
