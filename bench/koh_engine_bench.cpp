@@ -77,6 +77,17 @@ void BM_KohRespond(benchmark::State& state) {
   }
 }
 
+// A run of one step: the turned copy made, then the step.
+void BM_KohRunOfOne(benchmark::State& state) {
+  set_up_map(3, 0);
+  for (auto _ : state) {
+    KohRun run;
+    koh_respond();
+    koh_update(false);
+    benchmark::DoNotOptimize(koh_net.winner_row);
+  }
+}
+
 // The update alone, around one winner.
 void BM_KohUpdate(benchmark::State& state) {
   set_up_map(static_cast<int>(state.range(0)), 0);
@@ -114,6 +125,7 @@ BENCHMARK(BM_KohUpdate)->ArgName("radius")->Arg(3)->Arg(10);
 BENCHMARK(BM_KohStep)->ArgNames({"radius", "auto_norm"})->Args({1, 0})->Args({3, 0})->Args({11, 0})->Args({3, 1});
 BENCHMARK(BM_KohTraceStep)->ArgNames({"radius", "auto_norm"})->Args({3, 0});
 BENCHMARK(BM_KohRespond);
+BENCHMARK(BM_KohRunOfOne);
 
 // Counts every allocation, so that a step can show it makes none.
 void* operator new(std::size_t size) {

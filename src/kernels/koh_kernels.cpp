@@ -268,8 +268,13 @@ KOH_512 void turn_block_512(const float* const* w, int block, double* turned) {
     __m256 lines4[4];
     turn8(p, first, lines4);
     const int count = first + 4 <= kLines ? 4 : kLines - first;
-    for (int i = 0; i < count; ++i)
-      _mm512_mask_storeu_pd(t + (first + i) * kWidth, keep, _mm512_maskz_cvtps_pd(0xFF, lines4[i]));
+    for (int i = 0; i < count; ++i) {
+      const __m512d v = _mm512_maskz_cvtps_pd(0xFF, lines4[i]);
+      if (keep == 0xFF)
+        _mm512_storeu_pd(t + (first + i) * kWidth, v);
+      else
+        _mm512_mask_storeu_pd(t + (first + i) * kWidth, keep, v);
+    }
   }
 }
 
@@ -514,7 +519,8 @@ void koh_sum_squares(float* const* blocks, int n, const KohLines& lines, float* 
 }
 
 void koh_turn_all(const float* const* blocks, int n, double* turned) {
-  std::fill(turned, turned + koh_turned_size(n), 0.0);
+  // Zeros for the tail, from the last block that is not whole.
+  std::fill(turned + static_cast<std::size_t>(n / kWidth) * kBlockDoubles, turned + koh_turned_size(n), 0.0);
   for (int b = 0; b * kWidth < n; ++b) {
     const float* w[kWidth];
     for (int j = 0; j < kWidth; ++j) w[j] = b * kWidth + j < n ? blocks[b * kWidth + j] : nullptr;
