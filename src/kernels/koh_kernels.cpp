@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -87,8 +88,9 @@ bool all_finite_plain(const float* v, int n) {
   return true;
 }
 
-void store_strided_plain(const float* v, int n, unsigned char* first, int stride) {
-  for (int i = 0; i < n; ++i) std::memcpy(first + static_cast<std::ptrdiff_t>(i) * stride, v + i, sizeof(float));
+void store_strided_plain(const float* v, int n, unsigned char* records, int stride, int offset) {
+  for (int i = 0; i < n; ++i)
+    std::memcpy(records + static_cast<std::ptrdiff_t>(i) * stride + offset, v + i, sizeof(float));
 }
 
 void move_plain(float* w, const KohLines& lines, double rate) {
@@ -446,18 +448,21 @@ KOH_WIDE bool all_finite_avx2(const float* v, int n) {
   return _mm256_testz_si256(odd, odd) && all_finite_plain(v + i, n - i);
 }
 
-// Fields 16 bytes apart, four at a time: the 64 bytes from the first of them
-// read, the four floats blended into every fourth lane, and the whole written
-// back, which leaves the bytes between the fields as they were. The last few
-// fields, whose 64 bytes would reach past the last, one at a time.
-KOH_512 void store_strided_16(const float* v, int n, unsigned char* first) {
+// Records of 16 bytes, four at a time: their 64 bytes read, the four floats
+// blended into the field's lane of each, and the whole written back. The
+// records before the first on a 64-byte line, and the last few, one at a
+// time, so that every vector is one whole line.
+KOH_512 void store_strided_16(const float* v, int n, unsigned char* records, int offset) {
   int i = 0;
-  for (; i + 4 < n; i += 4) {
-    float* at = reinterpret_cast<float*>(first + 16 * i);
-    const __m512 old = _mm512_loadu_ps(at);
-    _mm512_storeu_ps(at, _mm512_mask_expand_ps(old, 0x1111, _mm512_castps128_ps512(_mm_loadu_ps(v + i))));
+  while (i < n && reinterpret_cast<std::uintptr_t>(records + 16 * i) % 64 != 0) ++i;
+  store_strided_plain(v, i, records, 16, offset);
+  const auto lanes = static_cast<__mmask16>(0x1111u << (offset / 4));
+  for (; i + 4 <= n; i += 4) {
+    float* at = reinterpret_cast<float*>(records + 16 * i);
+    const __m512 old = _mm512_load_ps(at);
+    _mm512_store_ps(at, _mm512_mask_expand_ps(old, lanes, _mm512_castps128_ps512(_mm_loadu_ps(v + i))));
   }
-  store_strided_plain(v + i, n - i, first + 16 * i, 16);
+  store_strided_plain(v + i, n - i, records + 16 * i, 16, offset);
 }
 
 // Four lines at a time, each lane the same expression as alone; no fused
@@ -565,11 +570,12 @@ bool koh_all_finite(const float* v, int n) {
   return all_finite_plain(v, n);
 }
 
-void koh_store_strided(const float* v, int n, unsigned char* first, int stride) {
+void koh_store_strided(const float* v, int n, unsigned char* records, int stride, int offset) {
 #if defined(__x86_64__)
-  if (stride == 16 && kernel_set() == KernelSet::avx512) return store_strided_16(v, n, first);
+  if (stride == 16 && offset % 4 == 0 && offset >= 0 && offset < 16 && kernel_set() == KernelSet::avx512)
+    return store_strided_16(v, n, records, offset);
 #endif
-  store_strided_plain(v, n, first, stride);
+  store_strided_plain(v, n, records, stride, offset);
 }
 
 int koh_first_max(const float* v, int n) {

@@ -48,9 +48,10 @@ void koh_sum_turned_squares(const double* turned, int n, const KohLines& lines, 
 
 // Whether none of v[0..n-1] is infinite or a NaN.
 bool koh_all_finite(const float* v, int n);
-// Stores v[0..n-1] as the float at first + i * stride bytes, for a field of
-// records stride bytes apart.
-void koh_store_strided(const float* v, int n, unsigned char* first, int stride);
+// Stores v[i] as the float offset bytes into record i, i = 0..n-1, of the
+// records stride bytes apart from records on; their other bytes stay as
+// they are.
+void koh_store_strided(const float* v, int n, unsigned char* records, int stride, int offset);
 
 // The index of the first of v[0..n-1] with the largest value above 0.0, or
 // -1 when none is above 0.0 (NaNs never win).

@@ -189,8 +189,7 @@ void koh_respond() {
   for (int r = 0; r < rows; ++r, out += cols) {
     KohPe* pe = k.grid[r].data();
     if (alpha == 0.0 && finite) {
-      auto* first = reinterpret_cast<unsigned char*>(pe) + offsetof(KohPe, response);
-      koh_store_strided(out, cols, first, sizeof(KohPe));
+      koh_store_strided(out, cols, reinterpret_cast<unsigned char*>(pe), sizeof(KohPe), offsetof(KohPe, response));
     } else {
       for (int c = 0; c < cols; ++c) pe[c].response = out[c] = response(out[c], alpha, pe[c].response);
     }

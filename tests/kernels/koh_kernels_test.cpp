@@ -289,19 +289,23 @@ TEST_P(KohSums, StridedStoresWriteOnlyTheirFields) {
     void* p;
   };
   static_assert(sizeof(Record) == 16);
-  for (int n : {0, 1, 3, 4, 5, 8, 49, 50}) {
-    std::vector<Record> records(n + 1);
-    for (int i = 0; i <= n; ++i) records[i] = {static_cast<int16_t>(i), -1.0f, &records[i]};
-    std::vector<float> v(n);
-    for (int i = 0; i < n; ++i) v[i] = static_cast<float>(i) + 0.5f;
-    koh_store_strided(v.data(), n, reinterpret_cast<unsigned char*>(records.data()) + offsetof(Record, field),
-                      sizeof(Record));
-    for (int i = 0; i <= n; ++i) {
-      ASSERT_EQ(records[i].a, i) << "n " << n;
-      ASSERT_EQ(records[i].p, &records[i]) << "n " << n;
-      ASSERT_EQ(records[i].field, i < n ? v[i] : -1.0f) << "n " << n << " record " << i;
+  // Every place of the first record on a 64-byte line, records before and
+  // after the n left alone.
+  for (int shift = 0; shift < 4; ++shift)
+    for (int n : {0, 1, 3, 4, 5, 8, 9, 49, 50}) {
+      std::vector<Record> records(n + 8);
+      for (int i = 0; i < n + 8; ++i) records[i] = {static_cast<int16_t>(i), -1.0f, &records[i]};
+      std::vector<float> v(n);
+      for (int i = 0; i < n; ++i) v[i] = static_cast<float>(i) + 0.5f;
+      koh_store_strided(v.data(), n, reinterpret_cast<unsigned char*>(records.data() + shift), sizeof(Record),
+                        offsetof(Record, field));
+      for (int i = 0; i < n + 8; ++i) {
+        const bool stored = i >= shift && i < shift + n;
+        ASSERT_EQ(records[i].a, i) << "n " << n << " shift " << shift;
+        ASSERT_EQ(records[i].p, &records[i]) << "n " << n << " shift " << shift;
+        ASSERT_EQ(records[i].field, stored ? v[i - shift] : -1.0f) << "n " << n << " shift " << shift << " record " << i;
+      }
     }
-  }
 }
 
 }  // namespace
