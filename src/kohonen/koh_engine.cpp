@@ -97,10 +97,11 @@ const double* turned_weights() {
 // The PEs whose weights moved, turned into the copy a block at a time: add
 // them in any order, then flush.
 struct Moved {
+  bool on = copy_current();
   int block = -1;
   const float* w[kKohTurnedWidth] = {};
   void add(int row, int col) {
-    if (!copy_current()) return;
+    if (!on) return;
     const int i = row * turned.cols + col;
     if (i / kKohTurnedWidth != block) {
       flush();
@@ -249,7 +250,7 @@ void koh_update(bool show) {
       }
     }
     koh_move_blocks(blocks.data(), rates.data(), n, lines);
-    if (copy_current())
+    if (moved.on)
       for (int i = wr - r + 1; i <= wr + r - 1; ++i)
         for (int j = wc - r + 1; j <= wc + r - 1; ++j) moved.add(wrap(i, rows), wrap(j, cols));
   }
