@@ -66,14 +66,6 @@ void catch_up(void* ctx) {
 
 bool key_waiting_in_run(void* ctx) { return key_pending_then(catch_up, ctx); }
 
-// Frames shown only when the run asks, however it ends.
-struct FramesHeld {
-  FramesHeld() { hold_frames(true); }
-  ~FramesHeld() { hold_frames(false); }
-  FramesHeld(const FramesHeld&) = delete;
-  FramesHeld& operator=(const FramesHeld&) = delete;
-};
-
 // A run that went to its end: the window closes, the re-committed cells are
 // shown, then the message and the final response.
 void run_finished(void* ctx) {
