@@ -74,14 +74,6 @@ void sum_turned_plain(const double* t, int n, const KohLines& lines, float* out)
   }
 }
 
-// The unmasked lines, in order; returns their count.
-int active_lines(const KohLines& lines, int* active) {
-  int m = 0;
-  for (int k = 0; k < kLines; ++k)
-    if (lines.on[k]) active[m++] = k;
-  return m;
-}
-
 bool all_finite_plain(const float* v, int n) {
   for (int i = 0; i < n; ++i)
     if (!(v[i] - v[i] == 0.0f)) return false;  // inf - inf and NaNs are NaN
@@ -255,6 +247,14 @@ KOH_512 void side_by_side_512(const float* const* w, const KohLines& lines, floa
     }
   }
   for (int g = 0; g < kGroups; ++g) _mm256_storeu_ps(out + 8 * g, _mm512_maskz_cvtpd_ps(0xFF, sum[g]));
+}
+
+// The unmasked lines, in order; returns their count.
+int active_lines(const KohLines& lines, int* active) {
+  int m = 0;
+  for (int k = 0; k < kLines; ++k)
+    if (lines.on[k]) active[m++] = k;
+  return m;
 }
 
 // Four lines at a time by turn8, the PEs without weights masked off.

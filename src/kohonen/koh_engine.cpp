@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
 
@@ -55,7 +55,6 @@ int grid_blocks(std::array<float*, kGridCells>& blocks) {
     for (int c = 0; c < cols; ++c) blocks[n++] = koh_net.grid[r][c].weights;
   return n;
 }
-
 
 // The turned copy of the weights during a run, for the grid it was made of.
 struct Turned {

@@ -17,9 +17,9 @@
 extern void (*Koh_Mark_Hook)(int row, int col);
 
 // A run of learning steps (Cycle, Dbase Batch). Between koh_begin_run and
-// koh_end_run nothing but this engine writes the weights or the responses of
-// the grid, which lets the steps keep a turned copy of the weights beside
-// them; the copy is made at the first step and never used outside the run.
+// koh_end_run nothing but this engine writes the weights, the responses or
+// the winner marks of the grid, which lets the steps keep a turned copy of
+// the weights beside them; the copy is made at the first step and never used outside the run.
 // Outside a run every step works from the weights alone.
 void koh_begin_run();
 void koh_end_run();
