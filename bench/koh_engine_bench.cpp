@@ -116,9 +116,30 @@ void BM_KohSumProducts(benchmark::State& state) {
   use_default_kernels();
 }
 
+// The same on the turned copy a run keeps.
+void BM_KohSumTurned(benchmark::State& state) {
+  set_up_map(1, 0);
+  if (!use_kernel_set(static_cast<KernelSet>(state.range(0)))) {
+    state.SkipWithError("this processor lacks the kernel set");
+    return;
+  }
+  std::array<float*, 980> blocks;
+  static std::array<double, koh_turned_size(980)> turned;
+  static std::array<float, koh_turned_size(980) / kKohLines> out;
+  for (int i = 0; i < 980; ++i) blocks[i] = koh_net.grid[i / 49][i % 49].weights;
+  koh_turn_all(blocks.data(), 980, turned.data());
+  const KohLines lines = koh_lines();
+  for (auto _ : state) {
+    koh_sum_turned(turned.data(), 980, lines, out.data());
+    benchmark::DoNotOptimize(out);
+  }
+  use_default_kernels();
+}
+
 }  // namespace
 
 // Arguments: the kernel set, 0 portable, 1 SSE2, 2 AVX2, 3 AVX-512.
+BENCHMARK(BM_KohSumTurned)->ArgName("kernels")->Arg(0)->Arg(1)->Arg(2)->Arg(3);
 BENCHMARK(BM_KohSumProducts)->ArgName("kernels")->Arg(0)->Arg(1)->Arg(2)->Arg(3);
 BENCHMARK(BM_KohUpdate)->ArgName("radius")->Arg(3)->Arg(10);
 // Arguments: radius, Auto PE Norm.
