@@ -6,6 +6,7 @@
 #include "bep/bep_net.h"
 #include "core/random_unit.h"
 #include "kernels/bep_kernels.h"
+#include "kernels/sigmoid.h"
 
 void (*Bep_Change_Hook)(int layer) = nullptr;
 
@@ -21,30 +22,6 @@ void gather_sources(int layer, LaneRow& x) {
   for (int j = 0; j < kBepRows; ++j)
     x[j] = layer == 0 ? bep_net.inputs[j].val : bep_net.pes[j][layer - 1].out;
   x[kBepRows] = x[kBepRows + 1] = 0.0f;
-}
-
-// The sigmoid of the current range from e = exp(-g * x).
-inline float from_exp(double e, int16_t range) {
-  switch (range) {
-    case 1:
-      return static_cast<float>(2.0 / (e + 1.0) - 1.0);
-    case 2:
-      return static_cast<float>(1.0 / (e + 1.0) - 1.0);
-    default:
-      return static_cast<float>(1.0 / (e + 1.0));
-  }
-}
-
-inline double exp_term(float x) {
-  return std::exp(static_cast<double>(bep_net.sig_gain) * (-1.0) * x);
-}
-
-// bep_sigmoid of every lane: all the exponentials first, then the
-// divisions side by side.
-void squash(const LaneRow& sums, float* outs) {
-  LaneCoef e{};
-  for (int i = 0; i < kBepRows; ++i) e[i] = exp_term(sums[i]);
-  lane_squash(e, bep_net.sig_range, outs);
 }
 
 // The forward pass of a layer whose sources are skipped by src_col. The
@@ -63,8 +40,8 @@ void forward(int layer, int src_col, bool from_zero) {
   if (!from_zero)
     for (int i = 0; i < kBepRows; ++i) sums[i] = n.pes[i][layer].out;
   lane_sums_across(w, on, x.data(), sums);
-  float outs[kBepRows];
-  squash(sums, outs);
+  LaneRow outs;
+  lane_sigmoid(sums, n.sig_gain, n.sig_range, outs);
   for (int i = 0; i < kBepRows; ++i)
     n.pes[i][layer].out = masked(i, id_col(layer)) ? 0.0f : outs[i];
 }
@@ -102,7 +79,7 @@ float error_term(float o, double factor) {
 }
 }  // namespace
 
-float bep_sigmoid(float x) { return from_exp(exp_term(x), bep_net.sig_range); }
+float bep_sigmoid(float x) { return sigmoid(x, bep_net.sig_gain, bep_net.sig_range); }
 
 void bep_forward_first() { forward(0, 0, false); }
 

@@ -27,11 +27,12 @@ struct ModeRun {
   bool behind = false;
   int32_t record = 0;
   BepPeOuts outs;
+  // Cycle: the last pass, whose outputs and counter wait the same way.
+  bool pass_behind = false;
+  int pass = 0;
 };
 
 void write_status(const char* text) { put_str(0, 24, text, bep_attr_highlight()); }
-
-bool key_waiting(void*) { return key_pending(); }
 
 void show_outputs(ModeRun& run) { bep_show_pe_out(2, bep_net.last_layer, run.shift); }
 
@@ -41,9 +42,20 @@ void close_window(ModeRun& run) {
   run.window_open = false;
 }
 
-// The screen as drawing after every record would leave it.
+void write_pass(int pass) {
+  char text[48];
+  std::snprintf(text, sizeof text, "  Pass: %-d -> %-d  ", pass, bep_net.batch_cycle);
+  write_status(text);
+}
+
+// The screen as drawing after every record or pass would leave it.
 void catch_up(void* ctx) {
   auto& run = *static_cast<ModeRun*>(ctx);
+  if (run.pass_behind) {
+    run.pass_behind = false;
+    show_outputs(run);
+    write_pass(run.pass);
+  }
   if (!run.behind) return;
   run.behind = false;
   bep_settle_texts();
@@ -52,15 +64,7 @@ void catch_up(void* ctx) {
   bep_fill_pe_out(bep_net.last_layer, run.shift, run.outs);
 }
 
-bool key_waiting_in_batch(void* ctx) { return key_pending_then(catch_up, ctx); }
-
-// Frames shown only when the batch asks, however it ends.
-struct FramesHeld {
-  FramesHeld() { hold_frames(true); }
-  ~FramesHeld() { hold_frames(false); }
-  FramesHeld(const FramesHeld&) = delete;
-  FramesHeld& operator=(const FramesHeld&) = delete;
-};
+bool key_waiting_in_run(void* ctx) { return key_pending_then(catch_up, ctx); }
 
 // A run that went to its end: the window closes, the re-committed cells are
 // shown, then the message and the final response.
@@ -75,12 +79,15 @@ void run_finished(void* ctx) {
   bep_draw_key_line();
 }
 
+// Drawn when a frame is due, and for the first pass at once.
 void sweep_done(void* ctx, int sweep) {
   auto& run = *static_cast<ModeRun*>(ctx);
-  show_outputs(run);
-  char text[48];
-  std::snprintf(text, sizeof text, "  Pass: %-d -> %-d  ", sweep, bep_net.batch_cycle);
-  write_status(text);
+  run.pass = sweep;
+  run.pass_behind = true;
+  if (sweep == 1 || !frames_only() || frame_due()) {
+    catch_up(&run);
+    present_frame();
+  }
 }
 
 // "  Dbase Batch: n -> passes  ", before every record.
@@ -146,17 +153,23 @@ void bep_cycle() {
   ModeRun run = open_run("  Cycle Done... ");
   BepRunHooks h;
   h.ctx = &run;
-  h.stop = key_waiting;
+  h.stop = key_waiting_in_run;
   h.sweep_done = sweep_done;
   h.finished = run_finished;
-  close_run(run, bep_run_cycle(h));
+  int stopped;
+  {
+    FramesHeld held;
+    stopped = bep_run_cycle(h);
+    catch_up(&run);
+  }
+  close_run(run, stopped);
 }
 
 void bep_batch() {
   ModeRun run = open_run("  Dbase Batch Done... ");
   BepRunHooks h;
   h.ctx = &run;
-  h.stop = key_waiting_in_batch;
+  h.stop = key_waiting_in_run;
   h.record_start = record_start;
   h.record_done = record_done;
   h.finished = run_finished;

@@ -1,5 +1,11 @@
 #include "kernels/bep_kernels.h"
 
+#include <cstring>
+#include <limits>
+
+#include "kernels/exp_steps.h"
+#include "kernels/sigmoid.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -30,13 +36,60 @@ void across_plain(const float* const* w, const uint8_t* on, const float* x, Lane
         sums[i] = static_cast<float>(sums[i] + static_cast<double>(w[i][j]) * x[j]);
 }
 
-void squash_plain(const LaneCoef& e, int range, float* out) {
-  for (int i = 0; i < kRows; ++i) {
-    switch (range) {
-      case 1: out[i] = static_cast<float>(2.0 / (e[i] + 1.0) - 1.0); break;
-      case 2: out[i] = static_cast<float>(1.0 / (e[i] + 1.0) - 1.0); break;
-      default: out[i] = static_cast<float>(1.0 / (e[i] + 1.0));
-    }
+void sigmoid_plain(const LaneRow& x, float gain, int range, LaneRow& out) {
+  for (int i = 0; i < kLaneRows; ++i) out[i] = sigmoid(x[i], gain, range);
+}
+
+// The sigmoid of W lanes at a time, each lane the steps of sigmoid() in
+// their order (GCC's vector types; the caller's target sets the width).
+template <int W>
+struct Lanes;  // the vector types of W lanes (a size must not depend on W)
+template <>
+struct Lanes<2> {
+  using D = double __attribute__((vector_size(16)));
+  using U = uint64_t __attribute__((vector_size(16)));
+  using S = int64_t __attribute__((vector_size(16)));
+  using F = float __attribute__((vector_size(8)));
+};
+template <>
+struct Lanes<4> {
+  using D = double __attribute__((vector_size(32)));
+  using U = uint64_t __attribute__((vector_size(32)));
+  using S = int64_t __attribute__((vector_size(32)));
+  using F = float __attribute__((vector_size(16)));
+};
+template <>
+struct Lanes<8> {
+  using D = double __attribute__((vector_size(64)));
+  using U = uint64_t __attribute__((vector_size(64)));
+  using S = int64_t __attribute__((vector_size(64)));
+  using F = float __attribute__((vector_size(32)));
+};
+
+template <int W>
+[[gnu::always_inline]] inline void sigmoid_vectors(const LaneRow& x, float gain, int range,
+                                                   LaneRow& out) {
+  using D = typename Lanes<W>::D;
+  using U = typename Lanes<W>::U;
+  using S = typename Lanes<W>::S;
+  using F = typename Lanes<W>::F;
+  using namespace exp_steps;
+  const double neg = static_cast<double>(gain) * (-1.0);
+  const double top = range == 1 ? 2.0 : 1.0;
+  const bool below = range == 1 || range == 2;
+  for (int q = 0; q < kLaneRows; q += W) {
+    F xf;
+    std::memcpy(&xf, x.data() + q, sizeof xf);
+    const D a = neg * __builtin_convertvector(xf, D);
+    D e;
+    in_range<D, U, S>(a, e);
+    e = a > kHighest ? std::numeric_limits<double>::infinity() + D{} : e;
+    e = a < kLowest ? D{} : e;
+    e = a != a ? a + a : e;
+    D v = top / (e + 1.0);
+    if (below) v = v - 1.0;
+    const F o = __builtin_convertvector(v, F);
+    std::memcpy(out.data() + q, &o, sizeof o);
   }
 }
 
@@ -320,15 +373,8 @@ BEP_512 void sums_avx512(const float* const* rows, const float* coef, int count,
   store8(sums.data() + 16, a2, 0x3F);
 }
 
-// Eight divisions at a time, each lane the same division as alone.
-BEP_512 void squash_avx512(const LaneCoef& e, int range, float* out) {
-  const __m512d one = _mm512_set1_pd(1.0);
-  const __m512d top = _mm512_set1_pd(range == 1 ? 2.0 : 1.0);
-  for (int q = 0; q < 3; ++q) {
-    __m512d v = _mm512_div_pd(top, _mm512_add_pd(_mm512_loadu_pd(e.data() + 8 * q), one));
-    if (range == 1 || range == 2) v = _mm512_sub_pd(v, one);
-    store8(out + 8 * q, v, q < 2 ? 0xFF : 0x3F);
-  }
+BEP_512 void sigmoid_avx512(const LaneRow& x, float gain, int range, LaneRow& out) {
+  sigmoid_vectors<8>(x, gain, range, out);
 }
 
 // Eight weights of a row at a time; a kept weight is never written (the
@@ -386,6 +432,13 @@ BEP_WIDE void update_avx2(float* const* rows, const double* scale, int count, co
   else
     update_avx2_rows<false>(rows, scale, count, lane, keep);
 }
+BEP_WIDE void sigmoid_avx2(const LaneRow& x, float gain, int range, LaneRow& out) {
+  sigmoid_vectors<4>(x, gain, range, out);
+}
+
+void sigmoid_sse2(const LaneRow& x, float gain, int range, LaneRow& out) {
+  sigmoid_vectors<2>(x, gain, range, out);
+}
 #endif
 
 }  // namespace
@@ -427,9 +480,14 @@ void lane_sums_across(const float* const* w, const uint8_t* on, const float* x, 
   across_plain(w, on, x, sums);
 }
 
-void lane_squash(const LaneCoef& e, int range, float* out) {
+void lane_sigmoid(const LaneRow& x, float gain, int range, LaneRow& out) {
 #if defined(__x86_64__)
-  if (kernel_set() == KernelSet::avx512) return squash_avx512(e, range, out);
+  switch (kernel_set()) {
+    case KernelSet::avx512: return sigmoid_avx512(x, gain, range, out);
+    case KernelSet::avx2: return sigmoid_avx2(x, gain, range, out);
+    case KernelSet::sse2: return sigmoid_sse2(x, gain, range, out);
+    case KernelSet::portable: break;
+  }
 #endif
-  squash_plain(e, range, out);
+  sigmoid_plain(x, gain, range, out);
 }

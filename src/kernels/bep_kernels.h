@@ -30,8 +30,6 @@ void lane_update(float* const* rows, const double* scale, int count, const LaneC
 // where w[i] holds the 22 weights of PE i.
 void lane_sums_across(const float* const* w, const uint8_t* on, const float* x, LaneRow& sums);
 
-// The sigmoid from e = exp(-g * x), for every lane i = 0..21 (e holds 24):
-//   range 1: out[i] = float(2.0 / (e[i] + 1.0) - 1.0)
-//   range 2: out[i] = float(1.0 / (e[i] + 1.0) - 1.0)
-//   else:    out[i] = float(1.0 / (e[i] + 1.0))
-void lane_squash(const LaneCoef& e, int range, float* out);
+// The sigmoid of every lane i = 0..23: out[i] = sigmoid(x[i], gain, range)
+// (kernels/sigmoid.h).
+void lane_sigmoid(const LaneRow& x, float gain, int range, LaneRow& out);

@@ -38,8 +38,6 @@ struct BatchRun : ModeRun {
 
 BatchRun* batch_now = nullptr;  // for the marks, whose hook has no context
 
-bool key_waiting(void*) { return key_pending(); }
-
 bool refused() {
   if (koh_radius() != 0) return false;
   message_box("No Neighborhood Defined...", 0);
@@ -50,13 +48,6 @@ void cycle_text(const ModeRun& run) {
   char text[64];
   std::snprintf(text, sizeof text, "  Cycle: %-d -> %-d  ", run.n, koh_net.cycles);
   koh_write_row24(text);
-}
-
-void cycle_presenting(void* ctx, int32_t, int n) {
-  auto& run = *static_cast<ModeRun*>(ctx);
-  run.n = n;
-  if (n == 1) koh_clear_row24();
-  cycle_text(run);
 }
 
 // The first presentation of a pattern shows its winner before the update
@@ -70,6 +61,53 @@ void presented(void*) {
   koh_draw_column(KohColumn::Weights);
 }
 
+// A cycle after its first presentation draws its counter and the Weights
+// column only when a frame is due or a key arrives, as drawing at every
+// presentation would have left them.
+struct CycleRun : ModeRun {
+  bool text_behind = false;
+  bool weights_behind = false;
+};
+
+void cycle_catch_up(void* ctx) {
+  auto& run = *static_cast<CycleRun*>(ctx);
+  if (run.text_behind) cycle_text(run);
+  if (run.weights_behind) presented(nullptr);
+  run.text_behind = run.weights_behind = false;
+}
+
+bool cycle_key_waiting(void* ctx) { return key_pending_then(cycle_catch_up, ctx); }
+
+void cycle_presenting(void* ctx, int32_t, int n) {
+  auto& run = *static_cast<CycleRun*>(ctx);
+  run.n = n;
+  if (n == 1) koh_clear_row24();
+  if (n > 1 && frames_only())
+    run.text_behind = true;
+  else
+    cycle_text(run);
+}
+
+void cycle_first_done(void* ctx) {
+  presented(ctx);
+  present_frame();
+}
+
+// Drawn when a frame is due.
+void cycle_presented(void* ctx) {
+  auto& run = *static_cast<CycleRun*>(ctx);
+  if (!frames_only()) {
+    presented(ctx);
+    present_frame();
+    return;
+  }
+  run.weights_behind = true;
+  if (frame_due()) {
+    cycle_catch_up(ctx);
+    present_frame();
+  }
+}
+
 void record_loaded(void*, int64_t) {
   koh_draw_column(KohColumn::In);
   koh_draw_status();
@@ -81,7 +119,10 @@ void done_message(const char* text) {
   wait_key_available();
 }
 
-void cycle_finished(void*) { done_message("  Cycle Done... "); }
+void cycle_finished(void* ctx) {
+  cycle_catch_up(ctx);
+  done_message("  Cycle Done... ");
+}
 
 void batch_text(const BatchRun& run) {
   RunText text;
@@ -118,16 +159,15 @@ struct BatchScreen {
     batch_now = &run;
     // The marks go on the grid only while the workspace shows them.
     if (marks_before != nullptr) Koh_Mark_Hook = batch_mark;
-    hold_frames(true);
   }
   ~BatchScreen() {
-    hold_frames(false);
     Koh_Mark_Hook = marks_before;
     batch_now = nullptr;
   }
   BatchScreen(const BatchScreen&) = delete;
   BatchScreen& operator=(const BatchScreen&) = delete;
   void (*marks_before)(int, int);
+  FramesHeld held;
 };
 
 void batch_mark(int row, int col) {
@@ -195,15 +235,6 @@ void batch_finished(void* ctx) {
   done_message("  Dbase Batch Done... ");
 }
 
-KohRunHooks mode_hooks(ModeRun& run) {
-  KohRunHooks h;
-  h.ctx = &run;
-  h.stop = key_waiting;
-  h.responded = responded;
-  h.first_done = presented;
-  h.presented = presented;
-  return h;
-}
 }  // namespace
 
 void koh_trace() {
@@ -219,12 +250,23 @@ void koh_trace() {
 
 void koh_cycle() {
   if (refused()) return;
-  ModeRun run;
-  KohRunHooks h = mode_hooks(run);
+  CycleRun run;
+  KohRunHooks h;
+  h.ctx = &run;
+  h.stop = cycle_key_waiting;
+  h.responded = responded;
+  h.first_done = cycle_first_done;
+  h.presented = cycle_presented;
   h.presenting = cycle_presenting;
   h.finished = cycle_finished;
+  int stopped;
+  {
+    FramesHeld held;
+    stopped = koh_run_cycle(h);
+    cycle_catch_up(&run);
+  }
   // A key that stopped the run is taken, not acted on.
-  if (koh_run_cycle(h) != 0) get_key(1);
+  if (stopped != 0) get_key(1);
   koh_draw_grid(false);
   koh_draw_key_legend();
 }

@@ -67,6 +67,13 @@ bool frames_only();
 bool frame_due();
 void present_frame();
 void hold_frames(bool hold);
+// Frames held for a run's scope, however it ends.
+struct FramesHeld {
+  FramesHeld() { hold_frames(true); }
+  ~FramesHeld() { hold_frames(false); }
+  FramesHeld(const FramesHeld&) = delete;
+  FramesHeld& operator=(const FramesHeld&) = delete;
+};
 // Blocks until a key is pending (on Key_Stack or the keyboard) without
 // taking it and without the application hooks.
 void wait_for_keyboard();

@@ -315,6 +315,35 @@ TEST(BepModes, BatchDrawnForFramesShowsWhatDrawingEveryRecordShows) {
   }
 }
 
+namespace {
+// A cycle of 12 passes with a frame due at every due_every-th pass, as
+// batch_screens.
+BatchScreens cycle_screens(int due_every, const std::vector<uint16_t>& keys) {
+  Modes m;
+  m.s.backend.draw_for_frames = due_every >= 0;
+  m.s.backend.due_every = due_every;
+  m.s.backend.keep_screens = true;
+  bep_net.batch_cycle = 12;
+  m.run(keys);
+  return screens_shown(m.s.backend);
+}
+}  // namespace
+
+// The same for a cycle, whose outputs and pass counter wait for a frame.
+TEST(BepModes, CycleDrawnForFramesShowsWhatDrawingEveryPassShows) {
+  const std::vector<uint16_t> cases[] = {batch_keys(0, {}, key::F8), batch_keys(30, {'9'}, key::F8),
+                                         batch_keys(45, {key::F1, key::Esc, '7', key::Enter}, key::F8)};
+  for (const auto& keys : cases) {
+    BatchScreens every_pass = cycle_screens(-1, keys);
+    ASSERT_GT(every_pass.frames.size(), 1u);
+    for (int due_every : {0, 1, 3, 7}) {
+      BatchScreens some = cycle_screens(due_every, keys);
+      SCOPED_TRACE("keys " + std::to_string(keys.size()) + ", a frame every " + std::to_string(due_every));
+      expect_same_as_every_step(some, every_pass, due_every);
+    }
+  }
+}
+
 TEST(BepModes, ABatchOfMoreThan32767PresentationsRunsToItsEnd) {
   Modes m;
   Before_Key_Hook = nullptr;

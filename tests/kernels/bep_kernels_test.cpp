@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kernels/bep_kernels.h"
+#include "kernels/sigmoid.h"
 #include "support/kernel_sets.h"
 
 namespace {
@@ -130,26 +131,18 @@ TEST_P(BepLanes, UpdatesAreThoseOfOneWeightAfterAnother) {
   }
 }
 
-TEST_P(BepLanes, SquashesAsOneDivisionAfterAnother) {
+TEST_P(BepLanes, SigmoidsAreThoseOfOneLaneAfterAnother) {
   Values v;
   for (int round = 0; round < 3000; ++round) {
-    LaneCoef e{};
-    for (int i = 0; i < kBepRows; ++i) {
-      const float f = v.any();
-      // exp() is never negative, but every double must still divide alike.
-      e[i] = round % 3 == 0 ? static_cast<double>(f) : std::exp(static_cast<double>(f));
-    }
+    LaneRow x;
+    for (float& f : x) f = v.any();
+    // Gains of every kind, the usual ones most often.
+    const float gain = round % 4 == 0 ? v.any() : static_cast<float>(1 + round % 3) * 0.5f;
     const int range = round % 4;  // 3 stands for any other range
-    float out[kLaneRows];
-    lane_squash(e, range, out);
-    for (int i = 0; i < kBepRows; ++i) {
-      float plain;
-      switch (range) {
-        case 1: plain = static_cast<float>(2.0 / (e[i] + 1.0) - 1.0); break;
-        case 2: plain = static_cast<float>(1.0 / (e[i] + 1.0) - 1.0); break;
-        default: plain = static_cast<float>(1.0 / (e[i] + 1.0));
-      }
-      ASSERT_TRUE(same(out[i], plain)) << "round " << round << " lane " << i;
-    }
+    LaneRow out;
+    lane_sigmoid(x, gain, range, out);
+    for (int i = 0; i < kLaneRows; ++i)
+      ASSERT_TRUE(same(out[i], sigmoid(x[i], gain, range)))
+          << "round " << round << " lane " << i << " x " << x[i] << " gain " << gain;
   }
 }

@@ -326,6 +326,42 @@ TEST(KohModes, BatchDrawnForFramesShowsWhatDrawingEveryStepShows) {
   }
 }
 
+namespace {
+// A cycle of 12 presentations with a frame due at every due_every-th one, as
+// batch_screens.
+BatchScreens cycle_screens(int due_every, const std::vector<uint16_t>& keys) {
+  Modes m;
+  m.s.backend.draw_for_frames = due_every >= 0;
+  m.s.backend.due_every = due_every;
+  m.s.backend.keep_screens = true;
+  two_rates();
+  std::mt19937 gen(5);
+  std::uniform_real_distribution<float> any(0.0f, 1.0f);
+  for (int r = 0; r < koh_net.rows; ++r)
+    for (int c = 0; c < koh_net.cols; ++c)
+      for (int k = 0; k < kKohLines; ++k) koh_net.grid[r][c].weights[k] = any(gen);
+  for (int k = 0; k < kKohLines; ++k) koh_net.inputs[k].val = any(gen);
+  koh_net.cycles = 12;
+  m.run(keys);
+  return screens_shown(m.s.backend);
+}
+}  // namespace
+
+// The same for a cycle: its counter, the header and the Weights column.
+TEST(KohModes, CycleDrawnForFramesShowsWhatDrawingEveryPresentationShows) {
+  const std::vector<uint16_t> cases[] = {batch_keys(0, {}, key::F8), batch_keys(6, {'a'}, key::F8),
+                                         batch_keys(7, {key::F1, key::Esc, 'b'}, key::F8)};
+  for (const auto& keys : cases) {
+    BatchScreens every_step = cycle_screens(-1, keys);
+    ASSERT_GT(every_step.frames.size(), 1u);
+    for (int due_every : {0, 1, 2, 5}) {
+      BatchScreens some = cycle_screens(due_every, keys);
+      SCOPED_TRACE("keys " + std::to_string(keys.size()) + ", a frame every " + std::to_string(due_every));
+      expect_same_as_every_step(some, every_step, due_every);
+    }
+  }
+}
+
 TEST(KohModes, ABatchOverATableOf100000RecordsEndsOnItsLastRecord) {
   Modes m;
   Before_Key_Hook = nullptr;

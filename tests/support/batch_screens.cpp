@@ -13,8 +13,8 @@ BatchScreens screens_shown(const platform::ScriptBackend& backend) {
   return out;
 }
 
-std::vector<uint16_t> batch_keys(int quiet_polls, std::vector<uint16_t> then) {
-  std::vector<uint16_t> keys = {key::F9};
+std::vector<uint16_t> batch_keys(int quiet_polls, std::vector<uint16_t> then, uint16_t start) {
+  std::vector<uint16_t> keys = {start != 0 ? start : key::F9};
   keys.insert(keys.end(), static_cast<size_t>(quiet_polls), platform::kNoKeyYet);
   keys.insert(keys.end(), then.begin(), then.end());
   return keys;

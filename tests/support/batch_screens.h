@@ -19,8 +19,9 @@ struct BatchScreens {
 // cells as the run left them.
 BatchScreens screens_shown(const platform::ScriptBackend& backend);
 
-// F9, then quiet_polls looks that find no key, then the keys of then.
-std::vector<uint16_t> batch_keys(int quiet_polls, std::vector<uint16_t> then);
+// The key that starts a run (F9 unless told), then quiet_polls looks that
+// find no key, then the keys of then.
+std::vector<uint16_t> batch_keys(int quiet_polls, std::vector<uint16_t> then, uint16_t start = 0);
 
 // some, drawn for a frame every due_every steps (0: only the first), shows
 // at each wait and at its end what every_step shows, and as its frames the
