@@ -1,8 +1,10 @@
-// One record step as a BEP Batch takes it: the record number moved on with
+// One record step without its sweeps: the record number moved on with
 // wrap-around, the record read from the file, its fields loaded into the
-// inputs and targets. The table: 10,000 records of 22 numeric fields. Arg 1
-// reads ahead in blocks as a batch does; arg 0 reads each record by itself,
-// as stepping with the keys does.
+// inputs and targets. The table: 10,000 records of 22 numeric fields.
+// batch:1 is the step as a BEP Batch takes it: the table read ahead in
+// blocks, the rows resolved at the first load, and after each record the
+// re-commit of the In and Out ID columns. batch:0 is stepping with the
+// keys: each record read by itself, the rows resolved at every load.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bep/bep_cells.h"
 #include "bep/bep_net.h"
 #include "bep/bep_record_loader.h"
 #include "core/app_state.h"
@@ -80,12 +83,22 @@ void BM_DbRecordStep(benchmark::State& state) {
     state.SkipWithError("table did not open");
     return;
   }
-  db_read_ahead(state.range(0) != 0);
+  const bool batch = state.range(0) != 0;
+  db_read_ahead(batch);
+  if (batch) {
+    bep_begin_run_recommits();
+    bep_begin_run_loads();
+  }
   long before = allocations.load();
   for (auto _ : state) {
     db_step(1);
     bep_load_record();
+    if (batch) bep_recommit_io_ids_in_run();
     benchmark::DoNotOptimize(bep_net.inputs[21].val);
+  }
+  if (batch) {
+    bep_end_run_loads();
+    bep_end_run_recommits();
   }
   long allocs = allocations.load() - before;
   state.counters["allocs_per_step"] =
@@ -93,7 +106,7 @@ void BM_DbRecordStep(benchmark::State& state) {
   db_release();
   std::remove(path.c_str());
 }
-BENCHMARK(BM_DbRecordStep)->ArgName("read_ahead")->Arg(0)->Arg(1);
+BENCHMARK(BM_DbRecordStep)->ArgName("batch")->Arg(0)->Arg(1);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "core/app_state.h"
 #include "dbase/dbf_reader.h"
 #include "dbase/field_assignment.h"
+#include "dbase/record_feed.h"
 #include "dbase/training_db.h"
 
 namespace {
@@ -19,6 +20,16 @@ struct IdField {
 };
 
 std::array<IdField, 2 * kBepRows> id_fields;
+
+static_assert(2 * kBepRows <= RecordFeed::kMaxRows, "the feed takes every In and Out row");
+
+struct Loads {
+  RecordFeed feed;
+  bool in_run = false;
+  bool resolved = false;  // the feed holds the run's rows
+};
+
+Loads loads;
 
 bool same_text(const CellText& a, const CellText& b) {
   uint64_t head_a, head_b;
@@ -34,6 +45,21 @@ int field_of(IdField& f, const CellText& text) {
   }
   return f.n;
 }
+
+// The feed of the unmasked In and Out rows; a row whose field cannot feed
+// it is masked.
+void resolve_rows(const DbfTable& table) {
+  BepNet& n = bep_net;
+  RecordFeed& feed = loads.feed;
+  feed.clear();
+  for (int i = 0; i < kBepRows; ++i)
+    if (n.cell_mask[i][1] == 0 && !feed.add(table, field_of(id_fields[i], n.cell_text[i][1]), &n.inputs[i].val))
+      n.cell_mask[i][1] = 1;
+  for (int i = 0; i < kBepRows; ++i)
+    if (n.cell_mask[i][11] == 0 &&
+        !feed.add(table, field_of(id_fields[kBepRows + i], n.cell_text[i][11]), &n.targets[i].val))
+      n.cell_mask[i][11] = 1;
+}
 }  // namespace
 
 void bep_load_record() {
@@ -41,11 +67,19 @@ void bep_load_record() {
   bep_run.io_refresh = 1;
   if (!db_read_current_record()) return;
   const DbfTable& table = *app.db_table;
-  BepNet& n = bep_net;
-  RecordRows rows(table);
-  for (int i = 0; i < kBepRows; ++i)
-    if (n.cell_mask[i][1] == 0) rows.load_field(field_of(id_fields[i], n.cell_text[i][1]), n.cell_mask[i][1], n.inputs[i].val);
-  for (int i = 0; i < kBepRows; ++i)
-    if (n.cell_mask[i][11] == 0)
-      rows.load_field(field_of(id_fields[kBepRows + i], n.cell_text[i][11]), n.cell_mask[i][11], n.targets[i].val);
+  if (!loads.resolved) {
+    resolve_rows(table);
+    loads.resolved = loads.in_run;
+  }
+  loads.feed.load(table);
+}
+
+void bep_begin_run_loads() {
+  loads.in_run = true;
+  loads.resolved = false;
+}
+
+void bep_end_run_loads() {
+  loads.in_run = false;
+  loads.resolved = false;
 }

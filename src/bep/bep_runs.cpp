@@ -16,6 +16,7 @@ bool sweep(const BepRunHooks& h) {
   do {
     bep_next_step(0);
     if (h.step_done != nullptr) h.step_done(h.ctx);
+    if (h.output_done != nullptr && n.step_dir > 0 && n.step_layer == n.last_layer) h.output_done(h.ctx);
     if (h.stop != nullptr && h.stop(h.ctx)) stopped = true;
   } while (!(n.step_layer == 0 && n.step_dir == -1) && !stopped);
   // Also after a cut-off sweep: the next step is forward, one layer above.
@@ -30,8 +31,10 @@ struct BatchScope {
   BatchScope() {
     db_read_ahead(true);
     bep_begin_run_recommits();
+    bep_begin_run_loads();
   }
   ~BatchScope() {
+    bep_end_run_loads();
     bep_end_run_recommits();
     db_read_ahead(false);
   }

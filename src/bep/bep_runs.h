@@ -13,6 +13,9 @@ struct BepRunHooks {
   bool (*stop)(void* ctx) = nullptr;
   // After every engine step (the step state says which one it was).
   void (*step_done)(void* ctx) = nullptr;
+  // After the forward step of each sweep that reached the output layer,
+  // before the stop poll: where the output error is measured.
+  void (*output_done)(void* ctx) = nullptr;
   // Cycle: after each sweep, numbered from 1.
   void (*sweep_done)(void* ctx, int sweep) = nullptr;
   // Batch: before record n (0-based over the whole run) is stepped to.

@@ -44,6 +44,7 @@ constexpr long kDescriptorStart = 32;
 int16_t refuse(DbfTable& table, std::FILE* stream, int16_t status) {
   table.fields.reset();
   table.rec_buf.reset();
+  table.record = nullptr;
   table.block.reset();
   std::fclose(stream);
   return status;
@@ -86,8 +87,15 @@ bool read_ahead_record(DbfTable& table, uint32_t n) {
     table.block_count = static_cast<uint32_t>(got / len);
     if (table.block_count == 0) return false;
   }
-  std::memcpy(table.rec_buf.get(), table.block.get() + static_cast<size_t>(n - table.block_first) * len, len);
+  table.record = table.block.get() + static_cast<size_t>(n - table.block_first) * len;
   return true;
+}
+
+// The record read last back into rec_buf, before the block is emptied.
+void keep_record(DbfTable& table) {
+  if (table.record != nullptr && table.record != table.rec_buf.get())
+    std::memcpy(table.rec_buf.get(), table.record, table.hdr.record_len);
+  table.record = table.rec_buf.get();
 }
 
 uint32_t records_in_file(std::FILE* stream, const DbfHeader& h) {
@@ -146,6 +154,7 @@ int16_t dbf_open_stream(DbfTable& table, std::FILE* stream) {
   table.rec_buf.reset(new (std::nothrow) uint8_t[h.record_len]);
   if (!table.rec_buf) return refuse(table, stream, kDbfNoMemory);
   std::memset(table.rec_buf.get(), ' ', h.record_len);
+  table.record = table.rec_buf.get();
   // Fields that need more than the record holds would lie outside the
   // buffer: refused. Fields that need less leave the rest of each record
   // unread, and open.
@@ -172,8 +181,10 @@ int16_t dbf_read_record(DbfTable& table, uint32_t n) {
                    ? read_ahead_record(table, n)
                    : read_at(fileno(table.stream), table.rec_buf.get(), table.hdr.record_len,
                              record_offset(table, n)) == table.hdr.record_len;
+  if (!table.read_ahead) table.record = table.rec_buf.get();
   if (!whole) {
     // The file was cut while open: the buffer holds no whole record now.
+    table.record = table.rec_buf.get();
     table.cur_rec = 0;
     return kDbfNoRecord;
   }
@@ -182,6 +193,7 @@ int16_t dbf_read_record(DbfTable& table, uint32_t n) {
 }
 
 void dbf_set_read_ahead(DbfTable& table, bool on) {
+  if (table.state == 1) keep_record(table);
   table.block_first = table.block_count = 0;
   table.read_ahead = false;
   if (!on || table.state != 1) return;
@@ -200,7 +212,7 @@ char dbf_get_field(const DbfTable& table, int i, char* out) {
     return 0;
   }
   const DbfField& f = table.fields[i - 1];
-  std::memcpy(out, table.rec_buf.get() + f.data, f.length);
+  std::memcpy(out, table.record + f.data, f.length);
   out[f.length] = '\0';
   return f.type;
 }
@@ -212,12 +224,13 @@ std::string_view dbf_field_bytes(const DbfTable& table, int i, char& type) {
   }
   const DbfField& f = table.fields[i - 1];
   type = f.type;
-  return {reinterpret_cast<const char*>(table.rec_buf.get() + f.data), f.length};
+  return {reinterpret_cast<const char*>(table.record + f.data), f.length};
 }
 
 void dbf_close(DbfTable& table) {
   table.fields.reset();
   table.rec_buf.reset();
+  table.record = nullptr;
   table.block.reset();
   table.block_capacity = table.block_first = table.block_count = 0;
   table.read_ahead = false;

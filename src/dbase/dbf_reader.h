@@ -48,6 +48,9 @@ struct DbfTable {
   DbfHeader hdr;
   std::unique_ptr<DbfField[]> fields;
   std::unique_ptr<uint8_t[]> rec_buf;
+  // The bytes of the record last read: rec_buf, or while reading ahead its
+  // place in the block, so that no record is copied out of it.
+  const uint8_t* record = nullptr;
   // Read-ahead: while on, records after the last one read come from a block
   // read with one system call. Off, every record read goes to the file.
   bool read_ahead = false;
@@ -75,7 +78,8 @@ int16_t dbf_open(DbfTable& table);
 // The same on a stream already open for reading; the table takes it over
 // (and closes it when the open fails).
 int16_t dbf_open_stream(DbfTable& table, std::FILE* stream);
-// Reads record n (1-based) into the buffer: 0, or 105 when there is no record n.
+// Reads record n (1-based) into the buffer (record then holds it): 0, or
+// 105 when there is no record n.
 int16_t dbf_read_record(DbfTable& table, uint32_t n);
 // Turns read-ahead on or off; either way the block is emptied, so the next
 // record read goes to the file. Without memory for the block it stays off.

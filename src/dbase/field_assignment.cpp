@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "dbase/dbf_reader.h"
+#include "dbase/plain_decimal.h"
 
 namespace {
 bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -75,6 +76,8 @@ int field_number(std::string_view text) {
 float field_value(std::string_view text) {
   const char* p = text.data();
   const char* end = p + text.size();
+  float plain;
+  if (plain_decimal(p, end, plain)) return plain;
   while (p < end && is_space(*p)) ++p;
   const char* digits = p;
   if (digits < end && (*digits == '-' || *digits == '+')) ++digits;
@@ -110,21 +113,6 @@ int usable_field(const DbfTable& table, int n, char* text) {
   if (n < 1 || n > table.nfields) return 0;
   char type = dbf_get_field(table, n, text);
   return type == 'N' || type == 'L' ? n : 0;
-}
-
-void RecordRows::load_field(int n, int16_t& mask, float& val) {
-  if (n >= 1 && n <= table_.nfields && converted_[static_cast<size_t>(n)]) {
-    val = value_[static_cast<size_t>(n)];
-    return;
-  }
-  char type = 0;
-  std::string_view bytes = dbf_field_bytes(table_, n, type);
-  if (type == 'N' || type == 'L') {
-    val = value_[static_cast<size_t>(n)] = field_value(bytes);
-    converted_[static_cast<size_t>(n)] = true;
-  } else {
-    mask = 1;
-  }
 }
 
 void load_row(const DbfTable& table, std::string_view source, int16_t& mask, float& val) {

@@ -30,20 +30,3 @@ float field_value(std::string_view text);
 int usable_field(const DbfTable& table, int n, char* text);
 // Loads one unmasked row from the buffered record, or masks it.
 void load_row(const DbfTable& table, std::string_view source, int16_t& mask, float& val);
-
-// The same for the rows of one record: a field that feeds several rows (an
-// input and a target, say) is converted once.
-class RecordRows {
- public:
-  explicit RecordRows(const DbfTable& table) : table_(table) {}
-  void load_row(std::string_view source, int16_t& mask, float& val) {
-    if (mask == 0) load_field(field_number(source), mask, val);
-  }
-  // The same for an unmasked row whose source names field n.
-  void load_field(int n, int16_t& mask, float& val);
-
- private:
-  const DbfTable& table_;
-  std::array<float, 256> value_;
-  std::array<bool, 256> converted_{};
-};

@@ -8,12 +8,19 @@
 #include "kohonen/koh_record_loader.h"
 
 namespace {
-// The table read ahead for the batch, however its loop ends.
-struct ReadAhead {
-  ReadAhead() { db_read_ahead(true); }
-  ~ReadAhead() { db_read_ahead(false); }
-  ReadAhead(const ReadAhead&) = delete;
-  ReadAhead& operator=(const ReadAhead&) = delete;
+// The table read ahead and the rows resolved once for the batch, however
+// its loop ends.
+struct BatchScope {
+  BatchScope() {
+    db_read_ahead(true);
+    koh_begin_run_loads();
+  }
+  ~BatchScope() {
+    koh_end_run_loads();
+    db_read_ahead(false);
+  }
+  BatchScope(const BatchScope&) = delete;
+  BatchScope& operator=(const BatchScope&) = delete;
 };
 
 bool polled_stop(const KohRunHooks& h) { return h.stop != nullptr && h.stop(h.ctx); }
@@ -75,7 +82,7 @@ int koh_run_batch(const KohRunHooks& h) {
   bool stop = false;
   app.db_record = 0;
   {
-    ReadAhead scope;
+    BatchScope scope;
     for (int64_t i = 0; i < total && !stop; ++i) {
       int32_t pass = static_cast<int32_t>(i / records + 1);
       if (db_step(1) == 0) continue;

@@ -290,6 +290,30 @@ TEST(DbfReader, ReadAheadGivesEveryRecordAsReadOneByOne) {
   EXPECT_EQ(t.table.cur_rec, 5u);
 }
 
+// Read ahead, a record is read where the block holds it; the record read
+// last stays readable when read-ahead ends, and also when a later block
+// read is cut short.
+TEST(DbfReader, TheRecordReadAheadIsKeptWhenReadAheadEnds) {
+  TempDir dir;
+  std::string path = write_table(dir, "many.dbf", dbf_bytes({{"A", 'N', 6}}, numbered(20000)));
+  Opened t(path);
+  dbf_set_read_ahead(t.table, true);
+  ASSERT_EQ(dbf_read_record(t.table, 7), 0);
+  EXPECT_NE(t.table.record, t.table.rec_buf.get());
+  dbf_set_read_ahead(t.table, false);
+  EXPECT_EQ(t.table.record, t.table.rec_buf.get());
+  EXPECT_EQ(std::stoi(t.field(1)), 7);
+  ASSERT_EQ(dbf_read_record(t.table, 8), 0);
+  EXPECT_EQ(std::stoi(t.field(1)), 8);
+  dbf_set_read_ahead(t.table, true);
+  EXPECT_EQ(std::stoi(t.field(1)), 8);  // nothing read yet: still record 8
+  ASSERT_EQ(dbf_read_record(t.table, 9362), 0);
+  EXPECT_EQ(std::stoi(t.field(1)), 9362);
+  ASSERT_EQ(truncate(path.c_str(), 32 + 32 + 1 + 7 * 9362), 0);
+  EXPECT_EQ(dbf_read_record(t.table, 18724), 105);  // past the block: read again, and gone
+  EXPECT_EQ(t.table.record, t.table.rec_buf.get());
+}
+
 TEST(DbfReader, ReadAheadReadsEachPassAndEachStartFromTheFile) {
   TempDir dir;
   std::string path = write_table(dir, "live.dbf", dbf_bytes({{"A", 'N', 4}}, {"   1", "   2"}));

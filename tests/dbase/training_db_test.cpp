@@ -13,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using namespace testing_support;
 
@@ -190,6 +192,93 @@ TEST_F(TrainingDb, MaskedRowStaysMaskedThroughLaterRecords) {
   set_text(bep_net.cell_text[2][1], "5");
   bep_load_record();
   EXPECT_EQ(bep_net.cell_mask[2][1], 1);
+}
+
+// A batch resolves its rows at its first load; every load of the run then
+// gives what a load on its own gives, masks included.
+TEST_F(TrainingDb, LoadsOfARunAreThoseOfLoadsOnTheirOwn) {
+  std::string path = write_table(dir, "six.dbf",
+                                 six_fields({"   1  1.00abcT   1   1", "  -2 -2.5 defF 1e1   2", "   3  0.75ghi?   3  -0"}));
+  ASSERT_EQ(do_load_in(path.c_str()), 1);
+  struct Loaded {
+    std::array<float, 2 * kBepRows> values;
+    std::array<int16_t, 2 * kBepRows> masks;
+  };
+  auto load = [](int record) {
+    app.db_record = record;
+    bep_load_record();
+    Loaded l{};
+    for (int r = 0; r < kBepRows; ++r) {
+      l.values[r] = bep_net.cell_mask[r][1] ? 0.0f : bep_net.inputs[r].val;
+      l.values[kBepRows + r] = bep_net.cell_mask[r][11] ? 0.0f : bep_net.targets[r].val;
+      l.masks[r] = bep_net.cell_mask[r][1];
+      l.masks[kBepRows + r] = bep_net.cell_mask[r][11];
+    }
+    return l;
+  };
+  // Inputs from fields 1..22 (3 is text, past 6 none), targets from 6..1.
+  auto fresh = [] {
+    char text[8];
+    for (int r = 0; r < kBepRows; ++r) {
+      std::snprintf(text, sizeof text, "%d", r + 1);
+      set_text(bep_net.cell_text[r][1], text);
+      std::snprintf(text, sizeof text, "%d", 6 - r % 6);
+      set_text(bep_net.cell_text[r][11], text);
+      bep_net.cell_mask[r][1] = bep_net.cell_mask[r][11] = 0;
+    }
+    bep_net.cell_mask[4][11] = 1;  // masked by the user
+  };
+  fresh();
+  std::vector<Loaded> alone;
+  for (int record : {1, 2, 3, 1}) alone.push_back(load(record));
+  fresh();
+  bep_begin_run_loads();
+  for (int i = 0; i < 4; ++i) {
+    Loaded l = load(i == 3 ? 1 : i + 1);
+    EXPECT_EQ(l.masks, alone[static_cast<size_t>(i)].masks) << i;
+    EXPECT_EQ(l.values, alone[static_cast<size_t>(i)].values) << i;
+  }
+  bep_end_run_loads();
+  EXPECT_EQ(bep_net.cell_mask[2][1], 1);
+  EXPECT_EQ(bep_net.cell_mask[4][11], 1);
+  EXPECT_EQ(bep_net.cell_mask[6][1], 1);
+  EXPECT_EQ(bep_net.cell_mask[3][11], 1);
+  EXPECT_FLOAT_EQ(bep_net.targets[0].val, 1.0f);
+}
+
+TEST_F(TrainingDb, KohonenLoadsOfARunAreThoseOfLoadsOnTheirOwn) {
+  std::string path = write_table(dir, "six.dbf",
+                                 six_fields({"   1  1.00abcT   1   1", "  -2 -2.5 defF 1e1   2", "   3  0.75ghi?   3  -0"}));
+  ASSERT_EQ(do_load_in(path.c_str()), 1);
+  auto fresh = [] {
+    char text[8];
+    for (int r = 0; r < kKohLines; ++r) {
+      std::snprintf(text, sizeof text, "%d", 6 - r % 7);
+      set_text(koh_net.inputs[r].id, text);
+      koh_net.masked[r] = 0;
+      koh_net.inputs[r].val = 42.0f;
+    }
+  };
+  auto load = [](int record) {
+    app.db_record = record;
+    koh_load_record();
+    return std::pair{koh_net.masked, koh_net.inputs};
+  };
+  fresh();
+  std::vector<decltype(load(1))> alone;
+  for (int record : {1, 2, 3}) alone.push_back(load(record));
+  fresh();
+  koh_begin_run_loads();
+  for (int record : {1, 2, 3}) {
+    auto [masked, inputs] = load(record);
+    EXPECT_EQ(masked, alone[static_cast<size_t>(record - 1)].first) << record;
+    for (int r = 0; r < kKohLines; ++r)
+      EXPECT_EQ(inputs[r].val, alone[static_cast<size_t>(record - 1)].second[r].val) << record << " row " << r;
+  }
+  koh_end_run_loads();
+  EXPECT_EQ(koh_net.masked[3], 1);  // field 3, text
+  EXPECT_EQ(koh_net.masked[6], 1);  // field 0
+  EXPECT_FLOAT_EQ(koh_net.inputs[1].val, 3.0f);
 }
 
 TEST_F(TrainingDb, NoRecordToReadChangesNothing) {

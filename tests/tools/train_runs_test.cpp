@@ -21,6 +21,7 @@ using namespace testing_support;
 
 struct Seen {
   int steps = 0;
+  int outputs = 0, wrong_outputs = 0;
   int stop_after = -1;  // poll answers yes once this many steps are done
   std::vector<int> records;
   std::vector<int> counts;
@@ -32,6 +33,12 @@ bool stop_after(void* ctx) {
   return s->stop_after >= 0 && s->steps >= s->stop_after;
 }
 void count_step(void* ctx) { ++static_cast<Seen*>(ctx)->steps; }
+// Counts the output steps, and the output steps that were no forward step onto the output layer.
+void count_output(void* ctx) {
+  auto* s = static_cast<Seen*>(ctx);
+  ++s->outputs;
+  if (bep_net.step_dir <= 0 || bep_net.step_layer != bep_net.last_layer) ++s->wrong_outputs;
+}
 void note_record(void* ctx, int64_t n) {
   auto* s = static_cast<Seen*>(ctx);
   s->records.push_back(app.db_record);
@@ -44,6 +51,7 @@ BepRunHooks bep_hooks(Seen& s) {
   h.ctx = &s;
   h.stop = stop_after;
   h.step_done = count_step;
+  h.output_done = count_output;
   h.record_done = note_record;
   h.finished = note_finished;
   return h;
@@ -60,6 +68,8 @@ TEST(BepRuns, CycleSweepsAreTwiceTheLayersAndEndAtASweepStart) {
   bep_net.batch_cycle = 3;
   EXPECT_EQ(bep_run_cycle(bep_hooks(s)), 0);
   EXPECT_EQ(s.steps, 3 * 8);
+  EXPECT_EQ(s.outputs, 3);
+  EXPECT_EQ(s.wrong_outputs, 0);
   EXPECT_EQ(s.finished, 1);
   EXPECT_EQ(bep_net.step_layer, -1);
   EXPECT_EQ(bep_net.step_dir, 1);

@@ -8,6 +8,7 @@
 #include "dbase/db_record_count.h"
 #include "dbase/dbf_reader.h"
 #include "dbase/field_assignment.h"
+#include "dbase/record_feed.h"
 #include "dbase/training_db.h"
 #include "kohonen/koh_net.h"
 #include "tools/brevilon-train/train_args.h"
@@ -70,16 +71,20 @@ void warn_targets_out_of_range(const std::string& table_path) {
     uint32_t count = 0;
   };
   std::vector<Outside> outside(rows.size());
-  char text[kFieldTextSize];
+  // The values as a batch loads them, each field converted once per record.
+  std::vector<float> values(rows.size());
+  RecordFeed feed;
+  feed.clear();
+  for (std::size_t k = 0; k < rows.size(); ++k)
+    feed.add(table, field_number(field_text(bep_net.cell_text[rows[k]][kOutCol])), &values[k]);
   // The records a Batch presents: those the record number reaches.
   const auto records = static_cast<uint32_t>(db_record_count());
   dbf_set_read_ahead(table, true);  // one pass over the table, in blocks
   for (uint32_t r = 1; r <= records; ++r) {
     if (dbf_read_record(table, r) != kDbfOk) break;
+    feed.load(table);
     for (std::size_t k = 0; k < rows.size(); ++k) {
-      const int n = field_number(field_text(bep_net.cell_text[rows[k]][kOutCol]));
-      usable_field(table, n, text);
-      const float v = field_value(text);
+      const float v = values[k];
       if (v >= range.lo && v <= range.hi) continue;
       if (outside[k].count++ == 0) outside[k].first = r, outside[k].value = v;
     }

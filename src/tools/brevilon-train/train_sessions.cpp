@@ -23,9 +23,8 @@ struct Watch {
 bool stop_hook(void*) { return interrupted(); }
 
 // The squared output error of the forward step just made on the output layer.
-void bep_step_hook(void* ctx) {
+void bep_output_error(void* ctx) {
   const BepNet& n = bep_net;
-  if (n.step_dir <= 0 || n.step_layer != n.last_layer) return;
   int layer = n.last_layer;
   double sum = 0.0;
   for (int i = 0; i < kBepRows; ++i) {
@@ -139,7 +138,7 @@ SessionResult cycle_session(Paradigm paradigm, PassLog& log) {
     BepRunHooks h;
     h.ctx = &watch;
     h.stop = stop_hook;
-    h.step_done = bep_step_hook;
+    h.output_done = bep_output_error;
     h.sweep_done = bep_sweep_hook;
     result.stopped = bep_run_cycle(h) != 0;
     result.done = watch.done;
@@ -182,7 +181,7 @@ SessionResult batch_session(Paradigm paradigm, PassLog& log) {
     BepRunHooks h;
     h.ctx = &watch;
     h.stop = stop_hook;
-    h.step_done = bep_step_hook;
+    h.output_done = bep_output_error;
     h.record_start = bep_record_start;
     h.record_done = record_tick;
     result.stopped = bep_run_batch(h) != 0;
