@@ -42,13 +42,16 @@ void set_up_map(int radius, int auto_norm) {
   for (int d = 0; d < radius; ++d) koh_net.neighborhood[d] = 0.5f / static_cast<float>(d + 1);
 }
 
-void BM_KohStep(benchmark::State& state) {
+// Steps of a Cycle or a Dbase Batch, inside a run (in_run), or steps each
+// alone, as Trace makes them.
+void steps(benchmark::State& state, bool in_run) {
   const int radius = static_cast<int>(state.range(0));
   set_up_map(radius, static_cast<int>(state.range(1)));
   // A 20-row map allows a radius of 10 at most: more rates reach no further.
   if (koh_radius() != std::min(radius, 10)) state.SkipWithError("radius not reached");
   int p = 0;
   const long before = allocations.load();
+  if (in_run) koh_begin_run();
   for (auto _ : state) {
     for (int k = 0; k < kKohLines; ++k) koh_net.inputs[k].val = patterns[p][k];
     p = (p + 1) % kPatterns;
@@ -56,16 +59,31 @@ void BM_KohStep(benchmark::State& state) {
     koh_update(false);
     benchmark::DoNotOptimize(koh_net.winner_row);
   }
+  koh_end_run();
   state.counters["allocs_per_step"] = benchmark::Counter(
       static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
   state.counters["steps/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                  benchmark::Counter::kIsRate);
 }
 
+void BM_KohStep(benchmark::State& state) { steps(state, true); }
+void BM_KohTraceStep(benchmark::State& state) { steps(state, false); }
+
 void BM_KohRespond(benchmark::State& state) {
   set_up_map(1, 0);
   for (auto _ : state) {
     koh_respond();
+    benchmark::DoNotOptimize(koh_net.winner_row);
+  }
+}
+
+// A run of one step: the turned copy made, then the step.
+void BM_KohRunOfOne(benchmark::State& state) {
+  set_up_map(3, 0);
+  for (auto _ : state) {
+    KohRun run;
+    koh_respond();
+    koh_update(false);
     benchmark::DoNotOptimize(koh_net.winner_row);
   }
 }
@@ -98,14 +116,37 @@ void BM_KohSumProducts(benchmark::State& state) {
   use_default_kernels();
 }
 
+// The same on the turned copy a run keeps.
+void BM_KohSumTurned(benchmark::State& state) {
+  set_up_map(1, 0);
+  if (!use_kernel_set(static_cast<KernelSet>(state.range(0)))) {
+    state.SkipWithError("this processor lacks the kernel set");
+    return;
+  }
+  std::array<float*, 980> blocks;
+  static std::array<double, koh_turned_size(980)> turned;
+  static std::array<float, koh_turned_size(980) / kKohLines> out;
+  for (int i = 0; i < 980; ++i) blocks[i] = koh_net.grid[i / 49][i % 49].weights;
+  koh_turn_all(blocks.data(), 980, turned.data());
+  const KohLines lines = koh_lines();
+  for (auto _ : state) {
+    koh_sum_turned(turned.data(), 980, lines, out.data());
+    benchmark::DoNotOptimize(out);
+  }
+  use_default_kernels();
+}
+
 }  // namespace
 
 // Arguments: the kernel set, 0 portable, 1 SSE2, 2 AVX2, 3 AVX-512.
+BENCHMARK(BM_KohSumTurned)->ArgName("kernels")->Arg(0)->Arg(1)->Arg(2)->Arg(3);
 BENCHMARK(BM_KohSumProducts)->ArgName("kernels")->Arg(0)->Arg(1)->Arg(2)->Arg(3);
 BENCHMARK(BM_KohUpdate)->ArgName("radius")->Arg(3)->Arg(10);
 // Arguments: radius, Auto PE Norm.
 BENCHMARK(BM_KohStep)->ArgNames({"radius", "auto_norm"})->Args({1, 0})->Args({3, 0})->Args({11, 0})->Args({3, 1});
+BENCHMARK(BM_KohTraceStep)->ArgNames({"radius", "auto_norm"})->Args({3, 0});
 BENCHMARK(BM_KohRespond);
+BENCHMARK(BM_KohRunOfOne);
 
 // Counts every allocation, so that a step can show it makes none.
 void* operator new(std::size_t size) {

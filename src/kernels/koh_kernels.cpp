@@ -1,5 +1,10 @@
 #include "kernels/koh_kernels.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -35,6 +40,49 @@ int first_max_plain(const float* v, int n) {
       at = i;
     }
   return at;
+}
+
+// ---- The turned copy.
+
+constexpr int kWidth = kKohTurnedWidth;
+constexpr int kBlockDoubles = kLines * kWidth;
+
+std::size_t turned_index(int i, int k) {
+  return (static_cast<std::size_t>(i / kWidth) * kLines + k) * kWidth + i % kWidth;
+}
+
+// The PEs a copy of n holds, its tail included.
+int turned_pes(int n) { return koh_turned_size(n) / kLines; }
+
+void turn_block_plain(const float* const* w, int block, double* turned) {
+  double* t = turned + static_cast<std::size_t>(block) * kBlockDoubles;
+  for (int j = 0; j < kWidth; ++j)
+    if (w[j] != nullptr)
+      for (int k = 0; k < kLines; ++k) t[k * kWidth + j] = w[j][k];
+}
+
+template <bool Squares>
+void sum_turned_plain(const double* t, int n, const KohLines& lines, float* out) {
+  for (int i = 0; i < turned_pes(n); ++i) {
+    float s = 0.0f;
+    for (int k = 0; k < kLines; ++k) {
+      if (!lines.on[k]) continue;
+      const double v = t[turned_index(i, k)];
+      s = static_cast<float>(s + v * (Squares ? v : lines.x[k]));
+    }
+    out[i] = s;
+  }
+}
+
+bool all_finite_plain(const float* v, int n) {
+  for (int i = 0; i < n; ++i)
+    if (!(v[i] - v[i] == 0.0f)) return false;  // inf - inf and NaNs are NaN
+  return true;
+}
+
+void store_strided_plain(const float* v, int n, unsigned char* records, int stride, int offset) {
+  for (int i = 0; i < n; ++i)
+    std::memcpy(records + static_cast<std::ptrdiff_t>(i) * stride + offset, v + i, sizeof(float));
 }
 
 void move_plain(float* w, const KohLines& lines, double rate) {
@@ -201,6 +249,121 @@ KOH_512 void side_by_side_512(const float* const* w, const KohLines& lines, floa
   for (int g = 0; g < kGroups; ++g) _mm256_storeu_ps(out + 8 * g, _mm512_maskz_cvtpd_ps(0xFF, sum[g]));
 }
 
+// The unmasked lines, in order; returns their count.
+int active_lines(const KohLines& lines, int* active) {
+  int m = 0;
+  for (int k = 0; k < kLines; ++k)
+    if (lines.on[k]) active[m++] = k;
+  return m;
+}
+
+// Four lines at a time by turn8, the PEs without weights masked off.
+KOH_512 void turn_block_512(const float* const* w, int block, double* turned) {
+  const float* p[8];
+  __mmask8 keep = 0;
+  for (int j = 0; j < 8; ++j) {
+    p[j] = w[j] != nullptr ? w[j] : kZeroBlock;
+    if (w[j] != nullptr) keep = static_cast<__mmask8>(keep | (1u << j));
+  }
+  double* t = turned + static_cast<std::size_t>(block) * kBlockDoubles;
+  for (int first = 0; first < kLines; first += 4) {
+    __m256 lines4[4];
+    turn8(p, first, lines4);
+    const int count = first + 4 <= kLines ? 4 : kLines - first;
+    for (int i = 0; i < count; ++i) {
+      const __m512d v = _mm512_maskz_cvtps_pd(0xFF, lines4[i]);
+      if (keep == 0xFF)
+        _mm512_storeu_pd(t + (first + i) * kWidth, v);
+      else
+        _mm512_mask_storeu_pd(t + (first + i) * kWidth, keep, v);
+    }
+  }
+}
+
+// ---- The turned copy, one group of kKohTurnedGroup blocks after another:
+// 128 PEs in flight, whose round trips through float32 overlap. A weight is
+// already a double, so each term is a multiplication and an addition.
+
+template <bool Squares>
+KOH_512 void sum_turned_512(const double* t, int n, const KohLines& lines, float* out) {
+  int active[kLines];
+  const int m = active_lines(lines, active);
+  const int blocks = turned_pes(n) / kWidth;
+  for (int b = 0; b < blocks; b += kKohTurnedGroup) {
+    const double* group = t + static_cast<std::size_t>(b) * kBlockDoubles;
+    __m512d s[kKohTurnedGroup];
+    for (auto& v : s) v = _mm512_setzero_pd();
+    for (int a = 0; a < m; ++a) {
+      const int k = active[a];
+      const __m512d x = _mm512_set1_pd(lines.x[k]);
+      const double* row = group + k * kWidth;
+#pragma GCC unroll 16
+      for (int g = 0; g < kKohTurnedGroup; ++g) {
+        const __m512d w = _mm512_loadu_pd(row + g * kBlockDoubles);
+        const __m512d y = _mm512_add_pd(s[g], _mm512_mul_pd(w, Squares ? w : x));
+        s[g] = _mm512_maskz_cvtps_pd(0xFF, _mm512_maskz_cvtpd_ps(0xFF, y));
+      }
+    }
+    for (int g = 0; g < kKohTurnedGroup; ++g)
+      _mm256_storeu_ps(out + kWidth * (b + g), _mm512_maskz_cvtpd_ps(0xFF, s[g]));
+  }
+}
+
+// Four blocks at a time, two vectors each: the 16 registers hold the sums.
+template <bool Squares>
+KOH_WIDE void sum_turned_avx2(const double* t, int n, const KohLines& lines, float* out) {
+  constexpr int kBlocks = 4;
+  int active[kLines];
+  const int m = active_lines(lines, active);
+  const int blocks = turned_pes(n) / kWidth;
+  for (int b = 0; b < blocks; b += kBlocks) {
+    const double* group = t + static_cast<std::size_t>(b) * kBlockDoubles;
+    __m256d s[2 * kBlocks];
+    for (auto& v : s) v = _mm256_setzero_pd();
+    for (int a = 0; a < m; ++a) {
+      const int k = active[a];
+      const __m256d x = _mm256_set1_pd(lines.x[k]);
+      const double* row = group + k * kWidth;
+#pragma GCC unroll 8
+      for (int h = 0; h < 2 * kBlocks; ++h) {
+        const double* w = row + (h / 2) * kBlockDoubles + (h % 2) * 4;
+        const __m256d v = _mm256_loadu_pd(w);
+        const __m256d y = _mm256_add_pd(s[h], _mm256_mul_pd(v, Squares ? v : x));
+        s[h] = _mm256_cvtps_pd(_mm256_cvtpd_ps(y));
+      }
+    }
+    for (int h = 0; h < 2 * kBlocks; ++h) _mm_storeu_ps(out + kWidth * b + 4 * h, _mm256_cvtpd_ps(s[h]));
+  }
+}
+
+// Two blocks at a time, four vectors of two each.
+template <bool Squares>
+void sum_turned_sse2(const double* t, int n, const KohLines& lines, float* out) {
+  constexpr int kBlocks = 2;
+  int active[kLines];
+  const int m = active_lines(lines, active);
+  const int blocks = turned_pes(n) / kWidth;
+  for (int b = 0; b < blocks; b += kBlocks) {
+    const double* group = t + static_cast<std::size_t>(b) * kBlockDoubles;
+    __m128d s[4 * kBlocks];
+    for (auto& v : s) v = _mm_setzero_pd();
+    for (int a = 0; a < m; ++a) {
+      const int k = active[a];
+      const __m128d x = _mm_set1_pd(lines.x[k]);
+      const double* row = group + k * kWidth;
+#pragma GCC unroll 8
+      for (int h = 0; h < 4 * kBlocks; ++h) {
+        const double* w = row + (h / 4) * kBlockDoubles + (h % 4) * 2;
+        const __m128d v = _mm_loadu_pd(w);
+        const __m128d y = _mm_add_pd(s[h], _mm_mul_pd(v, Squares ? v : x));
+        s[h] = _mm_cvtps_pd(_mm_cvtpd_ps(y));
+      }
+    }
+    for (int h = 0; h < 4 * kBlocks; h += 2)
+      _mm_storeu_ps(out + kWidth * b + 2 * h, _mm_movelh_ps(_mm_cvtpd_ps(s[h]), _mm_cvtpd_ps(s[h + 1])));
+  }
+}
+
 // Whole groups of side PEs, then the last few in company of zero blocks.
 template <int Side, typename Fn>
 void in_groups(const float* const* blocks, int n, const KohLines& lines, float* out, Fn side) {
@@ -274,6 +437,34 @@ KOH_WIDE int first_max_avx2(const float* v, int n) {
   return -1;
 }
 
+KOH_WIDE bool all_finite_avx2(const float* v, int n) {
+  const __m256i exponent = _mm256_set1_epi32(0x7F800000);
+  __m256i odd = _mm256_setzero_si256();
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i e = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + i)), exponent);
+    odd = _mm256_or_si256(odd, _mm256_cmpeq_epi32(e, exponent));
+  }
+  return _mm256_testz_si256(odd, odd) && all_finite_plain(v + i, n - i);
+}
+
+// Records of 16 bytes, four at a time: their 64 bytes read, the four floats
+// blended into the field's lane of each, and the whole written back. The
+// records before the first on a 64-byte line, and the last few, one at a
+// time, so that every vector is one whole line.
+KOH_512 void store_strided_16(const float* v, int n, unsigned char* records, int offset) {
+  int i = 0;
+  while (i < n && reinterpret_cast<std::uintptr_t>(records + 16 * i) % 64 != 0) ++i;
+  store_strided_plain(v, i, records, 16, offset);
+  const auto lanes = static_cast<__mmask16>(0x1111u << (offset / 4));
+  for (; i + 4 <= n; i += 4) {
+    float* at = reinterpret_cast<float*>(records + 16 * i);
+    const __m512 old = _mm512_load_ps(at);
+    _mm512_store_ps(at, _mm512_mask_expand_ps(old, lanes, _mm512_castps128_ps512(_mm_loadu_ps(v + i))));
+  }
+  store_strided_plain(v + i, n - i, records + 16 * i, 16, offset);
+}
+
 // Four lines at a time, each lane the same expression as alone; no fused
 // multiply-add, since rate * (x - w) is rounded before the addition.
 void move_sse2(float* w, const KohLines& lines, double rate) {
@@ -330,6 +521,61 @@ void koh_sum_squares(float* const* blocks, int n, const KohLines& lines, float* 
   if (kernel_set() != KernelSet::portable) return sums_x86<true>(blocks, n, lines, out);
 #endif
   sums_plain<true>(blocks, n, lines, out);
+}
+
+void koh_turn_all(const float* const* blocks, int n, double* turned) {
+  // Zeros for the tail, from the last block that is not whole.
+  std::fill(turned + static_cast<std::size_t>(n / kWidth) * kBlockDoubles, turned + koh_turned_size(n), 0.0);
+  for (int b = 0; b * kWidth < n; ++b) {
+    const float* w[kWidth];
+    for (int j = 0; j < kWidth; ++j) w[j] = b * kWidth + j < n ? blocks[b * kWidth + j] : nullptr;
+    koh_turn_block(w, b, turned);
+  }
+}
+
+void koh_turn_block(const float* const* w, int block, double* turned) {
+#if defined(__x86_64__)
+  if (kernel_set() == KernelSet::avx512) return turn_block_512(w, block, turned);
+#endif
+  turn_block_plain(w, block, turned);
+}
+
+namespace {
+template <bool Squares>
+void sums_turned(const double* turned, int n, const KohLines& lines, float* out) {
+#if defined(__x86_64__)
+  switch (kernel_set()) {
+    case KernelSet::avx512: return sum_turned_512<Squares>(turned, n, lines, out);
+    case KernelSet::avx2: return sum_turned_avx2<Squares>(turned, n, lines, out);
+    case KernelSet::sse2: return sum_turned_sse2<Squares>(turned, n, lines, out);
+    case KernelSet::portable: break;
+  }
+#endif
+  sum_turned_plain<Squares>(turned, n, lines, out);
+}
+}  // namespace
+
+void koh_sum_turned(const double* turned, int n, const KohLines& lines, float* out) {
+  sums_turned<false>(turned, n, lines, out);
+}
+
+void koh_sum_turned_squares(const double* turned, int n, const KohLines& lines, float* out) {
+  sums_turned<true>(turned, n, lines, out);
+}
+
+bool koh_all_finite(const float* v, int n) {
+#if defined(__x86_64__)
+  if (kernel_set() >= KernelSet::avx2) return all_finite_avx2(v, n);
+#endif
+  return all_finite_plain(v, n);
+}
+
+void koh_store_strided(const float* v, int n, unsigned char* records, int stride, int offset) {
+#if defined(__x86_64__)
+  if (stride == 16 && offset % 4 == 0 && offset >= 0 && offset < 16 && kernel_set() == KernelSet::avx512)
+    return store_strided_16(v, n, records, offset);
+#endif
+  store_strided_plain(v, n, records, stride, offset);
 }
 
 int koh_first_max(const float* v, int n) {

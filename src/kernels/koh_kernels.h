@@ -21,6 +21,38 @@ void koh_sum_products(float* const* blocks, int n, const KohLines& lines, float*
 // out[i] := the sum of blocks[i][k] squared over the unmasked lines k.
 void koh_sum_squares(float* const* blocks, int n, const KohLines& lines, float* out);
 
+// The weights of many PEs turned line-major as doubles, so that the sums of
+// a run's steps need neither a transposition nor a conversion of a weight:
+// block b holds PEs 8b..8b+7, line k of PE 8b+j at
+// turned[(b * kKernelRows + k) * kKohTurnedWidth + j]. Copies are kept in
+// whole groups of kKohTurnedGroup blocks, the tail PEs zero.
+constexpr int kKohTurnedWidth = 8;
+constexpr int kKohTurnedGroup = 16;
+// The doubles a copy of n PEs takes.
+constexpr int koh_turned_size(int n) {
+  const int group = kKohTurnedWidth * kKohTurnedGroup;
+  return (n + group - 1) / group * group * kKernelRows;
+}
+// Turns the n blocks into a copy of koh_turned_size(n) doubles.
+void koh_turn_all(const float* const* blocks, int n, double* turned);
+// Turns the weights w[j] of PE 8 * block + j into the copy, j = 0..7; a null
+// w[j] leaves that PE as it is.
+void koh_turn_block(const float* const* w, int block, double* turned);
+// out[i] := the sum of turned weights times x over the unmasked lines of PE
+// i, in line order, rounded to float32 after every addition: the bits of
+// koh_sum_products on the same weights. out takes every PE of the copy's
+// groups, tail PEs included (koh_turned_size(n) / kKernelRows floats).
+void koh_sum_turned(const double* turned, int n, const KohLines& lines, float* out);
+// The same for the sums of squares: the bits of koh_sum_squares.
+void koh_sum_turned_squares(const double* turned, int n, const KohLines& lines, float* out);
+
+// Whether none of v[0..n-1] is infinite or a NaN.
+bool koh_all_finite(const float* v, int n);
+// Stores v[i] as the float offset bytes into record i, i = 0..n-1, of the
+// records stride bytes apart from records on; their other bytes stay as
+// they are.
+void koh_store_strided(const float* v, int n, unsigned char* records, int stride, int offset);
+
 // The index of the first of v[0..n-1] with the largest value above 0.0, or
 // -1 when none is above 0.0 (NaNs never win).
 int koh_first_max(const float* v, int n);

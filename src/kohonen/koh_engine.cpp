@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "kernels/koh_kernels.h"
 
@@ -14,6 +16,8 @@ namespace {
 static_assert(kKohLines == kKernelRows, "the kernels work on whole vectors");
 
 constexpr int kGridCells = kKohGridRows * kKohGridCols;
+// Every PE of the copy's groups, the tail included.
+constexpr int kTurnedPes = koh_turned_size(kGridCells) / kKohLines;
 
 // The grid in use, never beyond the storage whatever the record holds.
 int grid_rows() { return std::clamp<int>(koh_net.rows, 0, kKohGridRows); }
@@ -52,13 +56,83 @@ int grid_blocks(std::array<float*, kGridCells>& blocks) {
   return n;
 }
 
+// The turned copy of the weights during a run, for the grid it was made of.
+struct Turned {
+  bool run = false;      // inside koh_begin_run .. koh_end_run
+  bool current = false;  // the copy holds the weights of the grid in use
+  int rows = 0, cols = 0;
+  bool responses_finite = false;  // every response of that grid is finite
+  int winner = -1;                // the only winner in it, -1 when not known
+  alignas(64) std::array<double, koh_turned_size(kGridCells)> weights;
+};
+Turned turned;
+
+// Whether the copy holds the weights of the grid in use.
+bool copy_current() {
+  return turned.current && turned.rows == grid_rows() && turned.cols == grid_cols();
+}
+
+// The copy for the grid in use, made afresh when it is not current; null
+// outside a run.
+const double* turned_weights() {
+  if (!turned.run) return nullptr;
+  const int rows = grid_rows(), cols = grid_cols();
+  if (!copy_current()) {
+    static std::array<float*, kGridCells> blocks;
+    const int n = grid_blocks(blocks);
+    koh_turn_all(blocks.data(), n, turned.weights.data());
+    bool finite = true;
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) finite &= std::isfinite(koh_net.grid[r][c].response);
+    turned.responses_finite = finite;
+    turned.winner = -1;
+    turned.rows = rows;
+    turned.cols = cols;
+    turned.current = true;
+  }
+  return turned.weights.data();
+}
+
+// The PEs whose weights moved, turned into the copy a block at a time: add
+// them in any order, then flush.
+struct Moved {
+  bool on = copy_current();
+  int block = -1;
+  const float* w[kKohTurnedWidth] = {};
+  void add(int row, int col) {
+    if (!on) return;
+    const int i = row * turned.cols + col;
+    if (i / kKohTurnedWidth != block) {
+      flush();
+      block = i / kKohTurnedWidth;
+    }
+    w[i % kKohTurnedWidth] = koh_net.grid[row][col].weights;
+  }
+  void flush() {
+    if (block < 0) return;
+    koh_turn_block(w, block, turned.weights.data());
+    for (auto& p : w) p = nullptr;
+    block = -1;
+  }
+};
+
+// After weights changed in a way the copy does not follow.
+void weights_changed() { turned.current = false; }
+
+// The copy, when current, gives the sums of squares faster; it is turned
+// afresh after.
 void normalize_grid() {
   std::array<float*, kGridCells> blocks;
-  std::array<float, kGridCells> sums;
+  std::array<float, kTurnedPes> sums;
   const int n = grid_blocks(blocks);
   const KohLines lines = koh_lines();
-  koh_sum_squares(blocks.data(), n, lines, sums.data());
+  const bool copy = copy_current();
+  if (copy)
+    koh_sum_turned_squares(turned.weights.data(), n, lines, sums.data());
+  else
+    koh_sum_squares(blocks.data(), n, lines, sums.data());
   for (int i = 0; i < n; ++i) scale(blocks[i], lines, sums[i]);
+  if (copy) koh_turn_all(blocks.data(), n, turned.weights.data());
 }
 
 // One wrap is enough: the neighbourhood square is never wider than the grid.
@@ -82,37 +156,49 @@ void koh_respond() {
   const int rows = grid_rows(), cols = grid_cols();
   // Kept between steps: filling them is the step's own work.
   static std::array<float*, kGridCells> blocks;
-  static std::array<float, kGridCells> responses;
-  // The weight blocks, and whether every previous response is finite (with
-  // alpha 0 the previous responses then leave the dot products as they are),
-  // in one pass over the grid.
-  int n = 0;
+  static std::array<float, kTurnedPes> responses;
+  // Whether every previous response is finite: with alpha 0 the previous
+  // responses then leave the dot products as they are.
   bool finite = true;
-  for (int r = 0; r < rows; ++r)
-    for (const KohPe* pe = k.grid[r].data(); pe != k.grid[r].data() + cols; ++pe) {
-      blocks[n++] = pe->weights;
-      finite &= std::isfinite(pe->response);
-    }
-  koh_sum_products(blocks.data(), n, koh_lines(), responses.data());
+  int n = rows * cols;
+  if (const double* t = turned_weights()) {
+    koh_sum_turned(t, n, koh_lines(), responses.data());
+    finite = turned.responses_finite;
+  } else {
+    // The weight blocks and the previous responses in one pass over the grid.
+    n = 0;
+    for (int r = 0; r < rows; ++r)
+      for (const KohPe* pe = k.grid[r].data(); pe != k.grid[r].data() + cols; ++pe) {
+        blocks[n++] = pe->weights;
+        finite &= std::isfinite(pe->response);
+      }
+    koh_sum_products(blocks.data(), n, koh_lines(), responses.data());
+  }
   const double alpha = k.alpha;
+  // In a run the one winner the last search left is known; else every PE
+  // is cleared.
+  const bool copy = copy_current();
+  if (copy && turned.winner >= 0) {
+    k.grid[turned.winner / cols][turned.winner % cols].winner = 0;
+  } else {
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) k.grid[r][c].winner = 0;
+  }
   float* out = responses.data();
+  static_assert(std::is_trivially_copyable_v<KohPe>);
   for (int r = 0; r < rows; ++r, out += cols) {
     KohPe* pe = k.grid[r].data();
     if (alpha == 0.0 && finite) {
-      for (int c = 0; c < cols; ++c) {
-        pe[c].winner = 0;
-        pe[c].response = out[c];
-      }
+      koh_store_strided(out, cols, reinterpret_cast<unsigned char*>(pe), sizeof(KohPe), offsetof(KohPe, response));
     } else {
-      for (int c = 0; c < cols; ++c) {
-        pe[c].winner = 0;
-        pe[c].response = out[c] = response(out[c], alpha, pe[c].response);
-      }
+      for (int c = 0; c < cols; ++c) pe[c].response = out[c] = response(out[c], alpha, pe[c].response);
     }
   }
+  if (copy) turned.responses_finite = koh_all_finite(responses.data(), n);
   // The first PE in row-major order with the largest response above 0.0.
   const int f = koh_first_max(responses.data(), n);
   const int win_row = f < 0 ? 0 : f / cols, win_col = f < 0 ? 0 : f % cols;
+  if (copy) turned.winner = n == 0 ? -1 : (f < 0 ? 0 : f);
   k.grid[win_row][win_col].winner = 1;
   k.winner_row = static_cast<int16_t>(win_row);
   k.winner_col = static_cast<int16_t>(win_col);
@@ -135,6 +221,7 @@ void koh_update(bool show) {
   const int r = koh_radius();
   const KohLines lines = koh_lines();
 
+  Moved moved;
   if (show && Koh_Mark_Hook != nullptr) {
     // One PE after another, each marked before its weights change.
     for (int i = wr - r + 1; i <= wr + r - 1; ++i) {
@@ -144,6 +231,7 @@ void koh_update(bool show) {
         KohPe& pe = k.grid[row][col];
         if (!(row == k.cursor_row && col == k.cursor_col) && pe.winner != 1) Koh_Mark_Hook(row, col);
         koh_move_weights(pe.weights, lines, k.neighborhood[ring(wr, wc, i, j)]);
+        moved.add(row, col);
       }
     }
   } else {
@@ -161,7 +249,11 @@ void koh_update(bool show) {
       }
     }
     koh_move_blocks(blocks.data(), rates.data(), n, lines);
+    if (moved.on)
+      for (int i = wr - r + 1; i <= wr + r - 1; ++i)
+        for (int j = wc - r + 1; j <= wc + r - 1; ++j) moved.add(wrap(i, rows), wrap(j, cols));
   }
+  moved.flush();
   if (k.auto_pe_norm != 0) normalize_grid();
 }
 
@@ -176,18 +268,25 @@ KohLines koh_lines() {
   return l;
 }
 
-void koh_normalize_vector(float* weights) {
+namespace {
+void normalize(float* v) {
   const KohLines lines = koh_lines();
-  float* const v[1] = {weights};
+  float* const blocks[1] = {v};
   float sum;
-  koh_sum_squares(v, 1, lines, &sum);
-  scale(weights, lines, sum);
+  koh_sum_squares(blocks, 1, lines, &sum);
+  scale(v, lines, sum);
+}
+}  // namespace
+
+void koh_normalize_vector(float* weights) {
+  normalize(weights);
+  weights_changed();  // they may be a PE's
 }
 
 void koh_normalize_vector(std::array<IoCell, kKohLines>& inputs) {
   float v[kKohLines];
   for (int k = 0; k < kKohLines; ++k) v[k] = inputs[k].val;
-  koh_normalize_vector(v);
+  normalize(v);
   for (int k = 0; k < kKohLines; ++k) inputs[k].val = v[k];
 }
 
@@ -201,6 +300,17 @@ void koh_imprint() {
   float* w = k.grid[row][col].weights;
   for (int line = 0; line < kKohLines; ++line)
     if (k.masked[line] == 0) w[line] = k.inputs[line].val;
+  weights_changed();
+}
+
+void koh_begin_run() {
+  turned.run = true;
+  turned.current = false;
+}
+
+void koh_end_run() {
+  turned.run = false;
+  turned.current = false;
 }
 
 void koh_clamp(float limit, float& v) {

@@ -16,6 +16,22 @@
 // the PE on its grid; null draws nothing.
 extern void (*Koh_Mark_Hook)(int row, int col);
 
+// A run of learning steps (Cycle, Dbase Batch). Between koh_begin_run and
+// koh_end_run nothing but this engine writes the weights, the responses or
+// the winner marks of the grid, which lets the steps keep a turned copy of
+// the weights beside them; the copy is made at the first step and never used outside the run.
+// Outside a run every step works from the weights alone.
+void koh_begin_run();
+void koh_end_run();
+
+// A run for the length of a scope, however it ends.
+struct KohRun {
+  KohRun() { koh_begin_run(); }
+  ~KohRun() { koh_end_run(); }
+  KohRun(const KohRun&) = delete;
+  KohRun& operator=(const KohRun&) = delete;
+};
+
 // The unmasked lines and the input values of koh_net.
 KohLines koh_lines();
 // Sum over the unmasked lines of weight times input for the PE at (row, col).

@@ -48,6 +48,7 @@ void koh_learn(const KohRunHooks& h, bool show) {
 }
 
 int koh_run_cycle(const KohRunHooks& h) {
+  KohRun run;
   const int cycles = koh_net.cycles;
   if (h.presenting != nullptr) h.presenting(h.ctx, 0, 1);
   koh_learn(h, true);
@@ -68,6 +69,7 @@ int koh_run_cycle(const KohRunHooks& h) {
 }
 
 int koh_run_batch(const KohRunHooks& h) {
+  KohRun run;
   int32_t records = db_record_count();
   int64_t total = static_cast<int64_t>(koh_net.dbase_batches) * records;
   bool stop = false;

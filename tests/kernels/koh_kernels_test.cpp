@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <vector>
 
@@ -153,6 +154,158 @@ TEST_P(KohSums, VectorsOfLinesGiveThePlainBits) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Floats of every kind: zeros of both signs, subnormals, normals from tiny
+// to huge (sums that overflow), infinities and NaNs. The NaNs are all the
+// one the processor makes (inf - inf): which of two different NaNs an
+// addition passes on depends on its operands' order, which the compiler
+// may swap even in a plain loop.
+float any_float(uint32_t& seed) {
+  seed = seed * 1103515245u + 12345u;
+  const uint32_t r = seed;
+  seed = seed * 1103515245u + 12345u;
+  switch (r >> 28) {
+    case 0: return (r & 1) ? -0.0f : 0.0f;
+    case 1: return std::bit_cast<float>((seed & 0x807FFFFFu) | 1u);  // subnormal
+    case 2: return (r & 1) ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+    case 3: return std::bit_cast<float>(0xFFC00000u);
+    case 4: return std::bit_cast<float>((seed & 0x80FFFFFFu) | 0x7E000000u);  // near the largest
+    case 5: return std::bit_cast<float>((seed & 0x80FFFFFFu) | 0x00800000u);  // near the smallest normal
+    default: return std::ldexp(static_cast<float>(seed >> 8) / 8388608.0f - 1.0f, static_cast<int>(r >> 20 & 15) - 8);
+  }
+}
+
+struct Grid {
+  std::vector<std::array<float, kKohLines>> store;
+  std::vector<float*> blocks;
+  std::vector<double> turned;
+};
+
+Grid random_grid(int n, uint32_t seed, bool wild) {
+  Grid g;
+  g.store.resize(n);
+  for (auto& w : g.store)
+    for (float& v : w) {
+      v = any_float(seed);
+      // Mostly tame weights, so that most sums stay finite.
+      if (!wild && !std::isfinite(v)) v = 0.5f;
+    }
+  for (auto& w : g.store) g.blocks.push_back(w.data());
+  g.turned.assign(koh_turned_size(n), -1.0);
+  koh_turn_all(g.blocks.data(), n, g.turned.data());
+  return g;
+}
+
+TEST_P(KohSums, TurnedCopyGivesThePlainBits) {
+  uint32_t seed = 2024;
+  for (bool wild : {false, true})
+    for (int masked : {-1, 0, 7, 21, 99})
+      for (int n : {1, 7, 8, 9, 127, 128, 129, 250, 980, 1100}) {
+        Grid g = random_grid(n, seed += 17, wild);
+        KohLines lines;
+        for (int k = 0; k < kKohLines; ++k) {
+          lines.x[k] = any_float(seed);
+          lines.on[k] = masked == 99 ? (k % 3 != 1) : k != masked;
+        }
+        if (!wild)
+          for (double& x : lines.x)
+            if (!std::isfinite(x)) x = -0.25;
+        const int pes = koh_turned_size(n) / kKohLines;
+        std::vector<float> dots(pes, 9.0f), squares(pes, 9.0f);
+        koh_sum_turned(g.turned.data(), n, lines, dots.data());
+        koh_sum_turned_squares(g.turned.data(), n, lines, squares.data());
+        for (int i = 0; i < n; ++i) {
+          ASSERT_EQ(std::bit_cast<uint32_t>(dots[i]), std::bit_cast<uint32_t>(plain_sum(g.blocks[i], lines, false)))
+              << "n " << n << " PE " << i << " masked " << masked << " wild " << wild;
+          ASSERT_EQ(std::bit_cast<uint32_t>(squares[i]), std::bit_cast<uint32_t>(plain_sum(g.blocks[i], lines, true)))
+              << "n " << n << " PE " << i << " masked " << masked << " wild " << wild;
+        }
+        // The tail of the last group holds zero weights.
+        for (int i = n; i < pes && !wild; ++i) {
+          ASSERT_EQ(std::bit_cast<uint32_t>(dots[i]), 0u) << "tail PE " << i << " of " << n;
+          ASSERT_EQ(std::bit_cast<uint32_t>(squares[i]), 0u) << "tail PE " << i << " of " << n;
+        }
+      }
+}
+
+TEST_P(KohSums, TurningABlockLeavesItsOtherPes) {
+  const int n = 40;
+  Grid g = random_grid(n, 5, true);
+  std::array<float, kKohLines> fresh;
+  for (int k = 0; k < kKohLines; ++k) fresh[k] = static_cast<float>(k) - 10.5f;
+  // PEs 17 and 22 of block 2 get new weights; the rest of it stays.
+  const float* w[kKohTurnedWidth] = {};
+  w[1] = fresh.data();
+  w[6] = fresh.data();
+  koh_turn_block(w, 2, g.turned.data());
+  g.blocks[17] = g.blocks[22] = fresh.data();
+  std::vector<double> want(koh_turned_size(n), 0.0);
+  koh_turn_all(g.blocks.data(), n, want.data());
+  for (std::size_t i = 0; i < want.size(); ++i)
+    ASSERT_EQ(std::bit_cast<uint64_t>(g.turned[i]), std::bit_cast<uint64_t>(want[i])) << "double " << i;
+  // A copy holds each weight as it is, line-major in blocks of eight.
+  for (int i = 0; i < n; ++i)
+    for (int k = 0; k < kKohLines; ++k)
+      ASSERT_EQ(std::bit_cast<uint64_t>(want[(i / 8 * kKohLines + k) * 8 + i % 8]),
+                std::bit_cast<uint64_t>(double{g.blocks[i][k]}))
+          << "PE " << i << " line " << k;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(KohSums, FiniteMeansNoInfinityAndNoNan) {
+  const float specials[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
+                            std::bit_cast<float>(0x7F800001u)};
+  for (int n : {0, 1, 7, 8, 9, 980}) {
+    std::vector<float> v(n);
+    uint32_t seed = 3;
+    for (float& x : v) {
+      x = any_float(seed);
+      if (!std::isfinite(x)) x = std::numeric_limits<float>::max();
+    }
+    EXPECT_TRUE(koh_all_finite(v.data(), n)) << n;
+    for (int at = 0; at < n; at += 3)
+      for (float s : specials) {
+        const float keep = v[at];
+        v[at] = s;
+        ASSERT_FALSE(koh_all_finite(v.data(), n)) << "n " << n << " at " << at << " " << s;
+        v[at] = keep;
+      }
+  }
+}
+
+TEST_P(KohSums, StridedStoresWriteOnlyTheirFields) {
+  struct Record {
+    int16_t a;
+    float field;
+    void* p;
+  };
+  static_assert(sizeof(Record) == 16);
+  // Every place of the first record on a 64-byte line, records before and
+  // after the n left alone.
+  for (int shift = 0; shift < 4; ++shift)
+    for (int n : {0, 1, 3, 4, 5, 8, 9, 49, 50}) {
+      std::vector<Record> records(n + 8);
+      for (int i = 0; i < n + 8; ++i) records[i] = {static_cast<int16_t>(i), -1.0f, &records[i]};
+      std::vector<float> v(n);
+      for (int i = 0; i < n; ++i) v[i] = static_cast<float>(i) + 0.5f;
+      koh_store_strided(v.data(), n, reinterpret_cast<unsigned char*>(records.data() + shift), sizeof(Record),
+                        offsetof(Record, field));
+      for (int i = 0; i < n + 8; ++i) {
+        const bool stored = i >= shift && i < shift + n;
+        ASSERT_EQ(records[i].a, i) << "n " << n << " shift " << shift;
+        ASSERT_EQ(records[i].p, &records[i]) << "n " << n << " shift " << shift;
+        ASSERT_EQ(records[i].field, stored ? v[i - shift] : -1.0f) << "n " << n << " shift " << shift << " record " << i;
+      }
+    }
 }
 
 }  // namespace

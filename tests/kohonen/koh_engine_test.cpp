@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "kohonen/koh_engine.h"
+#include "core/random_unit.h"
 #include "kohonen/koh_net.h"
 #include "support/kernel_sets.h"
 
@@ -71,7 +74,9 @@ void fresh_map() {
   marks.clear();
 }
 
-class KohCases : public testing::TestWithParam<std::tuple<Case, KernelSet>> {
+// Each case runs on every kernel set, with its steps alone and inside runs
+// (consecutive steps share a run; anything else written ends it).
+class KohCases : public testing::TestWithParam<std::tuple<Case, KernelSet, bool>> {
  protected:
   void SetUp() override {
     select_kernel_set(std::get<1>(GetParam()));
@@ -103,10 +108,16 @@ void expect_vector(std::istringstream& in, const float* v, const std::string& wh
 
 TEST_P(KohCases, MatchesWorkedCase) {
   KohNet& k = koh_net;
+  std::optional<KohRun> run;
   for (const std::string& line : std::get<0>(GetParam()).lines) {
     std::istringstream in(line);
     std::string word;
     in >> word;
+    if (word == "do") {
+      if (std::get<2>(GetParam()) && !run) run.emplace();
+    } else if (word.rfind("expect_", 0) != 0) {
+      run.reset();
+    }
     if (word == "rows") {
       in >> k.rows;
     } else if (word == "cols") {
@@ -183,10 +194,11 @@ TEST_P(KohCases, MatchesWorkedCase) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Worked, KohCases, testing::Combine(testing::ValuesIn(load_cases()), each_kernel_set()),
-                         [](const testing::TestParamInfo<std::tuple<Case, KernelSet>>& info) {
-                           return std::get<0>(info.param).name + "_" +
-                                  kernel_set_label(std::get<1>(info.param));
+INSTANTIATE_TEST_SUITE_P(Worked, KohCases,
+                         testing::Combine(testing::ValuesIn(load_cases()), each_kernel_set(), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<Case, KernelSet, bool>>& info) {
+                           return std::get<0>(info.param).name + "_" + kernel_set_label(std::get<1>(info.param)) +
+                                  (std::get<2>(info.param) ? "_InRun" : "");
                          });
 
 TEST(KohCasesFile, IsThere) { EXPECT_GE(load_cases().size(), 10u); }
@@ -340,5 +352,173 @@ TEST(KohBadInput, GridSizesOutsideStorageStayInside) {
   koh_imprint();
   EXPECT_EQ(koh_radius(), 0);
 }
+
+// ---- Runs: the turned copy of the weights a run keeps gives every step the
+// bits of the same step alone, and is never used once the weights changed
+// behind it.
+
+struct MapState {
+  KohNet net;  // the rest of the record, the weight blocks shared
+  std::vector<uint32_t> weights, responses;
+  std::vector<int16_t> winners;
+  int winner_row = 0, winner_col = 0;
+};
+
+MapState map_state() {
+  MapState s;
+  s.net = koh_net;
+  for (const auto& row : koh_net.grid)
+    for (const KohPe& pe : row) {
+      for (int k = 0; k < kKohLines; ++k) s.weights.push_back(bits(pe.weights[k]));
+      s.responses.push_back(bits(pe.response));
+      s.winners.push_back(pe.winner);
+    }
+  s.winner_row = koh_net.winner_row;
+  s.winner_col = koh_net.winner_col;
+  return s;
+}
+
+void set_map_state(const MapState& s) {
+  koh_net = s.net;
+  size_t w = 0, i = 0;
+  for (auto& row : koh_net.grid)
+    for (KohPe& pe : row) {
+      for (int k = 0; k < kKohLines; ++k) pe.weights[k] = std::bit_cast<float>(s.weights[w++]);
+      pe.response = std::bit_cast<float>(s.responses[i]);
+      pe.winner = s.winners[i++];
+    }
+  koh_net.winner_row = static_cast<int16_t>(s.winner_row);
+  koh_net.winner_col = static_cast<int16_t>(s.winner_col);
+}
+
+// A random map with inputs drawn from patterns that share some values, so
+// that ties for the winner come up.
+void random_map(int rows, int cols, uint32_t seed) {
+  fresh_map();
+  seed_random(seed);
+  koh_net.rows = static_cast<int16_t>(rows);
+  koh_net.cols = static_cast<int16_t>(cols);
+  for (auto& row : koh_net.grid)
+    for (KohPe& pe : row)
+      for (int k = 0; k < kKohLines; ++k) pe.weights[k] = random_unit() - 0.25f;
+  koh_net.neighborhood[0] = 0.5f;
+  koh_net.neighborhood[1] = 0.25f;
+  koh_net.neighborhood[2] = 0.125f;
+}
+
+void next_inputs(int step) {
+  for (int k = 0; k < kKohLines; ++k)
+    koh_net.inputs[k].val = static_cast<float>((step * 7 + k * 3) % 5) / 4.0f - 0.25f;
+}
+
+// n steps, inside a run or each alone; show marks every third.
+void learn(int n, bool in_run, int first = 0) {
+  std::optional<KohRun> run;
+  if (in_run) run.emplace();
+  for (int s = first; s < first + n; ++s) {
+    next_inputs(s);
+    koh_respond();
+    koh_update(s % 3 == 0);
+  }
+}
+
+using KohRuns = OnEachKernelSet;
+
+// The same steps in a run and alone, from the same map, end in the same bits.
+void expect_run_matches_alone(const std::function<void()>& between, int steps) {
+  const MapState start = map_state();
+  learn(steps, false);
+  between();
+  learn(steps, false, steps);
+  const MapState alone = map_state();
+  set_map_state(start);
+  learn(steps, true);
+  between();
+  learn(steps, true, steps);
+  const MapState in_run = map_state();
+  EXPECT_EQ(in_run.weights, alone.weights);
+  EXPECT_EQ(in_run.responses, alone.responses);
+  EXPECT_EQ(in_run.winners, alone.winners);
+  EXPECT_EQ(in_run.winner_row, alone.winner_row);
+  EXPECT_EQ(in_run.winner_col, alone.winner_col);
+}
+
+TEST_P(KohRuns, StepsInARunMatchStepsAlone) {
+  struct Shape {
+    int rows, cols;
+    float alpha;
+    int16_t auto_norm;
+    int masked;
+  } shapes[] = {{20, 49, 0.0f, 0, -1}, {22, 50, 0.0f, 0, 3},  {3, 3, 0.5f, 0, -1},
+                {1, 1, 0.0f, 1, -1},   {7, 13, -0.25f, 1, 0}, {20, 49, 0.0f, 1, 21}};
+  Koh_Mark_Hook = record_mark;
+  for (const Shape& sh : shapes) {
+    random_map(sh.rows, sh.cols, 11u + static_cast<uint32_t>(sh.rows));
+    koh_net.alpha = sh.alpha;
+    koh_net.auto_pe_norm = sh.auto_norm;
+    if (sh.masked >= 0) koh_net.masked[sh.masked] = 1;
+    SCOPED_TRACE(std::to_string(sh.rows) + " x " + std::to_string(sh.cols));
+    expect_run_matches_alone([] {}, 12);
+  }
+  Koh_Mark_Hook = nullptr;
+}
+
+// Between runs anything may write the weights; the next run sees it.
+TEST_P(KohRuns, ARunSeesWhatChangedSinceTheLast) {
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"one weight edited", [] { koh_net.grid[4][7].weights[5] = 3.0f; }},
+      {"a PE imprinted", [] {
+         koh_net.cursor_row = 2;
+         koh_net.cursor_col = 9;
+         koh_imprint();
+       }},
+      {"every PE normalised", [] {
+         for (auto& row : koh_net.grid)
+           for (KohPe& pe : row) koh_normalize_vector(pe.weights);
+       }},
+      {"a net loaded over it", [] {
+         for (auto& row : koh_net.grid)
+           for (KohPe& pe : row)
+             for (int k = 0; k < kKohLines; ++k) pe.weights[k] = -pe.weights[(k + 1) % kKohLines];
+       }},
+      {"the net cleared", [] { koh_clear_net(); koh_net.rows = 20; koh_net.cols = 49; }},
+      {"the grid resized", [] { koh_net.cols = 31; }},
+      {"a response made infinite", [] { koh_net.grid[0][0].response = std::numeric_limits<float>::infinity(); }},
+      {"a weight made NaN", [] { koh_net.grid[6][6].weights[0] = std::numeric_limits<float>::quiet_NaN(); }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    random_map(20, 49, 5);
+    expect_run_matches_alone(change, 6);
+  }
+}
+
+// Inside a run the engine's own writers keep the copy out of use.
+TEST_P(KohRuns, ImprintAndNormaliseInsideARun) {
+  random_map(20, 49, 9);
+  const MapState start = map_state();
+  auto steps = [](bool in_run) {
+    std::optional<KohRun> run;
+    if (in_run) run.emplace();
+    learn(3, false);
+    koh_net.cursor_row = koh_net.winner_row;
+    koh_net.cursor_col = static_cast<int16_t>((koh_net.winner_col + 20) % 49);
+    koh_net.inputs[0].val = 40.0f;
+    koh_imprint();
+    learn(3, false, 3);
+    koh_normalize_vector(koh_net.grid[koh_net.winner_row][koh_net.winner_col].weights);
+    learn(3, false, 6);
+  };
+  steps(false);
+  const MapState alone = map_state();
+  set_map_state(start);
+  steps(true);
+  const MapState in_run = map_state();
+  EXPECT_EQ(in_run.weights, alone.weights);
+  EXPECT_EQ(in_run.responses, alone.responses);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, KohRuns, each_kernel_set(),
+                         [](const testing::TestParamInfo<KernelSet>& i) { return kernel_set_label(i.param); });
 
 }  // namespace
