@@ -71,8 +71,10 @@ void sweep() {
   bep_net.step_dir = 1;
 }
 
-void sweep_loop(benchmark::State& state) {
+void sweep_loop(benchmark::State& state, bool in_run = true) {
   set_up_net(static_cast<int>(state.range(0)));
+  // Cycle and Batch run their sweeps inside a run.
+  if (in_run) bep_begin_run();
   int p = 0;
   const long before = allocations.load();
   for (auto _ : state) {
@@ -81,6 +83,7 @@ void sweep_loop(benchmark::State& state) {
     p = (p + 1) % kPatterns;
     benchmark::DoNotOptimize(bep_net.pes[0][0].w[0]);
   }
+  bep_end_run();
   state.counters["allocs_per_sweep"] = benchmark::Counter(
       static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
   state.SetItemsProcessed(state.iterations());
@@ -88,6 +91,10 @@ void sweep_loop(benchmark::State& state) {
 // The kernels chosen for this processor at start-up.
 void BM_BepSweep(benchmark::State& state) { sweep_loop(state); }
 BENCHMARK(BM_BepSweep)->Apply(shapes);
+
+// The same sweeps outside a run, as steps taken one by one.
+void BM_BepSweepOutsideRun(benchmark::State& state) { sweep_loop(state, false); }
+BENCHMARK(BM_BepSweepOutsideRun)->Apply(shapes);
 
 // Each kernel set the processor runs (0 portable, 1 SSE2, 2 AVX2, 3 AVX-512), whichever
 // the start-up chose.

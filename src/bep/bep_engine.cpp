@@ -17,6 +17,16 @@ bool valid_layer(int layer) { return layer >= 0 && layer < kBepLayers; }
 
 bool masked(int row, int col) { return bep_net.cell_mask[row][col] != 0; }
 
+// Inside a run a backward step leaves the error sums of the layer below,
+// made in the same pass as its own update; only the step right after it
+// takes them, and any other step or weight change lets them go.
+struct RunSums {
+  bool run = false;
+  int layer = -1;  // the layer whose error sums are ready, -1 for none
+  LaneRow sums;
+};
+RunSums ahead;
+
 // The sources of layer L: the inputs for layer 0, else the outputs below.
 void gather_sources(int layer, LaneRow& x) {
   for (int j = 0; j < kBepRows; ++j)
@@ -46,9 +56,16 @@ void forward(int layer, int src_col, bool from_zero) {
     n.pes[i][layer].out = masked(i, id_col(layer)) ? 0.0f : outs[i];
 }
 
+// o * (1 - o) * factor, in double.
+float error_term(float o, double factor) {
+  double od = o;
+  return static_cast<float>(od * (1.0 - od) * factor);
+}
+
 // Step 2 of both backward passes: every free PE moves its free weights by
-// err * eta * source.
-void update_weights(int layer) {
+// err * eta * source. With sums_ahead, the error sums of the layer below
+// are made in the same pass and kept for its step.
+void update_weights(int layer, bool sums_ahead) {
   BepNet& n = bep_net;
   LaneRow x;
   gather_sources(layer, x);
@@ -69,14 +86,59 @@ void update_weights(int layer) {
       rows[count] = n.pes[i][layer].w.data();
       coef[count++] = n.pes[i][layer].err * eta;
     }
-  lane_update(rows, coef, count, lanes, keep);
+  if (!sums_ahead || layer == 0) {
+    lane_update(rows, coef, count, lanes, keep);
+    return;
+  }
+  // Row k of the weights of PE k here feeds PE i below, as in the error
+  // sums of bep_backprop_hidden, over the same PEs.
+  float errs[kBepRows];
+  for (int k = 0, t = 0; k < kBepRows; ++k)
+    if (!masked(k, id_col(layer))) errs[t++] = n.pes[k][layer].err;
+  ahead.sums.fill(0.0f);
+  lane_update_sums(rows, coef, count, lanes, keep, errs, ahead.sums);
+  ahead.layer = layer - 1;
 }
 
-// o * (1 - o) * factor, in double.
-float error_term(float o, double factor) {
-  double od = o;
-  return static_cast<float>(od * (1.0 - od) * factor);
+// The error terms of a hidden layer from the error sums over the layer
+// above, then its update.
+void hidden_step(int layer, const LaneRow& sums, bool sums_ahead) {
+  BepNet& n = bep_net;
+  for (int i = 0; i < kBepRows; ++i) {
+    if (masked(i, id_col(layer))) continue;
+    BepPe& pe = n.pes[i][layer];
+    pe.err = error_term(pe.out, sums[i]);
+  }
+  update_weights(layer, sums_ahead);
 }
+
+void output_step(int layer, bool sums_ahead) {
+  BepNet& n = bep_net;
+  for (int i = 0; i < kBepRows; ++i) {
+    if (masked(i, id_col(layer))) continue;
+    BepPe& pe = n.pes[i][layer];
+    pe.err = error_term(pe.out, static_cast<double>(n.targets[i].val) - pe.out);
+  }
+  update_weights(layer, sums_ahead);
+}
+
+// The error sums of layer from the errors and weights of the layer above.
+void error_sums(int layer, LaneRow& sums) {
+  BepNet& n = bep_net;
+  const int above = layer + 1;
+  // Row i of the weights of PE k above feeds PE i here.
+  const float* rows[kBepRows];
+  float coef[kBepRows];
+  int count = 0;
+  for (int k = 0; k < kBepRows; ++k)
+    if (!masked(k, id_col(above))) {
+      rows[count] = n.pes[k][above].w.data();
+      coef[count++] = n.pes[k][above].err;
+    }
+  sums.fill(0.0f);
+  lane_sums(rows, coef, count, sums);
+}
+
 }  // namespace
 
 float bep_sigmoid(float x) { return sigmoid(x, bep_net.sig_gain, bep_net.sig_range); }
@@ -90,40 +152,23 @@ void bep_forward_layer(int layer) {
 
 void bep_backprop_output(int layer) {
   if (!valid_layer(layer)) return;
-  BepNet& n = bep_net;
-  for (int i = 0; i < kBepRows; ++i) {
-    if (masked(i, id_col(layer))) continue;
-    BepPe& pe = n.pes[i][layer];
-    pe.err = error_term(pe.out, static_cast<double>(n.targets[i].val) - pe.out);
-  }
-  update_weights(layer);
+  ahead.layer = -1;
+  output_step(layer, false);
 }
 
 void bep_backprop_hidden(int layer) {
   if (layer < 0 || layer + 1 >= kBepLayers) return;
-  BepNet& n = bep_net;
-  const int above = layer + 1;
-  // Row i of the weights of PE k above feeds PE i here.
-  const float* rows[kBepRows];
-  float coef[kBepRows];
-  int count = 0;
-  for (int k = 0; k < kBepRows; ++k)
-    if (!masked(k, 2 * layer + 5)) {
-      rows[count] = n.pes[k][above].w.data();
-      coef[count++] = n.pes[k][above].err;
-    }
-  LaneRow sums{};
-  lane_sums(rows, coef, count, sums);
-  for (int i = 0; i < kBepRows; ++i) {
-    if (masked(i, id_col(layer))) continue;
-    BepPe& pe = n.pes[i][layer];
-    pe.err = error_term(pe.out, sums[i]);
-  }
-  update_weights(layer);
+  ahead.layer = -1;
+  LaneRow sums;
+  error_sums(layer, sums);
+  hidden_step(layer, sums, false);
 }
 
 void bep_step(int16_t layer, int16_t dir, int16_t turned, int16_t at_last, int16_t show) {
   (void)at_last;  // kept only so that the stored step state is complete
+  // Sums made ahead serve this step only.
+  const bool ready = ahead.layer == layer && dir <= 0 && !turned;
+  ahead.layer = -1;
   if (!valid_layer(layer)) return;
   if (dir > 0) {
     // The outputs are cleared and then all 22 rewritten, so the sums simply
@@ -131,10 +176,20 @@ void bep_step(int16_t layer, int16_t dir, int16_t turned, int16_t at_last, int16
     forward(layer, layer == 0 ? 0 : 2 * layer + 1, true);
     return;
   }
-  if (turned)
-    bep_backprop_output(layer);
-  else
-    bep_backprop_hidden(layer);
+  // Normalising after the update changes the weights the sums would use.
+  const bool sums_ahead = ahead.run && !show && bep_net.auto_norm != 1;
+  if (turned) {
+    output_step(layer, sums_ahead);
+  } else if (layer + 1 < kBepLayers) {
+    if (ready) {
+      const LaneRow sums = ahead.sums;  // the update makes the next ones there
+      hidden_step(layer, sums, sums_ahead);
+    } else {
+      LaneRow sums;
+      error_sums(layer, sums);
+      hidden_step(layer, sums, sums_ahead);
+    }
+  }
   if (show && Bep_Change_Hook) Bep_Change_Hook(layer);
   if (bep_net.auto_norm == 1)
     for (int r = 0; r < kBepRows; ++r) bep_normalize_pe(r, layer);
@@ -155,6 +210,7 @@ void bep_next_step(int16_t show) {
 }
 
 void bep_randomize_pe(int row, int layer) {
+  ahead.layer = -1;
   if (row < 0 || row >= kBepRows || !valid_layer(layer)) return;
   BepNet& n = bep_net;
   auto& w = n.pes[row][layer].w;
@@ -168,6 +224,7 @@ void bep_randomize_pe(int row, int layer) {
 }
 
 void bep_normalize_pe(int row, int layer) {
+  ahead.layer = -1;
   if (row < 0 || row >= kBepRows || !valid_layer(layer)) return;
   BepNet& n = bep_net;
   auto& w = n.pes[row][layer].w;
@@ -182,4 +239,14 @@ void bep_normalize_pe(int row, int layer) {
     for (int j = 0; j < kBepRows; ++j)
       if (!masked(j, weight_col(layer))) w[j] = static_cast<float>(static_cast<double>(w[j]) / len);
   bep_run.need_rebuild = 1;
+}
+
+void bep_begin_run() {
+  ahead.run = true;
+  ahead.layer = -1;
+}
+
+void bep_end_run() {
+  ahead.run = false;
+  ahead.layer = -1;
 }

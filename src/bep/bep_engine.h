@@ -9,6 +9,22 @@
 // change window); null until a screen fills it in.
 extern void (*Bep_Change_Hook)(int layer);
 
+// A run of sweeps (Cycle, Dbase Batch). Between bep_begin_run and
+// bep_end_run nothing but this engine writes the weights, error terms,
+// outputs or masks of the net between two steps of a sweep, which lets a
+// backward step make the error sums of the next one in the pass of its own
+// update. Outside a run every step starts from the net alone.
+void bep_begin_run();
+void bep_end_run();
+
+// A run for the length of a scope, however it ends.
+struct BepRun {
+  BepRun() { bep_begin_run(); }
+  ~BepRun() { bep_end_run(); }
+  BepRun(const BepRun&) = delete;
+  BepRun& operator=(const BepRun&) = delete;
+};
+
 // The squashed value of x for the current sig_range and sig_gain.
 float bep_sigmoid(float x);
 

@@ -64,6 +64,7 @@ void bep_respond_sweep() {
 }
 
 int bep_run_cycle(const BepRunHooks& h) {
+  BepRun run;
   bool stopped = false;
   for (int pass = 0; pass < bep_net.batch_cycle && !stopped; ++pass) {
     stopped = !sweep(h);
@@ -74,6 +75,7 @@ int bep_run_cycle(const BepRunHooks& h) {
 }
 
 int bep_run_batch(const BepRunHooks& h) {
+  BepRun run;
   const BepNet& n = bep_net;
   int32_t records = db_record_count();
   int64_t total = static_cast<int64_t>(n.batch_dbase) * records;

@@ -400,6 +400,43 @@ BEP_512 void update_avx512(float* const* rows, const double* scale, int count,
   }
 }
 
+// Row t is moved, stored, and added into the sums as it stands: the
+// update's stores and the sums' loads of the same row are one register.
+BEP_512 void update_sums_avx512(float* const* rows, const double* scale, int count,
+                                const LaneCoef& lane, const LaneKeep& keep, const float* coef,
+                                LaneRow& sums) {
+  if (any_kept(keep)) {
+    update_avx512(rows, scale, count, lane, keep);
+    sums_avx512(rows, coef, count, sums);
+    return;
+  }
+  __m512d xd[3];
+  for (int q = 0; q < 3; ++q) xd[q] = _mm512_loadu_pd(lane.data() + 8 * q);
+  __m512d a0 = load8(sums.data(), 0xFF), a1 = load8(sums.data() + 8, 0xFF);
+  __m512d a2 = load8(sums.data() + 16, 0x3F);
+  for (int t = 0; t < count; ++t) {
+    float* w = rows[t];
+    const __m512d c = _mm512_set1_pd(scale[t]);
+    const __m256 w0 =
+        _mm256_add_ps(_mm256_loadu_ps(w), _mm512_maskz_cvtpd_ps(0xFF, _mm512_mul_pd(c, xd[0])));
+    const __m256 w1 =
+        _mm256_add_ps(_mm256_loadu_ps(w + 8), _mm512_maskz_cvtpd_ps(0xFF, _mm512_mul_pd(c, xd[1])));
+    const __m256 w2 = _mm256_maskz_mov_ps(
+        0x3F, _mm256_add_ps(_mm256_maskz_loadu_ps(0x3F, w + 16),
+                            _mm512_maskz_cvtpd_ps(0xFF, _mm512_mul_pd(c, xd[2]))));
+    _mm256_storeu_ps(w, w0);
+    _mm256_storeu_ps(w + 8, w1);
+    _mm256_mask_storeu_ps(w + 16, 0x3F, w2);
+    const __m512d x = _mm512_set1_pd(coef[t]);
+    a0 = step8(a0, w0, x);
+    a1 = step8(a1, w1, x);
+    a2 = step8(a2, w2, x);
+  }
+  store8(sums.data(), a0, 0xFF);
+  store8(sums.data() + 8, a1, 0xFF);
+  store8(sums.data() + 16, a2, 0x3F);
+}
+
 template <bool kMasked>
 BEP_WIDE void update_avx2_rows(float* const* rows, const double* scale, int count,
                                const LaneCoef& lane, const LaneKeep& keep) {
@@ -466,6 +503,16 @@ void lane_update(float* const* rows, const double* scale, int count, const LaneC
   }
 #endif
   update_plain(rows, scale, count, lane, keep);
+}
+
+void lane_update_sums(float* const* rows, const double* scale, int count, const LaneCoef& lane,
+                      const LaneKeep& keep, const float* coef, LaneRow& sums) {
+#if defined(__x86_64__)
+  if (kernel_set() == KernelSet::avx512)
+    return update_sums_avx512(rows, scale, count, lane, keep, coef, sums);
+#endif
+  lane_update(rows, scale, count, lane, keep);
+  lane_sums(rows, coef, count, sums);
 }
 
 void lane_sums_across(const float* const* w, const uint8_t* on, const float* x, LaneRow& sums) {

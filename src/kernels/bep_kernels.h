@@ -24,6 +24,12 @@ void lane_sums(const float* const* rows, const float* coef, int count, LaneRow& 
 void lane_update(float* const* rows, const double* scale, int count, const LaneCoef& lane,
                  const LaneKeep& keep);
 
+// lane_update(rows, scale, count, lane, keep), then lane_sums(rows, coef,
+// count, sums) over the rows as the update left them: the update of a layer
+// and the error sums of the layer below in one pass over its rows.
+void lane_update_sums(float* const* rows, const double* scale, int count, const LaneCoef& lane,
+                      const LaneKeep& keep, const float* coef, LaneRow& sums);
+
 // The sums of a forward step, the weights read across the PEs: for every
 // j = 0..21 with on[j] != 0, in order, and every lane i = 0..21:
 //   sums[i] = float(sums[i] + w[i][j] * x[j])

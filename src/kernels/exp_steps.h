@@ -2,7 +2,8 @@
 // and for vectors of doubles (GCC's vector types), so that every lane of a
 // kernel takes exactly the operations of the plain function, in the same
 // order: the lanes and the plain function give the same bits by
-// construction. Internal to the kernels.
+// construction, since the build never fuses a multiplication and an
+// addition (-ffp-contract=off). Internal to the kernels.
 #pragma once
 
 #include <cstdint>

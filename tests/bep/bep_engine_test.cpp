@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,10 +121,14 @@ INSTANTIATE_TEST_SUITE_P(Kernels, BepEngineCases, each_kernel_set(),
                            return kernel_set_label(i.param);
                          });
 
+// Each case step by step, and inside a run as Cycle and Batch take it.
 TEST_P(BepEngineCases, EachCaseGivesTheWorkedBits) {
+  for (const bool in_run : {false, true})
   for (const FixtureCase& c : kBepCases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(std::string(c.name) + (in_run ? ", inside a run" : ""));
     load_case(c);
+    std::optional<BepRun> run;
+    if (in_run) run.emplace();
     int check = 0;
     for (int n = 0; n < c.op_count; ++n) {
       run_op(c.ops[n]);
@@ -225,6 +230,66 @@ TEST(BepEngine, NonFiniteValuesFlowThroughTheSweep) {
   EXPECT_EQ(bep_net.pes[0][0].out, bep_net.pes[2][0].out);
   // The backward pass reads input 0 (column 1 is free): its NaN reaches the weights.
   EXPECT_TRUE(std::isnan(bep_net.pes[0][0].w[0]));
+}
+
+namespace {
+// A 4-layer net with every weight, input and target its own, four forward
+// steps and the output step done: the sums for Layer3's step are ready when
+// those steps ran inside a run.
+void four_layers_into_the_backward_pass() {
+  fresh_net();
+  seed_random(77);
+  for (auto& row : bep_net.pes)
+    for (auto& pe : row)
+      for (float& w : pe.w) w = static_cast<float>(random_unit() - 0.5);
+  for (int r = 0; r < kBepRows; ++r) {
+    bep_net.inputs[r].val = static_cast<float>(random_unit());
+    bep_net.targets[r].val = static_cast<float>(random_unit());
+  }
+  for (int n = 0; n < 5; ++n) bep_next_step(0);
+}
+
+std::vector<uint32_t> pe_bits() {
+  std::vector<uint32_t> bits;
+  for (const auto& row : bep_net.pes)
+    for (const BepPe& pe : row) {
+      bits.push_back(to_bits(pe.out));
+      bits.push_back(to_bits(pe.err));
+      for (float w : pe.w) bits.push_back(to_bits(w));
+    }
+  return bits;
+}
+}  // namespace
+
+// Whatever changes the weights between two steps, the next step works from
+// them, as a net that never ran in a run does: a run that ends there and a
+// weight typed in after it, or a PE randomised or normalised inside the run.
+TEST(BepRunSums, TheStepAfterAChangeWorksFromTheChangedWeights) {
+  struct Case {
+    const char* what;
+    bool end_run;
+    void (*change)();
+  };
+  const Case cases[] = {
+      {"a weight typed in after the run", true, [] { bep_net.pes[3][3].w[4] += 0.25f; }},
+      {"a PE randomised inside the run", false, [] { bep_randomize_pe(2, 3); }},
+      {"a PE normalised inside the run", false, [] { bep_normalize_pe(5, 3); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    four_layers_into_the_backward_pass();
+    c.change();
+    for (int n = 0; n < 3; ++n) bep_next_step(0);
+    const std::vector<uint32_t> alone = pe_bits();
+
+    std::optional<BepRun> run;
+    run.emplace();
+    four_layers_into_the_backward_pass();
+    if (c.end_run) run.reset();
+    c.change();
+    for (int n = 0; n < 3; ++n) bep_next_step(0);
+    EXPECT_EQ(pe_bits(), alone);
+  }
 }
 
 TEST(BepEngine, OutOfRangeStepStateTouchesNothingOutsideTheNet) {

@@ -131,6 +131,45 @@ TEST_P(BepLanes, UpdatesAreThoseOfOneWeightAfterAnother) {
   }
 }
 
+// The update of a layer and the error sums of the layer below in one pass:
+// the rows and the sums of the two plain loops one after the other.
+TEST_P(BepLanes, UpdateThenSumsInOnePassAreTheTwoPlainLoops) {
+  Values v;
+  for (int round = 0; round < 3000; ++round) {
+    float rows[kBepRows][kBepRows], plain[kBepRows][kBepRows];
+    float* row_ptr[kBepRows];
+    double scale[kBepRows];
+    float coef[kBepRows];
+    const int count = static_cast<int>(v.next() % (kBepRows + 1));
+    LaneCoef x{};
+    LaneKeep keep{};
+    for (int j = 0; j < kLaneRows; ++j) {
+      x[j] = j < kBepRows ? v.any() : 0.0;
+      // Most often every weight is free, as in the one-pass kernel.
+      keep[j] = j >= kBepRows || (round % 3 == 0 && v.next() % 5 == 0) ? -1 : 0;
+    }
+    for (int t = 0; t < count; ++t) {
+      for (int j = 0; j < kBepRows; ++j) plain[t][j] = rows[t][j] = v.any();
+      row_ptr[t] = rows[t];
+      scale[t] = static_cast<double>(v.any()) * (round % 2 ? v.any() : 0.5f);
+      coef[t] = v.any();
+    }
+    LaneRow sums{}, plain_sums{};
+    for (int i = 0; i < kBepRows; ++i) sums[i] = plain_sums[i] = (v.next() % 4) ? 0.0f : v.any();
+    lane_update_sums(row_ptr, scale, count, x, keep, coef, sums);
+    for (int t = 0; t < count; ++t)
+      for (int j = 0; j < kBepRows; ++j) {
+        if (!keep[j]) plain[t][j] = plain[t][j] + static_cast<float>(scale[t] * x[j]);
+        ASSERT_TRUE(same(rows[t][j], plain[t][j])) << "round " << round << " row " << t << " weight " << j;
+      }
+    for (int i = 0; i < kBepRows; ++i) {
+      for (int t = 0; t < count; ++t)
+        plain_sums[i] = static_cast<float>(plain_sums[i] + static_cast<double>(plain[t][i]) * coef[t]);
+      ASSERT_TRUE(same(sums[i], plain_sums[i])) << "round " << round << " lane " << i;
+    }
+  }
+}
+
 TEST_P(BepLanes, SigmoidsAreThoseOfOneLaneAfterAnother) {
   Values v;
   for (int round = 0; round < 3000; ++round) {
