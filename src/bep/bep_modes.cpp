@@ -30,6 +30,9 @@ struct ModeRun {
   // Cycle: the last pass, whose outputs and counter wait the same way.
   bool pass_behind = false;
   int pass = 0;
+  // Batch: the counter line of the record under way, likewise.
+  bool counter_behind = false;
+  int64_t counter = 0;
 };
 
 void write_status(const char* text) { put_str(0, 24, text, bep_attr_highlight()); }
@@ -42,6 +45,13 @@ void close_window(ModeRun& run) {
   run.window_open = false;
 }
 
+// "  Dbase Batch: n -> passes  ".
+void write_counter(int64_t n) {
+  RunText text;
+  text.add("  Dbase Batch: ").add(n % db_record_count() + 1).add(" -> ").add(bep_net.batch_dbase).add("  ");
+  write_status(text.c_str());
+}
+
 void write_pass(int pass) {
   char text[48];
   std::snprintf(text, sizeof text, "  Pass: %-d -> %-d  ", pass, bep_net.batch_cycle);
@@ -51,6 +61,10 @@ void write_pass(int pass) {
 // The screen as drawing after every record or pass would leave it.
 void catch_up(void* ctx) {
   auto& run = *static_cast<ModeRun*>(ctx);
+  if (run.counter_behind) {
+    run.counter_behind = false;
+    write_counter(run.counter);
+  }
   if (run.pass_behind) {
     run.pass_behind = false;
     show_outputs(run);
@@ -90,11 +104,15 @@ void sweep_done(void* ctx, int sweep) {
   }
 }
 
-// "  Dbase Batch: n -> passes  ", before every record.
-void record_start(void*, int64_t n) {
-  RunText text;
-  text.add("  Dbase Batch: ").add(n % db_record_count() + 1).add(" -> ").add(bep_net.batch_dbase).add("  ");
-  write_status(text.c_str());
+// Before every record: written at once for the first, else for a frame.
+void record_start(void* ctx, int64_t n) {
+  auto& run = *static_cast<ModeRun*>(ctx);
+  if (n == 0 || !frames_only()) {
+    write_counter(n);
+    return;
+  }
+  run.counter = n;
+  run.counter_behind = true;
 }
 
 // Drawn when a frame is due, and for the first record at once.
