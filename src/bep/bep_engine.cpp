@@ -62,64 +62,65 @@ float error_term(float o, double factor) {
   return static_cast<float>(od * (1.0 - od) * factor);
 }
 
+// The free PEs of a layer with their new error terms, in one pass: the
+// rows the update moves, err * eta for each, and err for the sums below.
+struct Movers {
+  int count = 0;
+  float* rows[kBepRows];
+  double coef[kBepRows];
+  float errs[kBepRows];
+};
+
+template <class Factor>
+void error_terms(int layer, Factor factor, Movers& m) {
+  const double eta = bep_net.eta;
+  for (int i = 0; i < kBepRows; ++i) {
+    if (masked(i, id_col(layer))) continue;
+    BepPe& pe = bep_net.pes[i][layer];
+    pe.err = error_term(pe.out, factor(i, pe));
+    m.rows[m.count] = pe.w.data();
+    m.coef[m.count] = pe.err * eta;
+    m.errs[m.count++] = pe.err;
+  }
+}
+
 // Step 2 of both backward passes: every free PE moves its free weights by
 // err * eta * source. With sums_ahead, the error sums of the layer below
-// are made in the same pass and kept for its step.
-void update_weights(int layer, bool sums_ahead) {
-  BepNet& n = bep_net;
+// (row k of the weights of PE k here feeds PE i below) are made in the same
+// pass and kept for its step.
+void update_weights(int layer, const Movers& m, bool sums_ahead) {
   LaneRow x;
   gather_sources(layer, x);
   const int src_col = 2 * layer + 1;
-  LaneKeep keep{};
-  LaneCoef lanes{};
-  for (int j = 0; j < kBepRows; ++j) {
-    keep[j] = masked(j, src_col) ? -1 : 0;
+  LaneKeep keep;
+  LaneCoef lanes;
+  for (int j = 0; j < kLaneRows; ++j) {
+    keep[j] = j >= kBepRows || masked(j, src_col) ? -1 : 0;
     lanes[j] = x[j];
   }
-  keep[kBepRows] = keep[kBepRows + 1] = -1;
-  const double eta = n.eta;
-  float* rows[kBepRows];
-  double coef[kBepRows];
-  int count = 0;
-  for (int i = 0; i < kBepRows; ++i)
-    if (!masked(i, id_col(layer))) {
-      rows[count] = n.pes[i][layer].w.data();
-      coef[count++] = n.pes[i][layer].err * eta;
-    }
   if (!sums_ahead || layer == 0) {
-    lane_update(rows, coef, count, lanes, keep);
+    lane_update(m.rows, m.coef, m.count, lanes, keep);
     return;
   }
-  // Row k of the weights of PE k here feeds PE i below, as in the error
-  // sums of bep_backprop_hidden, over the same PEs.
-  float errs[kBepRows];
-  for (int k = 0, t = 0; k < kBepRows; ++k)
-    if (!masked(k, id_col(layer))) errs[t++] = n.pes[k][layer].err;
   ahead.sums.fill(0.0f);
-  lane_update_sums(rows, coef, count, lanes, keep, errs, ahead.sums);
+  lane_update_sums(m.rows, m.coef, m.count, lanes, keep, m.errs, ahead.sums);
   ahead.layer = layer - 1;
 }
 
 // The error terms of a hidden layer from the error sums over the layer
 // above, then its update.
 void hidden_step(int layer, const LaneRow& sums, bool sums_ahead) {
-  BepNet& n = bep_net;
-  for (int i = 0; i < kBepRows; ++i) {
-    if (masked(i, id_col(layer))) continue;
-    BepPe& pe = n.pes[i][layer];
-    pe.err = error_term(pe.out, sums[i]);
-  }
-  update_weights(layer, sums_ahead);
+  Movers m;
+  error_terms(layer, [&](int i, const BepPe&) { return static_cast<double>(sums[i]); }, m);
+  update_weights(layer, m, sums_ahead);
 }
 
 void output_step(int layer, bool sums_ahead) {
-  BepNet& n = bep_net;
-  for (int i = 0; i < kBepRows; ++i) {
-    if (masked(i, id_col(layer))) continue;
-    BepPe& pe = n.pes[i][layer];
-    pe.err = error_term(pe.out, static_cast<double>(n.targets[i].val) - pe.out);
-  }
-  update_weights(layer, sums_ahead);
+  Movers m;
+  error_terms(
+      layer,
+      [](int i, const BepPe& pe) { return static_cast<double>(bep_net.targets[i].val) - pe.out; }, m);
+  update_weights(layer, m, sums_ahead);
 }
 
 // The error sums of layer from the errors and weights of the layer above.
