@@ -4,13 +4,13 @@
 # "Cycle Done..." against the whole command's, for a 4-layer BEP net at
 # 30,000 sweeps and a 20 x 49 Kohonen map (radius 3) at 30,000
 # presentations; median of REPS runs (default 5), the kinds interleaved.
-#   bench/run_cycle_bench.sh   (from the source tree; installs tmux and GNU time when missing)
+#   bench/run_cycle_bench.sh   (from the source tree; installs tmux when missing; python3)
 set -eu
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build}
 REPS=${REPS:-5}
-if ! command -v tmux >/dev/null 2>&1 || [ ! -x /usr/bin/time ]; then
-  apt-get update && apt-get install -y tmux time
+if ! command -v tmux >/dev/null 2>&1; then
+  apt-get update && apt-get install -y tmux
 fi
 make build BUILD="$BUILD" JOBS="${JOBS:-6}" >/dev/null
 WORK=$(mktemp -d)
@@ -29,8 +29,9 @@ for n in bep koh; do
   "$TRAIN" import "$WORK/$n.json" "$WORK/$n.net"
 done
 
-ticks=$(getconf CLK_TCK)
-cpu_of() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# CPU time in nanoseconds, from the scheduler (the tick counts of
+# /proc/PID/stat are 10 ms coarse).
+cpu_of() { awk '{print $1}' "/proc/$1/schedstat"; }
 wait_text() {
   i=0
   until tmux -L "$SOCK" capture-pane -p -t bench | grep -q "$1"; do
@@ -52,10 +53,17 @@ screen() {
   wait_text 'Cycle Done'
   after=$(cpu_of "$pid")
   tmux -L "$SOCK" kill-server
-  echo "$before $after $ticks" | awk '{printf "%.3f\n", ($2 - $1) / $3}'
+  echo "$before $after" | awk '{printf "%.4f\n", ($2 - $1) / 1e9}'
 }
+# The command's user and system time, to the microsecond.
 command_cpu() {
-  /usr/bin/time -f '%U %S' "$TRAIN" cycle "$1" "$WORK/out.net" 2>&1 >/dev/null | tail -1 | awk '{printf "%.3f\n", $1 + $2}'
+  python3 -c 'import resource, subprocess, sys
+def children():  # what this process has waited for so far
+    r = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return r.ru_utime + r.ru_stime
+before = children()
+subprocess.run(sys.argv[1:], check=True, stdout=subprocess.DEVNULL)
+print("%.4f" % (children() - before))' "$TRAIN" cycle "$1" "$WORK/out.net"
 }
 median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
