@@ -44,27 +44,18 @@ void sigmoid_plain(const LaneRow& x, float gain, int range, LaneRow& out) {
 // their order (GCC's vector types; the caller's target sets the width).
 template <int W>
 struct Lanes;  // the vector types of W lanes (a size must not depend on W)
-template <>
-struct Lanes<2> {
-  using D = double __attribute__((vector_size(16)));
-  using U = uint64_t __attribute__((vector_size(16)));
-  using S = int64_t __attribute__((vector_size(16)));
-  using F = float __attribute__((vector_size(8)));
-};
-template <>
-struct Lanes<4> {
-  using D = double __attribute__((vector_size(32)));
-  using U = uint64_t __attribute__((vector_size(32)));
-  using S = int64_t __attribute__((vector_size(32)));
-  using F = float __attribute__((vector_size(16)));
-};
-template <>
-struct Lanes<8> {
-  using D = double __attribute__((vector_size(64)));
-  using U = uint64_t __attribute__((vector_size(64)));
-  using S = int64_t __attribute__((vector_size(64)));
-  using F = float __attribute__((vector_size(32)));
-};
+#define BEP_LANES(W)                                          \
+  template <>                                                 \
+  struct Lanes<W> {                                           \
+    using D = double __attribute__((vector_size(8 * W)));     \
+    using U = uint64_t __attribute__((vector_size(8 * W)));   \
+    using S = int64_t __attribute__((vector_size(8 * W)));    \
+    using F = float __attribute__((vector_size(4 * W)));      \
+  };
+BEP_LANES(2)
+BEP_LANES(4)
+BEP_LANES(8)
+#undef BEP_LANES
 
 template <int W>
 [[gnu::always_inline]] inline void sigmoid_vectors(const LaneRow& x, float gain, int range,

@@ -287,9 +287,7 @@ namespace {
 // due_every -1: drawn at every record.
 BatchScreens batch_screens(int due_every, const std::vector<uint16_t>& keys) {
   Modes m;
-  m.s.backend.draw_for_frames = due_every >= 0;
-  m.s.backend.due_every = due_every;
-  m.s.backend.keep_screens = true;
+  keep_frames(m.s.backend, due_every);
   EXPECT_EQ(do_load_in(xor_table().c_str()), 1);
   bep_net.batch_dbase = 5;
   m.run(keys);
@@ -302,17 +300,10 @@ BatchScreens batch_screens(int due_every, const std::vector<uint16_t>& keys) {
 // and at its end what drawing after every record shows: run to its end,
 // stopped by a key, and with the help opened in the middle.
 TEST(BepModes, BatchDrawnForFramesShowsWhatDrawingEveryRecordShows) {
-  const std::vector<uint16_t> cases[] = {
-      batch_keys(0, {}), batch_keys(30, {'9'}), batch_keys(45, {key::F1, key::Esc, '7', key::Enter})};
-  for (const auto& keys : cases) {
-    BatchScreens every_record = batch_screens(-1, keys);
-    ASSERT_GT(every_record.frames.size(), 1u);
-    for (int due_every : {0, 1, 3, 7}) {
-      BatchScreens some = batch_screens(due_every, keys);
-      SCOPED_TRACE("keys " + std::to_string(keys.size()) + ", a frame every " + std::to_string(due_every));
-      expect_same_as_every_step(some, every_record, due_every);
-    }
-  }
+  expect_frames_as_every_step(
+      batch_screens,
+      {batch_keys(0, {}), batch_keys(30, {'9'}), batch_keys(45, {key::F1, key::Esc, '7', key::Enter})},
+      {0, 1, 3, 7});
 }
 
 namespace {
@@ -320,9 +311,7 @@ namespace {
 // batch_screens.
 BatchScreens cycle_screens(int due_every, const std::vector<uint16_t>& keys) {
   Modes m;
-  m.s.backend.draw_for_frames = due_every >= 0;
-  m.s.backend.due_every = due_every;
-  m.s.backend.keep_screens = true;
+  keep_frames(m.s.backend, due_every);
   bep_net.batch_cycle = 12;
   m.run(keys);
   return screens_shown(m.s.backend);
@@ -331,17 +320,10 @@ BatchScreens cycle_screens(int due_every, const std::vector<uint16_t>& keys) {
 
 // The same for a cycle, whose outputs and pass counter wait for a frame.
 TEST(BepModes, CycleDrawnForFramesShowsWhatDrawingEveryPassShows) {
-  const std::vector<uint16_t> cases[] = {batch_keys(0, {}, key::F8), batch_keys(30, {'9'}, key::F8),
-                                         batch_keys(45, {key::F1, key::Esc, '7', key::Enter}, key::F8)};
-  for (const auto& keys : cases) {
-    BatchScreens every_pass = cycle_screens(-1, keys);
-    ASSERT_GT(every_pass.frames.size(), 1u);
-    for (int due_every : {0, 1, 3, 7}) {
-      BatchScreens some = cycle_screens(due_every, keys);
-      SCOPED_TRACE("keys " + std::to_string(keys.size()) + ", a frame every " + std::to_string(due_every));
-      expect_same_as_every_step(some, every_pass, due_every);
-    }
-  }
+  expect_frames_as_every_step(cycle_screens,
+                              {batch_keys(0, {}, key::F8), batch_keys(30, {'9'}, key::F8),
+                               batch_keys(45, {key::F1, key::Esc, '7', key::Enter}, key::F8)},
+                              {0, 1, 3, 7});
 }
 
 TEST(BepModes, ABatchOfMoreThan32767PresentationsRunsToItsEnd) {

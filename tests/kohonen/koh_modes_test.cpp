@@ -282,21 +282,25 @@ TEST(KohModes, AKeyStopsABatchAndLeavesTheRecordItReached) {
 }
 
 namespace {
+// Every weight of the grid in use drawn from seed; the generator goes on.
+std::mt19937 scatter_weights(unsigned seed) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<float> any(0.0f, 1.0f);
+  for (int r = 0; r < koh_net.rows; ++r)
+    for (int c = 0; c < koh_net.cols; ++c)
+      for (int k = 0; k < kKohLines; ++k) koh_net.grid[r][c].weights[k] = any(gen);
+  return gen;
+}
+
 // A batch over a map of scattered weights, with a frame due at every
 // due_every-th record (never at 0): the screens it showed and the cells it
 // left.
 // due_every -1: drawn at every step.
 BatchScreens batch_screens(int due_every, int cycles, const std::vector<uint16_t>& keys) {
   Modes m;
-  m.s.backend.draw_for_frames = due_every >= 0;
-  m.s.backend.due_every = due_every;
-  m.s.backend.keep_screens = true;
+  keep_frames(m.s.backend, due_every);
   two_rates();
-  std::mt19937 gen(3);
-  std::uniform_real_distribution<float> any(0.0f, 1.0f);
-  for (int r = 0; r < koh_net.rows; ++r)
-    for (int c = 0; c < koh_net.cols; ++c)
-      for (int k = 0; k < kKohLines; ++k) koh_net.grid[r][c].weights[k] = any(gen);
+  scatter_weights(3);
   EXPECT_EQ(do_load_in(xor_table().c_str()), 1);
   koh_net.dbase_batches = 5;
   koh_net.cycles = static_cast<int16_t>(cycles);
@@ -310,19 +314,15 @@ BatchScreens batch_screens(int due_every, int cycles, const std::vector<uint16_t
 // and at its end what drawing at every step shows: the grid with the first
 // presentation's winner and marks, the columns, the header and the status.
 TEST(KohModes, BatchDrawnForFramesShowsWhatDrawingEveryStepShows) {
-  const std::vector<uint16_t> cases[] = {batch_keys(0, {}), batch_keys(9, {'a'}), batch_keys(13, {'a'}),
-                                         batch_keys(14, {key::F1, key::Esc, 'b'})};
   for (int cycles : {1, 3}) {
-    for (const auto& keys : cases) {
-      BatchScreens every_record = batch_screens(-1, cycles, keys);
-      ASSERT_GT(every_record.frames.size(), 1u);
-      for (int due_every : {0, 1, 2, 5}) {
-        BatchScreens some = batch_screens(due_every, cycles, keys);
-        SCOPED_TRACE("cycles " + std::to_string(cycles) + ", keys " + std::to_string(keys.size()) +
-                     ", a frame every " + std::to_string(due_every));
-        expect_same_as_every_step(some, every_record, due_every);
-      }
-    }
+    SCOPED_TRACE("cycles " + std::to_string(cycles));
+    expect_frames_as_every_step(
+        [cycles](int due_every, const std::vector<uint16_t>& keys) {
+          return batch_screens(due_every, cycles, keys);
+        },
+        {batch_keys(0, {}), batch_keys(9, {'a'}), batch_keys(13, {'a'}),
+         batch_keys(14, {key::F1, key::Esc, 'b'})},
+        {0, 1, 2, 5});
   }
 }
 
@@ -331,15 +331,10 @@ namespace {
 // batch_screens.
 BatchScreens cycle_screens(int due_every, const std::vector<uint16_t>& keys) {
   Modes m;
-  m.s.backend.draw_for_frames = due_every >= 0;
-  m.s.backend.due_every = due_every;
-  m.s.backend.keep_screens = true;
+  keep_frames(m.s.backend, due_every);
   two_rates();
-  std::mt19937 gen(5);
+  std::mt19937 gen = scatter_weights(5);
   std::uniform_real_distribution<float> any(0.0f, 1.0f);
-  for (int r = 0; r < koh_net.rows; ++r)
-    for (int c = 0; c < koh_net.cols; ++c)
-      for (int k = 0; k < kKohLines; ++k) koh_net.grid[r][c].weights[k] = any(gen);
   for (int k = 0; k < kKohLines; ++k) koh_net.inputs[k].val = any(gen);
   koh_net.cycles = 12;
   m.run(keys);
@@ -349,17 +344,10 @@ BatchScreens cycle_screens(int due_every, const std::vector<uint16_t>& keys) {
 
 // The same for a cycle: its counter, the header and the Weights column.
 TEST(KohModes, CycleDrawnForFramesShowsWhatDrawingEveryPresentationShows) {
-  const std::vector<uint16_t> cases[] = {batch_keys(0, {}, key::F8), batch_keys(6, {'a'}, key::F8),
-                                         batch_keys(7, {key::F1, key::Esc, 'b'}, key::F8)};
-  for (const auto& keys : cases) {
-    BatchScreens every_step = cycle_screens(-1, keys);
-    ASSERT_GT(every_step.frames.size(), 1u);
-    for (int due_every : {0, 1, 2, 5}) {
-      BatchScreens some = cycle_screens(due_every, keys);
-      SCOPED_TRACE("keys " + std::to_string(keys.size()) + ", a frame every " + std::to_string(due_every));
-      expect_same_as_every_step(some, every_step, due_every);
-    }
-  }
+  expect_frames_as_every_step(cycle_screens,
+                              {batch_keys(0, {}, key::F8), batch_keys(6, {'a'}, key::F8),
+                               batch_keys(7, {key::F1, key::Esc, 'b'}, key::F8)},
+                              {0, 1, 2, 5});
 }
 
 TEST(KohModes, ABatchOverATableOf100000RecordsEndsOnItsLastRecord) {

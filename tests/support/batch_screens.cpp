@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/pc_keys.h"
 
 namespace testing_support {
+
+void keep_frames(platform::ScriptBackend& backend, int due_every) {
+  backend.draw_for_frames = due_every >= 0;
+  backend.due_every = due_every;
+  backend.keep_screens = true;
+}
 
 BatchScreens screens_shown(const platform::ScriptBackend& backend) {
   BatchScreens out;
@@ -28,6 +36,19 @@ void expect_same_as_every_step(const BatchScreens& some, const BatchScreens& eve
   for (size_t j = 0; j < some.frames.size(); ++j)
     EXPECT_TRUE(some.frames[j].cells == every_step.frames[j * step].cells) << j;
   EXPECT_TRUE(some.last == every_step.last);
+}
+
+void expect_frames_as_every_step(const RunScreens& run,
+                                 const std::vector<std::vector<uint16_t>>& cases,
+                                 std::initializer_list<int> due_every) {
+  for (const auto& keys : cases) {
+    const BatchScreens every_step = run(-1, keys);
+    ASSERT_GT(every_step.frames.size(), 1u);
+    for (int d : due_every) {
+      SCOPED_TRACE("keys " + std::to_string(keys.size()) + ", a frame every " + std::to_string(d));
+      expect_same_as_every_step(run(d, keys), every_step, d);
+    }
+  }
 }
 
 }  // namespace testing_support
