@@ -144,9 +144,13 @@ void error_sums(int layer, LaneRow& sums) {
 
 float bep_sigmoid(float x) { return sigmoid(x, bep_net.sig_gain, bep_net.sig_range); }
 
-void bep_forward_first() { forward(0, 0, false); }
+void bep_forward_first() {
+  ahead.layer = -1;
+  forward(0, 0, false);
+}
 
 void bep_forward_layer(int layer) {
+  ahead.layer = -1;
   if (layer < 1 || layer >= kBepLayers) return;
   forward(layer, 2 * layer + 1, false);
 }
