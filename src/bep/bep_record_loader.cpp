@@ -23,13 +23,7 @@ std::array<IdField, 2 * kBepRows> id_fields;
 
 static_assert(2 * kBepRows <= RecordFeed::kMaxRows, "the feed takes every In and Out row");
 
-struct Loads {
-  RecordFeed feed;
-  bool in_run = false;
-  bool resolved = false;  // the feed holds the run's rows
-};
-
-Loads loads;
+RunFeed loads;
 
 bool same_text(const CellText& a, const CellText& b) {
   uint64_t head_a, head_b;
@@ -48,9 +42,8 @@ int field_of(IdField& f, const CellText& text) {
 
 // The feed of the unmasked In and Out rows; a row whose field cannot feed
 // it is masked.
-void resolve_rows(const DbfTable& table) {
+void resolve_rows(const DbfTable& table, RecordFeed& feed) {
   BepNet& n = bep_net;
-  RecordFeed& feed = loads.feed;
   feed.clear();
   for (int i = 0; i < kBepRows; ++i)
     if (n.cell_mask[i][1] == 0 && !feed.add(table, field_of(id_fields[i], n.cell_text[i][1]), &n.inputs[i].val))
@@ -67,19 +60,9 @@ void bep_load_record() {
   bep_run.io_refresh = 1;
   if (!db_read_current_record()) return;
   const DbfTable& table = *app.db_table;
-  if (!loads.resolved) {
-    resolve_rows(table);
-    loads.resolved = loads.in_run;
-  }
-  loads.feed.load(table);
+  loads.load(table, [&](RecordFeed& feed) { resolve_rows(table, feed); });
 }
 
-void bep_begin_run_loads() {
-  loads.in_run = true;
-  loads.resolved = false;
-}
+void bep_begin_run_loads() { loads.begin_run(); }
 
-void bep_end_run_loads() {
-  loads.in_run = false;
-  loads.resolved = false;
-}
+void bep_end_run_loads() { loads.end_run(); }

@@ -39,3 +39,29 @@ class RecordFeed {
   int sources_count_ = 0;
   int rows_count_ = 0;
 };
+
+// A feed whose rows are resolved once for a run of records and at every
+// load outside one.
+class RunFeed {
+ public:
+  void begin_run() {
+    in_run_ = true;
+    resolved_ = false;
+  }
+  void end_run() { in_run_ = resolved_ = false; }
+  // The record in table's buffer into the rows; resolve(feed) fills the
+  // rows first when the run has not yet.
+  template <class Resolve>
+  void load(const DbfTable& table, Resolve resolve) {
+    if (!resolved_) {
+      resolve(feed_);
+      resolved_ = in_run_;
+    }
+    feed_.load(table);
+  }
+
+ private:
+  RecordFeed feed_;
+  bool in_run_ = false;
+  bool resolved_ = false;  // the feed holds the run's rows
+};

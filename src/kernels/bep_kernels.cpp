@@ -8,6 +8,8 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+
+#include "kernels/turn8.h"
 #endif
 
 namespace {
@@ -286,34 +288,6 @@ BEP_WIDE void across_avx2(const float* const* w, const uint8_t* on, const float*
 [[gnu::always_inline]] BEP_512 inline __m512d step8(__m512d acc, __m256 w, __m512d x) {
   const __m512d sum = _mm512_add_pd(acc, _mm512_mul_pd(_mm512_maskz_cvtps_pd(0xFF, w), x));
   return _mm512_maskz_cvtps_pd(0xFF, _mm512_maskz_cvtpd_ps(0xFF, sum));
-}
-
-[[gnu::always_inline]] BEP_512 inline __m256 low8(__m512 v) {
-  return _mm256_castpd_ps(_mm512_maskz_extractf64x4_pd(0xF, _mm512_castps_pd(v), 0));
-}
-
-// Weights first..first+3 of eight PEs: t[q] holds weight first + q of each.
-// Two vectors hold the four weights of four PEs each; one two-source permute
-// per weight picks it from all eight.
-[[gnu::always_inline]] BEP_512 inline void turn8(const float* const* w, int first, __m256* t) {
-  __m128 p[8];
-  if (first + 4 <= kRows) {
-    for (int k = 0; k < 8; ++k) p[k] = _mm_loadu_ps(w[k] + first);
-  } else {
-    for (int k = 0; k < 8; ++k) p[k] = load_half(w[k] + first);
-  }
-  __m512 a = _mm512_castps128_ps512(p[0]), b = _mm512_castps128_ps512(p[4]);
-  a = _mm512_insertf32x4(a, p[1], 1);
-  a = _mm512_insertf32x4(a, p[2], 2);
-  a = _mm512_insertf32x4(a, p[3], 3);
-  b = _mm512_insertf32x4(b, p[5], 1);
-  b = _mm512_insertf32x4(b, p[6], 2);
-  b = _mm512_insertf32x4(b, p[7], 3);
-  for (int q = 0; q < 4; ++q) {
-    const __m512i pick = _mm512_setr_epi32(q, 4 + q, 8 + q, 12 + q, 16 + q, 20 + q, 24 + q, 28 + q,
-                                           0, 0, 0, 0, 0, 0, 0, 0);
-    t[q] = low8(_mm512_permutex2var_ps(a, pick, b));
-  }
 }
 
 BEP_512 __m512d load8(const float* s, __mmask8 in_row) {

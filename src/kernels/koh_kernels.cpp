@@ -7,6 +7,8 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+
+#include "kernels/turn8.h"
 #endif
 
 namespace {
@@ -196,33 +198,6 @@ KOH_WIDE void side_by_side_avx(const float* const* w, const KohLines& lines, flo
 #define KOH_512 __attribute__((target("avx512f,avx512vl,avx2")))
 
 constexpr int kSide512 = 32;
-
-// Lines first..first+3 of eight PEs: t[i] holds line first + i of each.
-// Two vectors hold the four lines of four PEs each; one two-source permute
-// per line picks that line of all eight.
-[[gnu::always_inline]] KOH_512 inline void turn8(const float* const* w, int first, __m256* t) {
-  __m128 p[8];
-  if (first + 4 <= kLines) {
-    for (int j = 0; j < 8; ++j) p[j] = _mm_loadu_ps(w[j] + first);
-  } else {
-    for (int j = 0; j < 8; ++j)
-      p[j] = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w[j] + first)));
-  }
-  __m512 a = _mm512_castps128_ps512(p[0]), b = _mm512_castps128_ps512(p[4]);
-  a = _mm512_insertf32x4(a, p[1], 1);
-  a = _mm512_insertf32x4(a, p[2], 2);
-  a = _mm512_insertf32x4(a, p[3], 3);
-  b = _mm512_insertf32x4(b, p[5], 1);
-  b = _mm512_insertf32x4(b, p[6], 2);
-  b = _mm512_insertf32x4(b, p[7], 3);
-  for (int i = 0; i < 4; ++i) {
-    // Element 4 * pe + i of a (PEs 0..3), then of b (16 + ..., PEs 4..7).
-    const __m512i pick = _mm512_setr_epi32(i, 4 + i, 8 + i, 12 + i, 16 + i, 20 + i, 24 + i, 28 + i,
-                                           0, 0, 0, 0, 0, 0, 0, 0);
-    const __m512d both = _mm512_castps_pd(_mm512_permutex2var_ps(a, pick, b));
-    t[i] = _mm256_castpd_ps(_mm512_maskz_extractf64x4_pd(0xF, both, 0));  // no GCC 12 warning
-  }
-}
 
 [[gnu::always_inline]] KOH_512 inline __m512d add_512(__m512d s, __m256 t, __m512d x, bool squares) {
   // The zero-masked forms: the plain ones trip a false warning of GCC 12.
