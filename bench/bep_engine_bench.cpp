@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <map>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "bep/bep_engine.h"
@@ -45,45 +46,55 @@ void make_patterns() {
     }
 }
 
+BepNet net;
+
 void set_up_net(int layers) {
   make_patterns();
-  bep_defaults();
-  for (auto& row : bep_net.pes)
+  net = BepNet{};
+  bep_net_defaults(net);
+  for (auto& row : net.pes)
     for (auto& pe : row)
       for (auto& w : pe.w) w = 0.3f * random_unit();
-  bep_net.last_layer = static_cast<int16_t>(layers - 1);
-  for (int L = layers; L < kBepLayers; ++L) bep_net.layer_off[L] = 1;
+  net.last_layer = static_cast<int16_t>(layers - 1);
+  for (int L = layers; L < kBepLayers; ++L) net.layer_off[L] = 1;
 }
 
-void load_pattern(int p) {
+void load_pattern(BepNet& n, int p) {
   for (int r = 0; r < kBepRows; ++r) {
-    bep_net.inputs[r].val = inputs[p][r];
-    bep_net.targets[r].val = targets[p][r];
+    n.inputs[r].val = inputs[p][r];
+    n.targets[r].val = targets[p][r];
   }
 }
 
-// One sweep as Cycle and Batch run it.
-void sweep() {
+// One sweep as Cycle and Batch run it, in run when it is given.
+void sweep(BepRun* run) {
   do {
-    bep_next_step(0);
-  } while (!(bep_net.step_layer == 0 && bep_net.step_dir == -1));
-  bep_net.step_layer = -1;
-  bep_net.step_dir = 1;
+    if (run != nullptr)
+      run->next_step(0);
+    else
+      bep_next_step(net, 0);
+  } while (!(net.step_layer == 0 && net.step_dir == -1));
+  net.step_layer = -1;
+  net.step_dir = 1;
 }
 
 void sweep_loop(benchmark::State& state, bool in_run = true) {
   set_up_net(static_cast<int>(state.range(0)));
   // Cycle and Batch run their sweeps inside a run.
-  if (in_run) bep_begin_run();
+  std::optional<BepRun> run;
+  if (in_run) run.emplace(net);
   int p = 0;
   const long before = allocations.load();
   for (auto _ : state) {
-    load_pattern(p);
-    sweep();
+    if (run)
+      run->change([&](BepNet& n) { load_pattern(n, p); });
+    else
+      load_pattern(net, p);
+    sweep(run ? &*run : nullptr);
     p = (p + 1) % kPatterns;
-    benchmark::DoNotOptimize(bep_net.pes[0][0].w[0]);
+    benchmark::DoNotOptimize(net.pes[0][0].w[0]);
   }
-  bep_end_run();
+  run.reset();
   state.counters["allocs_per_sweep"] = benchmark::Counter(
       static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
   state.SetItemsProcessed(state.iterations());

@@ -12,13 +12,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bep/bep_cells.h"
-#include "bep/bep_net.h"
+#include "bep/bep_session.h"
 #include "bep/bep_record_loader.h"
 #include "core/app_state.h"
+#include "dbase/dbf_reader.h"
 #include "dbase/training_db.h"
 
 namespace {
@@ -84,22 +86,29 @@ void BM_DbRecordStep(benchmark::State& state) {
     return;
   }
   const bool batch = state.range(0) != 0;
-  db_read_ahead(batch);
+  // A batch's record steps: read ahead, the rows resolved once and the In
+  // and Out columns re-committed after every record.
+  DbfTable& table = *app.db_table;
+  dbf_set_read_ahead(table, batch);
+  std::optional<BepRunLoads> loads;
+  std::optional<BepRunCells> cells;
   if (batch) {
-    bep_begin_run_recommits();
-    bep_begin_run_loads();
+    loads.emplace();
+    cells.emplace(bep_net);
   }
   long before = allocations.load();
   for (auto _ : state) {
     db_step(1);
-    bep_load_record();
-    if (batch) bep_recommit_io_ids_in_run();
+    if (!batch) {
+      bep_load_record();
+    } else {
+      if (db_read_current_record()) loads->load(bep_net, table);
+      cells->recommit_io_ids();
+    }
     benchmark::DoNotOptimize(bep_net.inputs[21].val);
   }
-  if (batch) {
-    bep_end_run_loads();
-    bep_end_run_recommits();
-  }
+  cells.reset();
+  dbf_set_read_ahead(table, false);
   long allocs = allocations.load() - before;
   state.counters["allocs_per_step"] =
       benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <optional>
 
 #include "core/random_unit.h"
 #include "kohonen/koh_engine.h"
@@ -21,9 +22,11 @@ std::atomic<long> allocations{0};
 constexpr int kPatterns = 16;
 std::array<std::array<float, kKohLines>, kPatterns> patterns;
 
+OwnedKohNet storage;
+KohNet& koh_net = storage.net();
+
 void set_up_map(int radius, int auto_norm) {
-  alloc_weight_blocks();
-  koh_defaults();
+  koh_net_defaults(koh_net);
   seed_random(12345);
   koh_net.rows = 20;
   koh_net.cols = 49;
@@ -32,11 +35,11 @@ void set_up_map(int radius, int auto_norm) {
     for (int c = 0; c < koh_net.cols; ++c) {
       float* w = koh_net.grid[r][c].weights;
       for (int k = 0; k < kKohLines; ++k) w[k] = random_unit();
-      koh_normalize_vector(w);
+      koh_normalize_vector(koh_net, w);
     }
   for (auto& p : patterns) {
     for (float& v : p) v = random_unit();
-    koh_normalize_vector(p.data());
+    koh_normalize_vector(koh_net, p.data());
   }
   koh_net.neighborhood.fill(0.0f);
   for (int d = 0; d < radius; ++d) koh_net.neighborhood[d] = 0.5f / static_cast<float>(d + 1);
@@ -48,18 +51,24 @@ void steps(benchmark::State& state, bool in_run) {
   const int radius = static_cast<int>(state.range(0));
   set_up_map(radius, static_cast<int>(state.range(1)));
   // A 20-row map allows a radius of 10 at most: more rates reach no further.
-  if (koh_radius() != std::min(radius, 10)) state.SkipWithError("radius not reached");
+  if (koh_radius(koh_net) != std::min(radius, 10)) state.SkipWithError("radius not reached");
   int p = 0;
   const long before = allocations.load();
-  if (in_run) koh_begin_run();
+  std::optional<KohRun> run;
+  if (in_run) run.emplace(koh_net);
   for (auto _ : state) {
     for (int k = 0; k < kKohLines; ++k) koh_net.inputs[k].val = patterns[p][k];
     p = (p + 1) % kPatterns;
-    koh_respond();
-    koh_update(false);
+    if (run) {
+      run->respond();
+      run->update(false);
+    } else {
+      koh_respond(koh_net);
+      koh_update(koh_net, false);
+    }
     benchmark::DoNotOptimize(koh_net.winner_row);
   }
-  koh_end_run();
+  run.reset();
   state.counters["allocs_per_step"] = benchmark::Counter(
       static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
   state.counters["steps/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
@@ -72,7 +81,7 @@ void BM_KohTraceStep(benchmark::State& state) { steps(state, false); }
 void BM_KohRespond(benchmark::State& state) {
   set_up_map(1, 0);
   for (auto _ : state) {
-    koh_respond();
+    koh_respond(koh_net);
     benchmark::DoNotOptimize(koh_net.winner_row);
   }
 }
@@ -81,9 +90,9 @@ void BM_KohRespond(benchmark::State& state) {
 void BM_KohRunOfOne(benchmark::State& state) {
   set_up_map(3, 0);
   for (auto _ : state) {
-    KohRun run;
-    koh_respond();
-    koh_update(false);
+    KohRun run(koh_net);
+    run.respond();
+    run.update(false);
     benchmark::DoNotOptimize(koh_net.winner_row);
   }
 }
@@ -91,9 +100,9 @@ void BM_KohRunOfOne(benchmark::State& state) {
 // The update alone, around one winner.
 void BM_KohUpdate(benchmark::State& state) {
   set_up_map(static_cast<int>(state.range(0)), 0);
-  koh_respond();
+  koh_respond(koh_net);
   for (auto _ : state) {
-    koh_update(false);
+    koh_update(koh_net, false);
     benchmark::DoNotOptimize(koh_net.grid[0][0].weights[0]);
   }
 }
@@ -108,7 +117,7 @@ void BM_KohSumProducts(benchmark::State& state) {
   std::array<float*, 980> blocks;
   std::array<float, 980> out;
   for (int i = 0; i < 980; ++i) blocks[i] = koh_net.grid[i / 49][i % 49].weights;
-  const KohLines lines = koh_lines();
+  const KohLines lines = koh_lines(koh_net);
   for (auto _ : state) {
     koh_sum_products(blocks.data(), 980, lines, out.data());
     benchmark::DoNotOptimize(out);
@@ -128,7 +137,7 @@ void BM_KohSumTurned(benchmark::State& state) {
   static std::array<float, koh_turned_size(980) / kKohLines> out;
   for (int i = 0; i < 980; ++i) blocks[i] = koh_net.grid[i / 49][i % 49].weights;
   koh_turn_all(blocks.data(), 980, turned.data());
-  const KohLines lines = koh_lines();
+  const KohLines lines = koh_lines(koh_net);
   for (auto _ : state) {
     koh_sum_turned(turned.data(), 980, lines, out.data());
     benchmark::DoNotOptimize(out);

@@ -5,8 +5,8 @@
 
 #include "core/app_state.h"
 #include "fuzz_session.h"
-#include "bep/bep_net.h"
-#include "kohonen/koh_net.h"
+#include "bep/bep_session.h"
+#include "kohonen/koh_session.h"
 #include "netfiles/net_decode.h"
 #include "netfiles/net_encode.h"
 

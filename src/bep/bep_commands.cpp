@@ -1,7 +1,8 @@
 #include "bep/bep_commands.h"
 
-#include "bep/bep_net.h"
+#include "bep/bep_session.h"
 #include "bep/bep_operations.h"
+#include "core/random_unit.h"
 #include "tui/notices.h"
 
 namespace {
@@ -17,8 +18,12 @@ int menu_layer_index() {
   return layer >= 0 && layer < kBepLayers ? layer : -1;
 }
 
+// The values or IDs changed: the workspace rebuilds its cells.
+void changed() { bep_run.need_rebuild = 1; }
+
 // Randomize or Normalize every PE of the chosen layer.
-void per_pe_layer_command(bool (*op)(int), const char* done, const char* refused) {
+template <class Op>
+void per_pe_layer_command(Op op, const char* done, const char* refused) {
   int layer = menu_layer_index();
   if (layer < 0) return;
   if (bep_net.layer_off[layer]) {
@@ -26,7 +31,7 @@ void per_pe_layer_command(bool (*op)(int), const char* done, const char* refused
     return;
   }
   if (bep_run.msg_on) busy_notice();
-  op(layer);
+  if (op(layer)) changed();
   if (bep_run.msg_on) {
     close_notice();
     message_box(done, 0);
@@ -36,10 +41,12 @@ void per_pe_layer_command(bool (*op)(int), const char* done, const char* refused
 // A command over every layer: its parts stay silent, the whole shows one
 // busy notice and, when it has one, one message. The layer bar then points
 // at Out.
-void every_layer_command(void (*op)(), const char* done) {
+template <class Op>
+void every_layer_command(Op op, const char* done) {
   bep_run.msg_on = 0;
   if (!bep_run.quiet_run) busy_notice();
   op();
+  changed();
   bep_run.menu_layer = kBepLayers + 1;
   if (!bep_run.quiet_run) {
     close_notice();
@@ -50,36 +57,41 @@ void every_layer_command(void (*op)(), const char* done) {
 }  // namespace
 
 uint16_t bep_randomize_inputs() {
-  bep_op_randomize_inputs();
+  bep_op_randomize_inputs(bep_net, program_random());
+  changed();
   tell("Input Randomized");
   return 0;
 }
 
 uint16_t bep_randomize_targets() {
-  bep_op_randomize_targets();
+  bep_op_randomize_targets(bep_net, program_random());
+  changed();
   tell("Output Randomized");
   return 0;
 }
 
 uint16_t bep_normalize_inputs() {
-  bep_op_normalize_inputs();
+  bep_op_normalize_inputs(bep_net);
+  changed();
   tell("Input Normalized");
   return 0;
 }
 
 uint16_t bep_normalize_targets() {
-  bep_op_normalize_targets();
+  bep_op_normalize_targets(bep_net);
+  changed();
   tell("Output Normalized");
   return 0;
 }
 
 uint16_t bep_randomize_layer() {
-  per_pe_layer_command(bep_op_randomize_layer, "Layer Randomized", "Layer Cannot be Randomized");
+  per_pe_layer_command([](int layer) { return bep_op_randomize_layer(bep_net, layer, program_random()); },
+                       "Layer Randomized", "Layer Cannot be Randomized");
   return 0;
 }
 
 uint16_t bep_normalize_layer() {
-  per_pe_layer_command(bep_op_normalize_layer, "Layer Normalized", "Layer Cannot be Normalized");
+  per_pe_layer_command([](int layer) { return bep_op_normalize_layer(bep_net, layer); }, "Layer Normalized", "Layer Cannot be Normalized");
   return 0;
 }
 
@@ -87,7 +99,8 @@ uint16_t bep_layer_ids() {
   int layer = menu_layer_index();
   if (layer < 0) return 0;
   const bool letters = bep_run.layer_pick == 2;
-  bep_op_layer_ids(layer, letters);
+  bep_op_layer_ids(bep_net, layer, letters);
+  changed();
   tell(letters ? "Alphabet PE's" : "Numerical PE's");
   return 0;
 }
@@ -105,35 +118,38 @@ uint16_t bep_layer_number_ids() {
 uint16_t bep_toggle_layer() {
   int layer = menu_layer_index();
   if (layer < 0) return 0;
-  message_box(layer_toggle_message(bep_op_toggle_layer(layer)), 0);
+  const LayerToggle outcome = bep_op_toggle_layer(bep_net, layer);
+  if (layer_toggled(outcome)) changed();
+  message_box(layer_toggle_message(outcome), 0);
   return 0;
 }
 
 uint16_t bep_randomize_all() {
-  every_layer_command(bep_op_randomize_all, "Input, Layers, and Output Randomized.");
+  every_layer_command([] { bep_op_randomize_all(bep_net, program_random()); }, "Input, Layers, and Output Randomized.");
   return 0;
 }
 
 uint16_t bep_normalize_all() {
-  every_layer_command(bep_op_normalize_all, "Input, Layers, and Output Normalized.");
+  every_layer_command([] { bep_op_normalize_all(bep_net); }, "Input, Layers, and Output Normalized.");
   return 0;
 }
 
 uint16_t bep_ids_alpha() {
   bep_run.layer_pick = 2;
-  every_layer_command(bep_op_alphabet_ids, "Layers Alphabetized.");
+  every_layer_command([] { bep_op_alphabet_ids(bep_net); }, "Layers Alphabetized.");
   return 0;
 }
 
 uint16_t bep_ids_numbers() {
   bep_run.layer_pick = 3;
-  every_layer_command(bep_op_number_ids, nullptr);
+  every_layer_command([] { bep_op_number_ids(bep_net); }, nullptr);
   return 0;
 }
 
 void bep_ids_standard() {
   bep_run.layer_pick = 2;
-  bep_op_standard_ids();
+  bep_op_standard_ids(bep_net);
+  changed();
   bep_run.menu_layer = kBepLayers + 1;
   bep_run.msg_on = 1;
 }

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "bep/bep_net.h"
+#include "bep/bep_session.h"
 #include "tui/fields.h"
 #include "tui/number_text.h"
 #include "tui/screen.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "bep/bep_cells.h"
-#include "bep/bep_net.h"
+#include "bep/bep_session.h"
 #include "bep/bep_screen.h"
 #include "core/value_text.h"
 #include "tui/fields.h"
@@ -29,9 +29,9 @@ uint16_t bep_edit_cell(int row, int col, uint16_t key) {
   bool typed = false;
   uint16_t k = key != 0 ? key : edit_field(index, &typed);
   if (typed)
-    bep_commit_cell(row, col, k, Fld_Table[index].text.c_str());
+    bep_commit_cell(bep_net, row, col, k, Fld_Table[index].text.c_str());
   else
-    bep_leave_cell(row, col, k);
+    bep_leave_cell(bep_net, row, col, k);
   // Whatever the key did, the cell shows its text as it now stands.
   set_field_text(index, bep_net.cell_text[row][col].data());
   show_field(index, 0);

@@ -2,10 +2,10 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
-#include "bep/bep_net.h"
-#include "core/random_unit.h"
-#include "kernels/bep_kernels.h"
 #include "kernels/sigmoid.h"
 
 void (*Bep_Change_Hook)(int layer) = nullptr;
@@ -13,38 +13,28 @@ void (*Bep_Change_Hook)(int layer) = nullptr;
 namespace {
 static_assert(kBepRows == kKernelRows, "the kernels work on whole layers");
 
+using Sums = BepRun::Sums;
+
 bool valid_layer(int layer) { return layer >= 0 && layer < kBepLayers; }
 
-bool masked(int row, int col) { return bep_net.cell_mask[row][col] != 0; }
-
-// Inside a run a backward step leaves the error sums of the layer below,
-// made in the same pass as its own update; only the step right after it
-// takes them, and any other step or weight change lets them go.
-struct RunSums {
-  bool run = false;
-  int layer = -1;  // the layer whose error sums are ready, -1 for none
-  LaneRow sums;
-};
-RunSums ahead;
+bool masked(const BepNet& n, int row, int col) { return n.cell_mask[row][col] != 0; }
 
 // The sources of layer L: the inputs for layer 0, else the outputs below.
-void gather_sources(int layer, LaneRow& x) {
-  for (int j = 0; j < kBepRows; ++j)
-    x[j] = layer == 0 ? bep_net.inputs[j].val : bep_net.pes[j][layer - 1].out;
+void gather_sources(const BepNet& n, int layer, LaneRow& x) {
+  for (int j = 0; j < kBepRows; ++j) x[j] = layer == 0 ? n.inputs[j].val : n.pes[j][layer - 1].out;
   x[kBepRows] = x[kBepRows + 1] = 0.0f;
 }
 
 // The forward pass of a layer whose sources are skipped by src_col. The
 // sums start from the outputs, or from 0.0 when a step has just cleared them.
-void forward(int layer, int src_col, bool from_zero) {
-  BepNet& n = bep_net;
+void forward(BepNet& n, int layer, int src_col, bool from_zero) {
   LaneRow x;
-  gather_sources(layer, x);
+  gather_sources(n, layer, x);
   const float* w[kBepRows];
   uint8_t on[kBepRows];
   for (int i = 0; i < kBepRows; ++i) {
     w[i] = n.pes[i][layer].w.data();
-    on[i] = masked(i, src_col) ? 0 : 1;
+    on[i] = masked(n, i, src_col) ? 0 : 1;
   }
   LaneRow sums{};
   if (!from_zero)
@@ -52,8 +42,7 @@ void forward(int layer, int src_col, bool from_zero) {
   lane_sums_across(w, on, x.data(), sums);
   LaneRow outs;
   lane_sigmoid(sums, n.sig_gain, n.sig_range, outs);
-  for (int i = 0; i < kBepRows; ++i)
-    n.pes[i][layer].out = masked(i, id_col(layer)) ? 0.0f : outs[i];
+  for (int i = 0; i < kBepRows; ++i) n.pes[i][layer].out = masked(n, i, id_col(layer)) ? 0.0f : outs[i];
 }
 
 // o * (1 - o) * factor, in double.
@@ -72,11 +61,11 @@ struct Movers {
 };
 
 template <class Factor>
-void error_terms(int layer, Factor factor, Movers& m) {
-  const double eta = bep_net.eta;
+void error_terms(BepNet& n, int layer, Factor factor, Movers& m) {
+  const double eta = n.eta;
   for (int i = 0; i < kBepRows; ++i) {
-    if (masked(i, id_col(layer))) continue;
-    BepPe& pe = bep_net.pes[i][layer];
+    if (masked(n, i, id_col(layer))) continue;
+    BepPe& pe = n.pes[i][layer];
     pe.err = error_term(pe.out, factor(i, pe));
     m.rows[m.count] = pe.w.data();
     m.coef[m.count] = pe.err * eta;
@@ -85,54 +74,52 @@ void error_terms(int layer, Factor factor, Movers& m) {
 }
 
 // Step 2 of both backward passes: every free PE moves its free weights by
-// err * eta * source. With sums_ahead, the error sums of the layer below
+// err * eta * source. Given a run's sums, the error sums of the layer below
 // (row k of the weights of PE k here feeds PE i below) are made in the same
-// pass and kept for its step.
-void update_weights(int layer, const Movers& m, bool sums_ahead) {
+// pass and kept there for its step.
+void update_weights(BepNet& n, int layer, const Movers& m, Sums* ahead) {
   LaneRow x;
-  gather_sources(layer, x);
+  gather_sources(n, layer, x);
   const int src_col = 2 * layer + 1;
   LaneKeep keep;
   LaneCoef lanes;
   for (int j = 0; j < kLaneRows; ++j) {
-    keep[j] = j >= kBepRows || masked(j, src_col) ? -1 : 0;
+    keep[j] = j >= kBepRows || masked(n, j, src_col) ? -1 : 0;
     lanes[j] = x[j];
   }
-  if (!sums_ahead || layer == 0) {
+  if (ahead == nullptr || layer == 0) {
     lane_update(m.rows, m.coef, m.count, lanes, keep);
     return;
   }
-  ahead.sums.fill(0.0f);
-  lane_update_sums(m.rows, m.coef, m.count, lanes, keep, m.errs, ahead.sums);
-  ahead.layer = layer - 1;
+  ahead->sums.fill(0.0f);
+  lane_update_sums(m.rows, m.coef, m.count, lanes, keep, m.errs, ahead->sums);
+  ahead->layer = layer - 1;
 }
 
 // The error terms of a hidden layer from the error sums over the layer
 // above, then its update.
-void hidden_step(int layer, const LaneRow& sums, bool sums_ahead) {
+void hidden_step(BepNet& n, int layer, const LaneRow& sums, Sums* ahead) {
   Movers m;
-  error_terms(layer, [&](int i, const BepPe&) { return static_cast<double>(sums[i]); }, m);
-  update_weights(layer, m, sums_ahead);
+  error_terms(n, layer, [&](int i, const BepPe&) { return static_cast<double>(sums[i]); }, m);
+  update_weights(n, layer, m, ahead);
 }
 
-void output_step(int layer, bool sums_ahead) {
+void output_step(BepNet& n, int layer, Sums* ahead) {
   Movers m;
   error_terms(
-      layer,
-      [](int i, const BepPe& pe) { return static_cast<double>(bep_net.targets[i].val) - pe.out; }, m);
-  update_weights(layer, m, sums_ahead);
+      n, layer, [&](int i, const BepPe& pe) { return static_cast<double>(n.targets[i].val) - pe.out; }, m);
+  update_weights(n, layer, m, ahead);
 }
 
 // The error sums of layer from the errors and weights of the layer above.
-void error_sums(int layer, LaneRow& sums) {
-  BepNet& n = bep_net;
+void error_sums(const BepNet& n, int layer, LaneRow& sums) {
   const int above = layer + 1;
   // Row i of the weights of PE k above feeds PE i here.
   const float* rows[kBepRows];
   float coef[kBepRows];
   int count = 0;
   for (int k = 0; k < kBepRows; ++k)
-    if (!masked(k, id_col(above))) {
+    if (!masked(n, k, id_col(above))) {
       rows[count] = n.pes[k][above].w.data();
       coef[count++] = n.pes[k][above].err;
     }
@@ -140,68 +127,39 @@ void error_sums(int layer, LaneRow& sums) {
   lane_sums(rows, coef, count, sums);
 }
 
-}  // namespace
-
-float bep_sigmoid(float x) { return sigmoid(x, bep_net.sig_gain, bep_net.sig_range); }
-
-void bep_forward_first() {
-  ahead.layer = -1;
-  forward(0, 0, false);
-}
-
-void bep_forward_layer(int layer) {
-  ahead.layer = -1;
-  if (layer < 1 || layer >= kBepLayers) return;
-  forward(layer, 2 * layer + 1, false);
-}
-
-void bep_backprop_output(int layer) {
-  if (!valid_layer(layer)) return;
-  ahead.layer = -1;
-  output_step(layer, false);
-}
-
-void bep_backprop_hidden(int layer) {
-  if (layer < 0 || layer + 1 >= kBepLayers) return;
-  ahead.layer = -1;
-  LaneRow sums;
-  error_sums(layer, sums);
-  hidden_step(layer, sums, false);
-}
-
-void bep_step(int16_t layer, int16_t dir, int16_t turned, int16_t at_last, int16_t show) {
-  (void)at_last;  // kept only so that the stored step state is complete
+// One step; run holds the sums of a run, null outside one.
+void take_step(BepNet& n, Sums* run, int16_t layer, int16_t dir, int16_t turned, int16_t show) {
   // Sums made ahead serve this step only.
-  const bool ready = ahead.layer == layer && dir <= 0 && !turned;
-  ahead.layer = -1;
+  const bool ready = run != nullptr && run->layer == layer && dir <= 0 && !turned;
+  if (run != nullptr) run->layer = -1;
   if (!valid_layer(layer)) return;
   if (dir > 0) {
     // The outputs are cleared and then all 22 rewritten, so the sums simply
     // start from 0.0.
-    forward(layer, layer == 0 ? 0 : 2 * layer + 1, true);
+    forward(n, layer, layer == 0 ? 0 : 2 * layer + 1, true);
     return;
   }
   // Normalising after the update changes the weights the sums would use.
-  const bool sums_ahead = ahead.run && !show && bep_net.auto_norm != 1;
+  Sums* ahead = run != nullptr && !show && n.auto_norm != 1 ? run : nullptr;
   if (turned) {
-    output_step(layer, sums_ahead);
+    output_step(n, layer, ahead);
   } else if (layer + 1 < kBepLayers) {
     if (ready) {
-      const LaneRow sums = ahead.sums;  // the update makes the next ones there
-      hidden_step(layer, sums, sums_ahead);
+      const LaneRow sums = run->sums;  // the update makes the next ones there
+      hidden_step(n, layer, sums, ahead);
     } else {
       LaneRow sums;
-      error_sums(layer, sums);
-      hidden_step(layer, sums, sums_ahead);
+      error_sums(n, layer, sums);
+      hidden_step(n, layer, sums, ahead);
     }
   }
   if (show && Bep_Change_Hook) Bep_Change_Hook(layer);
-  if (bep_net.auto_norm == 1)
-    for (int r = 0; r < kBepRows; ++r) bep_normalize_pe(r, layer);
+  if (n.auto_norm == 1)
+    for (int r = 0; r < kBepRows; ++r) bep_normalize_pe(n, r, layer);
 }
 
-void bep_next_step(int16_t show) {
-  BepNet& n = bep_net;
+// The step state moved on by one step.
+void advance(BepNet& n) {
   n.step_layer = static_cast<int16_t>(n.step_dir > 0 ? n.step_layer + 1 : n.step_layer - 1);
   n.step_at_last = n.step_layer == n.last_layer ? 1 : 0;
   if (n.step_layer > n.last_layer) {
@@ -211,47 +169,143 @@ void bep_next_step(int16_t show) {
   } else {
     n.step_turned = 0;
   }
-  bep_step(n.step_layer, n.step_dir, n.step_turned, n.step_at_last, show);
 }
 
-void bep_randomize_pe(int row, int layer) {
-  ahead.layer = -1;
+#ifndef NDEBUG
+// What the steps of a run read and write, folded into one word: the step
+// state and the texts and IDs are left out, since the runs set the one and
+// the steps never read the others.
+class Fold {
+ public:
+  // A word at a time: each step is a bijection of the fold, so a change of
+  // any one word always changes the result.
+  void add(const void* p, std::size_t bytes) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    std::size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, b + i, 8);
+      mix(w);
+    }
+    for (; i < bytes; ++i) mix(b[i]);
+  }
+  template <class T>
+  void add(const T& v) {
+    add(&v, sizeof v);
+  }
+  uint64_t value() const { return h_; }
+
+ private:
+  void mix(uint64_t w) { h_ = (h_ ^ w) * 1099511628211ull; }
+  uint64_t h_ = 1469598103934665603ull;
+};
+
+uint64_t fingerprint(const BepNet& n) {
+  Fold f;
+  for (int i = 0; i < kBepRows; ++i) {
+    f.add(n.inputs[i].val);
+    f.add(n.targets[i].val);
+    for (const BepPe& pe : n.pes[i]) {
+      f.add(pe.out);
+      f.add(pe.err);
+      f.add(pe.w);
+    }
+  }
+  f.add(n.cell_mask);
+  f.add(n.layer_off);
+  f.add(n.last_layer);
+  f.add(n.sig_gain);
+  f.add(n.eta);
+  f.add(n.sig_range);
+  f.add(n.auto_norm);
+  return f.value();
+}
+#endif
+}  // namespace
+
+float bep_sigmoid(const BepNet& net, float x) { return sigmoid(x, net.sig_gain, net.sig_range); }
+
+void bep_forward_first(BepNet& net) { forward(net, 0, 0, false); }
+
+void bep_forward_layer(BepNet& net, int layer) {
+  if (layer < 1 || layer >= kBepLayers) return;
+  forward(net, layer, 2 * layer + 1, false);
+}
+
+void bep_backprop_output(BepNet& net, int layer) {
+  if (!valid_layer(layer)) return;
+  output_step(net, layer, nullptr);
+}
+
+void bep_backprop_hidden(BepNet& net, int layer) {
+  if (layer < 0 || layer + 1 >= kBepLayers) return;
+  LaneRow sums;
+  error_sums(net, layer, sums);
+  hidden_step(net, layer, sums, nullptr);
+}
+
+void bep_step(BepNet& net, int16_t layer, int16_t dir, int16_t turned, int16_t at_last, int16_t show) {
+  (void)at_last;  // kept only so that the stored step state is complete
+  take_step(net, nullptr, layer, dir, turned, show);
+}
+
+void bep_next_step(BepNet& net, int16_t show) {
+  advance(net);
+  take_step(net, nullptr, net.step_layer, net.step_dir, net.step_turned, show);
+}
+
+void bep_randomize_pe(BepNet& n, int row, int layer, RandomState& random) {
   if (row < 0 || row >= kBepRows || !valid_layer(layer)) return;
-  BepNet& n = bep_net;
   auto& w = n.pes[row][layer].w;
   const double ratio = n.rnd_ratio;
   for (int j = 0; j < kBepRows; ++j) {
-    if (masked(j, weight_col(layer))) continue;
-    double q = random_unit();
+    if (masked(n, j, weight_col(layer))) continue;
+    double q = random_unit(random);
     w[j] = static_cast<float>(q * ratio + w[j] * (1.0 - ratio));
   }
-  bep_run.need_rebuild = 1;
 }
 
-void bep_normalize_pe(int row, int layer) {
-  ahead.layer = -1;
+void bep_normalize_pe(BepNet& n, int row, int layer) {
   if (row < 0 || row >= kBepRows || !valid_layer(layer)) return;
-  BepNet& n = bep_net;
   auto& w = n.pes[row][layer].w;
   float s = 0.0f;
   for (int j = 0; j < kBepRows; ++j) {
-    if (masked(j, weight_col(layer))) continue;
+    if (masked(n, j, weight_col(layer))) continue;
     float square = static_cast<float>(static_cast<double>(w[j]) * w[j]);
     s = static_cast<float>(static_cast<double>(s) + square);
   }
   float len = static_cast<float>(std::sqrt(static_cast<double>(s)));
   if (len > 0.0f)
     for (int j = 0; j < kBepRows; ++j)
-      if (!masked(j, weight_col(layer))) w[j] = static_cast<float>(static_cast<double>(w[j]) / len);
-  bep_run.need_rebuild = 1;
+      if (!masked(n, j, weight_col(layer))) w[j] = static_cast<float>(static_cast<double>(w[j]) / len);
 }
 
-void bep_begin_run() {
-  ahead.run = true;
-  ahead.layer = -1;
+BepRun::BepRun(BepNet& net) : net_(net) { note_net(); }
+
+void BepRun::step(int16_t layer, int16_t dir, int16_t turned, int16_t at_last, int16_t show) {
+  (void)at_last;
+  check_untouched();
+  take_step(net_, &ahead_, layer, dir, turned, show);
+  note_net();
 }
 
-void bep_end_run() {
-  ahead.run = false;
-  ahead.layer = -1;
+void BepRun::next_step(int16_t show) {
+  check_untouched();
+  advance(net_);
+  take_step(net_, &ahead_, net_.step_layer, net_.step_dir, net_.step_turned, show);
+  note_net();
+}
+
+void BepRun::check_untouched() const {
+#ifndef NDEBUG
+  if (fingerprint(net_) == seen_) return;
+  std::fputs("BEP run: the net was written between two steps of its run, behind the run's back\n", stderr);
+  std::abort();
+#endif
+}
+
+void BepRun::note_net() {
+#ifndef NDEBUG
+  seen_ = fingerprint(net_);
+#endif
 }

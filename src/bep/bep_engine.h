@@ -1,49 +1,80 @@
 // The BEP learning engine: the sigmoid, one forward or backward step of a
 // layer, the sweep state machine, and the per-PE randomize and normalize.
-// It works in place on bep_net and draws nothing.
+// Every operation works in place on the net it is given and draws nothing.
 #pragma once
 
 #include <cstdint>
+
+#include "bep/bep_net.h"
+#include "core/random_unit.h"
+#include "kernels/bep_kernels.h"
 
 // Called after a backward step when that step is to be shown (the Trace's
 // change window); null until a screen fills it in.
 extern void (*Bep_Change_Hook)(int layer);
 
-// A run of sweeps (Cycle, Dbase Batch). Between bep_begin_run and
-// bep_end_run nothing but this engine writes the weights, error terms,
-// outputs or masks of the net between two steps of a sweep, which lets a
-// backward step make the error sums of the next one in the pass of its own
-// update. Outside a run every step starts from the net alone.
-void bep_begin_run();
-void bep_end_run();
-
-// A run for the length of a scope, however it ends.
-struct BepRun {
-  BepRun() { bep_begin_run(); }
-  ~BepRun() { bep_end_run(); }
-  BepRun(const BepRun&) = delete;
-  BepRun& operator=(const BepRun&) = delete;
-};
-
-// The squashed value of x for the current sig_range and sig_gain.
-float bep_sigmoid(float x);
+// The squashed value of x for the net's sig_range and sig_gain.
+float bep_sigmoid(const BepNet& net, float x);
 
 // Outputs of layer 0 from the inputs.
-void bep_forward_first();
+void bep_forward_first(BepNet& net);
 // Outputs of layer 1..3 from the outputs of the layer below.
-void bep_forward_layer(int layer);
+void bep_forward_layer(BepNet& net, int layer);
 // Error terms from the targets, then the weight update of the output layer.
-void bep_backprop_output(int layer);
+void bep_backprop_output(BepNet& net, int layer);
 // Error terms from the layer above, then the weight update, for 0..2.
-void bep_backprop_hidden(int layer);
+void bep_backprop_hidden(BepNet& net, int layer);
 
 // One step of a sweep on a layer: forward when dir > 0, else backward (from
 // the targets when turned is set).
-void bep_step(int16_t layer, int16_t dir, int16_t turned, int16_t at_last, int16_t show);
-// Advances the stored step state by one step and performs it.
-void bep_next_step(int16_t show);
+void bep_step(BepNet& net, int16_t layer, int16_t dir, int16_t turned, int16_t at_last, int16_t show);
+// Advances the net's step state by one step and performs it.
+void bep_next_step(BepNet& net, int16_t show);
 
-// Mixes random values into the unmasked weights of PE row of layer.
-void bep_randomize_pe(int row, int layer);
+// Mixes values of random into the unmasked weights of PE row of layer.
+void bep_randomize_pe(BepNet& net, int row, int layer, RandomState& random);
 // Scales the unmasked weights of PE row of layer to unit length.
-void bep_normalize_pe(int row, int layer);
+void bep_normalize_pe(BepNet& net, int row, int layer);
+
+// A run of sweeps (Cycle, Dbase Batch) on one net, and the only way to step
+// it while the run lasts. Between two of its steps nothing writes the
+// weights, error terms, outputs, inputs, targets, masks or parameters of
+// the net but the run's owner, who says so (change); that lets a
+// backward step make the error sums of the next one in the pass of its own
+// update. A debug build checks the rule at every step and aborts when the
+// net was written behind the run's back.
+class BepRun {
+ public:
+  explicit BepRun(BepNet& net);
+  BepRun(const BepRun&) = delete;
+  BepRun& operator=(const BepRun&) = delete;
+
+  const BepNet& net() const { return net_; }
+  void step(int16_t layer, int16_t dir, int16_t turned, int16_t at_last, int16_t show);
+  void next_step(int16_t show);
+  // The owner changes the net between two steps (a record loaded, its
+  // cells re-committed) by change(f), which calls f(net); the next step
+  // starts from the net alone.
+  template <class Change>
+  void change(Change&& f) {
+    check_untouched();
+    ahead_.layer = -1;
+    f(net_);
+    note_net();
+  }
+
+  // The error sums of the layer below, made by a backward step for the step
+  // right after it; layer -1 while there are none.
+  struct Sums {
+    int layer = -1;
+    LaneRow sums;
+  };
+
+ private:
+  void check_untouched() const;
+  void note_net();
+
+  BepNet& net_;
+  Sums ahead_;
+  uint64_t seen_ = 0;  // the net as the last step left it (debug builds)
+};

@@ -1,6 +1,6 @@
 #include "bep/bep_field_windows.h"
 
-#include "bep/bep_net.h"
+#include "bep/bep_session.h"
 #include "dbase/field_assignment.h"
 #include "dbase/field_window.h"
 

@@ -1,7 +1,7 @@
 #include "bep/bep_mode_windows.h"
 
 #include "bep/bep_cells.h"
-#include "bep/bep_net.h"
+#include "bep/bep_session.h"
 #include "bep/bep_screen.h"
 #include "core/value_text.h"
 #include "tui/screen.h"

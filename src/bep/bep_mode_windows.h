@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "bep/bep_net.h"
+#include "bep/bep_session.h"
 
 // The "[ PE Out ]" window: the outputs of layer k over the columns of layer
 // k + s. kind 0: open, fill, wait for a key, close; 1: open; 2: fill;

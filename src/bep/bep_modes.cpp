@@ -8,12 +8,13 @@
 #include "bep/bep_cells.h"
 #include "bep/bep_engine.h"
 #include "bep/bep_mode_windows.h"
-#include "bep/bep_net.h"
+#include "bep/bep_session.h"
 #include "bep/bep_runs.h"
 #include "bep/bep_screen.h"
 #include "core/app_state.h"
 #include "core/run_text.h"
 #include "dbase/db_record_count.h"
+#include "dbase/training_db.h"
 #include "tui/screen.h"
 #include "tui/windows.h"
 
@@ -33,6 +34,7 @@ struct ModeRun {
   // Batch: the counter line of the record under way, likewise.
   bool counter_behind = false;
   int64_t counter = 0;
+  BepBatch* batch = nullptr;  // whose noted texts are settled before drawing
 };
 
 void write_status(const char* text) { put_str(0, 24, text, bep_attr_highlight()); }
@@ -72,7 +74,7 @@ void catch_up(void* ctx) {
   }
   if (!run.behind) return;
   run.behind = false;
-  bep_settle_texts();
+  if (run.batch != nullptr) run.batch->settle_texts();
   bep_draw_title_at(run.record);
   bep_draw_io_columns();
   bep_fill_pe_out(bep_net.last_layer, run.shift, run.outs);
@@ -145,7 +147,7 @@ void close_run(ModeRun& run, int stopped) {
 }  // namespace
 
 void bep_respond() {
-  bep_respond_sweep();
+  bep_respond_sweep(bep_net);
   bep_show_pe_out(0, bep_net.last_layer, bep_out_shift());
   bep_draw_key_line();
 }
@@ -155,7 +157,7 @@ void bep_trace() {
   bep_status_message("  Trace...");
   Bep_Change_Hook = bep_show_change;
   // A backward step shows its change window from inside the engine.
-  bep_next_step(1);
+  bep_next_step(bep_net, 1);
   if (n.step_dir <= 0) {
     if (n.step_layer == 0) {
       n.step_layer = -1;
@@ -177,9 +179,10 @@ void bep_cycle() {
   int stopped;
   {
     FramesHeld held;
-    stopped = bep_run_cycle(h);
+    stopped = bep_run_cycle(bep_net, h);
     catch_up(&run);
   }
+  bep_run.need_rebuild = 1;
   close_run(run, stopped);
 }
 
@@ -191,11 +194,16 @@ void bep_batch() {
   h.record_start = record_start;
   h.record_done = record_done;
   h.finished = run_finished;
+  BepBatch batch(bep_net, *db_cursor());
+  run.batch = &batch;
   int stopped;
   {
     FramesHeld held;
-    stopped = bep_run_batch(h);
+    stopped = batch.run(h);
     catch_up(&run);
   }
+  // The records loaded moved the title's record number.
+  if (batch.records_loaded() > 0) bep_run.io_refresh = 1;
+  bep_run.need_rebuild = 1;
   close_run(run, stopped);
 }

@@ -2,23 +2,16 @@
 
 #include <cstdio>
 
-#include "core/app_state.h"
-
-BepNet bep_net;
-BepRunState bep_run;
-
-void bep_number_io_ids() {
+void bep_number_io_ids(BepNet& net) {
   char text[8];
   for (int r = 0; r < kBepRows; ++r) {
     std::snprintf(text, sizeof text, "%d", r + 1);
-    set_text(bep_net.inputs[r].id, text);
-    set_text(bep_net.targets[r].id, text);
+    set_text(net.inputs[r].id, text);
+    set_text(net.targets[r].id, text);
   }
 }
 
-void bep_defaults() {
-  BepNet& n = bep_net;
-  app.db_record = 1;
+void bep_net_defaults(BepNet& n) {
   n.sig_gain = 1.0f;
   n.eta = 0.5f;
   n.batch_cycle = 1;
@@ -40,8 +33,5 @@ void bep_defaults() {
   for (auto& cell : n.targets) cell = IoCell{};
   for (auto& row : n.cell_text) row.fill(CellText{});
   for (auto& row : n.cell_mask) row.fill(0);
-  bep_number_io_ids();
-  bep_run.need_rebuild = 0;
-  bep_run.io_refresh = 0;
-  bep_run.quiet_run = 0;
+  bep_number_io_ids(n);
 }

@@ -1,5 +1,5 @@
-// The one back-error-propagation net, with the workspace's cell texts and
-// masks, and the run-time words of the BEP paradigm.
+// A back-error-propagation net, with the workspace's cell texts and masks
+// that its file stores beside the weights.
 #pragma once
 
 #include <array>
@@ -10,7 +10,6 @@
 constexpr int kBepRows = 22;
 constexpr int kBepLayers = 4;
 constexpr int kBepCols = 12;
-
 
 struct BepPe {
   IdText id{};
@@ -42,25 +41,12 @@ struct BepNet {
   int16_t step_turned = 0;
 };
 
-// Run-time state of the BEP paradigm, not stored in net files.
-struct BepRunState {
-  int16_t cur_row = 0;
-  int16_t cur_col = 0;
-  int16_t need_rebuild = 0;
-  int16_t io_refresh = 0;
-  int16_t menu_layer = 0;
-  int16_t layer_pick = 0;
-  int16_t msg_on = 1;
-  int16_t quiet_run = 0;
-};
-
-extern BepNet bep_net;
-extern BepRunState bep_run;
-
 // Weight column and ID column of layer index L.
 constexpr int weight_col(int layer) { return 2 * layer + 2; }
 constexpr int id_col(int layer) { return 2 * layer + 3; }
 
-void bep_defaults();
+// The net as the defaults leave it (the simulator's bep_defaults adds the
+// record number and the workspace's words).
+void bep_net_defaults(BepNet& net);
 // Inputs and targets get the IDs "1" to "22".
-void bep_number_io_ids();
+void bep_number_io_ids(BepNet& net);

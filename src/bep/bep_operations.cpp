@@ -5,60 +5,60 @@
 #include <cstdio>
 
 #include "bep/bep_engine.h"
-#include "bep/bep_net.h"
-#include "core/random_unit.h"
 
 namespace {
 using Cells = std::array<IoCell, kBepRows>;
 
-void randomize_cells(Cells& cells, int mask_col) {
-  const double ratio = bep_net.rnd_ratio;
+void randomize_cells(const BepNet& net, Cells& cells, int mask_col, RandomState& random) {
+  const double ratio = net.rnd_ratio;
   for (int i = 0; i < kBepRows; ++i) {
-    if (bep_net.cell_mask[i][mask_col]) continue;
-    double q = random_unit();
+    if (net.cell_mask[i][mask_col]) continue;
+    double q = random_unit(random);
     cells[i].val = static_cast<float>(q * ratio + cells[i].val * (1.0 - ratio));
   }
-  bep_run.need_rebuild = 1;
 }
 
-void normalize_cells(Cells& cells, int mask_col) {
+void normalize_cells(const BepNet& net, Cells& cells, int mask_col) {
   float s = 0.0f;
   for (int i = 0; i < kBepRows; ++i) {
-    if (bep_net.cell_mask[i][mask_col]) continue;
+    if (net.cell_mask[i][mask_col]) continue;
     float square = static_cast<float>(static_cast<double>(cells[i].val) * cells[i].val);
     s = static_cast<float>(static_cast<double>(s) + square);
   }
   float len = static_cast<float>(std::sqrt(static_cast<double>(s)));
   if (len > 0.0f)
     for (int i = 0; i < kBepRows; ++i)
-      if (!bep_net.cell_mask[i][mask_col])
-        cells[i].val = static_cast<float>(static_cast<double>(cells[i].val) / len);
-  bep_run.need_rebuild = 1;
+      if (!net.cell_mask[i][mask_col]) cells[i].val = static_cast<float>(static_cast<double>(cells[i].val) / len);
 }
 
 bool valid_layer(int layer) { return layer >= 0 && layer < kBepLayers; }
 
-bool per_pe(int layer, void (*each)(int row, int layer)) {
-  if (!valid_layer(layer) || bep_net.layer_off[layer]) return false;
-  for (int r = 0; r < kBepRows; ++r) each(r, layer);
-  bep_run.need_rebuild = 1;
+template <class Each>
+bool per_pe(BepNet& net, int layer, Each each) {
+  if (!valid_layer(layer) || net.layer_off[layer]) return false;
+  for (int r = 0; r < kBepRows; ++r) each(r);
   return true;
 }
 
-void every_layer_ids(bool letters) {
-  for (int layer = 0; layer < kBepLayers; ++layer) bep_op_layer_ids(layer, letters);
+void every_layer_ids(BepNet& net, bool letters) {
+  for (int layer = 0; layer < kBepLayers; ++layer) bep_op_layer_ids(net, layer, letters);
 }
 }  // namespace
 
-void bep_op_randomize_inputs() { randomize_cells(bep_net.inputs, 0); }
-void bep_op_randomize_targets() { randomize_cells(bep_net.targets, 10); }
-void bep_op_normalize_inputs() { normalize_cells(bep_net.inputs, 0); }
-void bep_op_normalize_targets() { normalize_cells(bep_net.targets, 10); }
+void bep_op_randomize_inputs(BepNet& net, RandomState& random) { randomize_cells(net, net.inputs, 0, random); }
+void bep_op_randomize_targets(BepNet& net, RandomState& random) { randomize_cells(net, net.targets, 10, random); }
+void bep_op_normalize_inputs(BepNet& net) { normalize_cells(net, net.inputs, 0); }
+void bep_op_normalize_targets(BepNet& net) { normalize_cells(net, net.targets, 10); }
 
-bool bep_op_randomize_layer(int layer) { return per_pe(layer, bep_randomize_pe); }
-bool bep_op_normalize_layer(int layer) { return per_pe(layer, bep_normalize_pe); }
+bool bep_op_randomize_layer(BepNet& net, int layer, RandomState& random) {
+  return per_pe(net, layer, [&](int r) { bep_randomize_pe(net, r, layer, random); });
+}
 
-void bep_op_layer_ids(int layer, bool letters) {
+bool bep_op_normalize_layer(BepNet& net, int layer) {
+  return per_pe(net, layer, [&](int r) { bep_normalize_pe(net, r, layer); });
+}
+
+void bep_op_layer_ids(BepNet& net, int layer, bool letters) {
   if (!valid_layer(layer)) return;
   char text[8];
   for (int r = 0; r < kBepRows; ++r) {
@@ -66,26 +66,26 @@ void bep_op_layer_ids(int layer, bool letters) {
       std::snprintf(text, sizeof text, "%c", 'A' + r);
     else
       std::snprintf(text, sizeof text, "%d", r + 1);
-    set_text(bep_net.pes[r][layer].id, text);
+    set_text(net.pes[r][layer].id, text);
   }
-  bep_run.need_rebuild = 1;
 }
 
-LayerToggle bep_op_toggle_layer(int layer) {
-  BepNet& n = bep_net;
+LayerToggle bep_op_toggle_layer(BepNet& n, int layer) {
   if (layer == 0) return LayerToggle::FirstLayer;
   if (n.layer_off[layer]) {
     if (n.layer_off[layer - 1]) return LayerToggle::CannotEnable;
     n.last_layer = static_cast<int16_t>(layer);
     n.layer_off[layer] = 0;
-    bep_run.need_rebuild = 1;
     return LayerToggle::Enabled;
   }
   if (layer != kBepLayers - 1 && !n.layer_off[layer + 1]) return LayerToggle::CannotDisable;
   n.last_layer = static_cast<int16_t>(layer - 1);
   n.layer_off[layer] = 1;
-  bep_run.need_rebuild = 1;
   return LayerToggle::Disabled;
+}
+
+bool layer_toggled(LayerToggle outcome) {
+  return outcome == LayerToggle::Enabled || outcome == LayerToggle::Disabled;
 }
 
 const char* layer_toggle_message(LayerToggle outcome) {
@@ -99,33 +99,33 @@ const char* layer_toggle_message(LayerToggle outcome) {
   return "";
 }
 
-void bep_op_randomize_all() {
-  bep_op_randomize_inputs();
-  for (int layer = 0; layer < kBepLayers; ++layer) bep_op_randomize_layer(layer);
-  bep_op_randomize_targets();
+void bep_op_randomize_all(BepNet& net, RandomState& random) {
+  bep_op_randomize_inputs(net, random);
+  for (int layer = 0; layer < kBepLayers; ++layer) bep_op_randomize_layer(net, layer, random);
+  bep_op_randomize_targets(net, random);
 }
 
-void bep_op_normalize_all() {
-  bep_op_normalize_inputs();
-  for (int layer = 0; layer < kBepLayers; ++layer) bep_op_normalize_layer(layer);
-  bep_op_normalize_targets();
+void bep_op_normalize_all(BepNet& net) {
+  bep_op_normalize_inputs(net);
+  for (int layer = 0; layer < kBepLayers; ++layer) bep_op_normalize_layer(net, layer);
+  bep_op_normalize_targets(net);
 }
 
-void bep_op_alphabet_ids() { every_layer_ids(true); }
+void bep_op_alphabet_ids(BepNet& net) { every_layer_ids(net, true); }
 
-void bep_op_number_ids() {
-  bep_number_io_ids();
-  every_layer_ids(false);
+void bep_op_number_ids(BepNet& net) {
+  bep_number_io_ids(net);
+  every_layer_ids(net, false);
 }
 
-void bep_op_standard_ids() {
-  bep_number_io_ids();
-  every_layer_ids(true);
+void bep_op_standard_ids(BepNet& net) {
+  bep_number_io_ids(net);
+  every_layer_ids(net, true);
 }
 
-void bep_op_standard_net() {
-  bep_defaults();
-  bep_op_randomize_all();
-  bep_op_normalize_all();
-  bep_op_standard_ids();
+void bep_op_standard_net(BepNet& net, RandomState& random) {
+  bep_net_defaults(net);
+  bep_op_randomize_all(net, random);
+  bep_op_normalize_all(net);
+  bep_op_standard_ids(net);
 }

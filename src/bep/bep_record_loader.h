@@ -1,11 +1,38 @@
-// The current record of the open table into the BEP inputs and targets.
+// A record of a table into the BEP inputs and targets.
 #pragma once
 
-void bep_load_record();
+#include <array>
 
-// A batch loads every record of its run through the same rows: between
-// these two the rows are resolved at the first load only. The run's cells
-// change by nothing but record loads (see bep_begin_run_recommits), and a
-// load only masks rows while it resolves them.
-void bep_begin_run_loads();
-void bep_end_run_loads();
+#include "bep/bep_net.h"
+#include "dbase/record_feed.h"
+
+struct DbfTable;
+
+// The record in table's buffer into the net's inputs and targets, through
+// the fields their In and Out ID cells name; a row whose field cannot feed
+// it is masked.
+void bep_load_record(BepNet& net, const DbfTable& table);
+
+// The loads of a batch, which loads every record of its run through the
+// same rows: they are resolved at the first load only. The run's cells
+// change by nothing but record loads, and a load only masks rows while it
+// resolves them.
+class BepRunLoads {
+ public:
+  void load(BepNet& net, const DbfTable& table);
+
+  // The field number an ID text names, kept with the text it was read from.
+  struct IdField {
+    CellText text{};
+    int n = 0;
+  };
+
+ private:
+  std::array<IdField, 2 * kBepRows> ids_{};
+  RunFeed feed_;
+};
+
+// The session's current record of the open table into bep_net; the title's
+// record number has moved even when there is no record to read, so the
+// workspace refreshes its In and Out columns either way.
+void bep_load_record();

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+#include "bep/bep_cells.h"
+#include "bep/bep_net.h"
+#include "dbase/table_cursor.h"
+
 // Every hook may be null: a null hook draws nothing, and a null poll never
 // stops the run.
 struct BepRunHooks {
@@ -21,8 +25,8 @@ struct BepRunHooks {
   // Batch: before record n (0-based over the whole run) is stepped to.
   void (*record_start)(void* ctx, int64_t n) = nullptr;
   // Batch: after the sweeps of record n and the re-commit of the In and Out
-  // ID columns, whose value texts wait for bep_settle_texts (bep_cells.h)
-  // until the hook needs them.
+  // ID columns, whose value texts wait for BepBatch::settle_texts until the
+  // hook needs them.
   void (*record_done)(void* ctx, int64_t n) = nullptr;
   // After a run that went to its end, once every ID column has been
   // re-committed and the final response computed.
@@ -31,11 +35,29 @@ struct BepRunHooks {
 
 // One forward sweep from the inputs to the output layer; no weight changes,
 // and the next step starts a new sweep.
-void bep_respond_sweep();
-// batch_cycle sweeps on the current pattern. Returns 1 when a poll stopped
-// it, else 0. Sets need_rebuild either way.
-int bep_run_cycle(const BepRunHooks& hooks);
-// Every record of the open table in file order, batch_cycle sweeps each,
-// batch_dbase times over. Returns 1 when a poll stopped it, else 0. Sets
-// need_rebuild either way. The caller checks that a table is open.
-int bep_run_batch(const BepRunHooks& hooks);
+void bep_respond_sweep(BepNet& net);
+// batch_cycle sweeps on the net's current pattern, in a run of their own.
+// Returns 1 when a poll stopped it, else 0.
+int bep_run_cycle(BepNet& net, const BepRunHooks& hooks);
+
+// A Dbase Batch of a net over a table: every record in file order,
+// batch_cycle sweeps each, batch_dbase times over, in a run of its own that
+// holds the run's loads and cells (BepRunLoads, BepRunCells).
+class BepBatch {
+ public:
+  // The record number of records moves with the batch: 0 before it starts.
+  BepBatch(BepNet& net, TableCursor records) : net_(net), records_(records) {}
+  // Returns 1 when a poll stopped it, else 0.
+  int run(const BepRunHooks& hooks);
+  // While the batch runs (from its hooks): the value texts of the cells it
+  // has noted formatted, before the cells are drawn.
+  void settle_texts();
+  // Records stepped to and loaded so far.
+  int64_t records_loaded() const { return loaded_; }
+
+ private:
+  BepNet& net_;
+  TableCursor records_;
+  BepRunCells* cells_ = nullptr;  // while the batch runs
+  int64_t loaded_ = 0;
+};

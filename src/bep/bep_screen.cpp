@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "bep/bep_net.h"
+#include "bep/bep_session.h"
 #include "bep/layer_bar.h"
 #include "core/app_state.h"
 #include "tui/screen.h"

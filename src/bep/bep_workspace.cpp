@@ -9,7 +9,7 @@
 #include "bep/bep_field_windows.h"
 #include "bep/bep_mode_windows.h"
 #include "bep/bep_modes.h"
-#include "bep/bep_net.h"
+#include "bep/bep_session.h"
 #include "bep/bep_record_loader.h"
 #include "bep/bep_screen.h"
 #include "bep/bep_workspace_data.h"
@@ -125,7 +125,7 @@ void wrap_cursor() {
 // re-committed, then drawn.
 void refresh(uint16_t last_key) {
   bool io = bep_run.io_refresh != 0;
-  if (bep_workspace_refresh(last_key)) {
+  if (bep_workspace_refresh(bep_net, bep_run, last_key)) {
     bep_draw_workspace();
   } else if (io) {
     bep_draw_cells();
@@ -139,7 +139,7 @@ uint16_t bep_workspace() {
   open_full_win(bep_attr_background());
   bool drawn = bep_run.need_rebuild == 0;
   if (drawn) bep_draw_workspace();
-  bep_workspace_opening();
+  bep_workspace_opening(bep_net, bep_run);
   if (drawn) {
     bep_draw_cells();
     bep_highlight_selected();

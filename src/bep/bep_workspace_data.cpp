@@ -1,26 +1,27 @@
 #include "bep/bep_workspace_data.h"
 
 #include "bep/bep_cells.h"
-#include "bep/bep_net.h"
 #include "platform/pc_keys.h"
 
-void bep_workspace_opening() {
-  if (bep_run.need_rebuild == 0) bep_recommit_ids();
+void bep_workspace_opening(BepNet& net, const BepRunState& ws) {
+  if (ws.need_rebuild == 0) bep_recommit_ids(net);
 }
 
-bool bep_workspace_refresh(uint16_t last_key) {
+bool bep_workspace_refresh(BepNet& net, BepRunState& ws, uint16_t last_key) {
   bool rebuilt = false;
-  if (bep_run.need_rebuild != 0) {
-    bep_run.need_rebuild = 0;
-    bep_rebuild_text();
-    if (last_key != key::F7 && last_key != key::F8) bep_recommit_ids();
+  if (ws.need_rebuild != 0) {
+    ws.need_rebuild = 0;
+    bep_rebuild_text(net);
+    if (last_key != key::F7 && last_key != key::F8) bep_recommit_ids(net);
     rebuilt = true;
   }
-  if (bep_run.io_refresh != 0) {
-    bep_run.io_refresh = 0;
-    bep_recommit_io_ids();
+  if (ws.io_refresh != 0) {
+    ws.io_refresh = 0;
+    bep_recommit_io_ids(net);
   }
   return rebuilt;
 }
 
-void bep_leave_cursor_cell(uint16_t key) { bep_leave_cell(bep_run.cur_row, bep_run.cur_col, key); }
+void bep_leave_cursor_cell(BepNet& net, const BepRunState& ws, uint16_t key) {
+  bep_leave_cell(net, ws.cur_row, ws.cur_col, key);
+}

@@ -1,7 +1,7 @@
 #include "bep/layer_bar.h"
 
 #include "bep/bep_commands.h"
-#include "bep/bep_net.h"
+#include "bep/bep_session.h"
 #include "core/app_state.h"
 #include "tui/menus.h"
 #include "tui/screen.h"

@@ -40,28 +40,22 @@ class RecordFeed {
   int rows_count_ = 0;
 };
 
-// A feed whose rows are resolved once for a run of records and at every
-// load outside one.
+// The feed of a run of records: its rows are resolved at its first load
+// and kept for the others.
 class RunFeed {
  public:
-  void begin_run() {
-    in_run_ = true;
-    resolved_ = false;
-  }
-  void end_run() { in_run_ = resolved_ = false; }
   // The record in table's buffer into the rows; resolve(feed) fills the
-  // rows first when the run has not yet.
+  // rows first at the first load.
   template <class Resolve>
   void load(const DbfTable& table, Resolve resolve) {
     if (!resolved_) {
       resolve(feed_);
-      resolved_ = in_run_;
+      resolved_ = true;
     }
     feed_.load(table);
   }
 
  private:
   RecordFeed feed_;
-  bool in_run_ = false;
-  bool resolved_ = false;  // the feed holds the run's rows
+  bool resolved_ = false;
 };

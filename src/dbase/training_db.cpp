@@ -4,6 +4,7 @@
 
 #include "dbase/db_record_count.h"
 #include "dbase/dbf_reader.h"
+#include "dbase/table_cursor.h"
 #include "core/app_state.h"
 #include "tui/screen.h"
 #include "tui/utilities.h"
@@ -26,8 +27,8 @@ DbfTable* (*New_Dbf_Table_Hook)() = new_table;
 void (*Load_Record_Hook)() = nullptr;
 
 bool db_read_current_record() {
-  if (app.db_open == 0 || app.db_table == nullptr || app.db_record < 1) return false;
-  return dbf_read_record(*app.db_table, static_cast<uint32_t>(app.db_record)) == kDbfOk;
+  if (app.db_open == 0 || app.db_table == nullptr) return false;
+  return table_read_record({*app.db_table, app.db_record});
 }
 
 void db_release() {
@@ -56,16 +57,11 @@ int do_load_in(const char* path) {
 }
 
 int32_t db_step(int forward) {
-  int32_t count = db_record_count();
-  int64_t next = static_cast<int64_t>(app.db_record) + (forward ? 1 : -1);
-  if (next < 1)
-    next = count;
-  else if (next > count)
-    next = 1;
-  app.db_record = static_cast<int32_t>(next);
+  app.db_record = table_step(app.db_record, db_record_count(), forward);
   return app.db_record;
 }
 
-void db_read_ahead(bool on) {
-  if (app.db_open == 1 && app.db_table != nullptr) dbf_set_read_ahead(*app.db_table, on);
+std::optional<TableCursor> db_cursor() {
+  if (app.db_open != 1 || app.db_table == nullptr) return std::nullopt;
+  return TableCursor{*app.db_table, app.db_record};
 }

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "dbase/table_cursor.h"
 
 struct DbfTable;
 
@@ -13,8 +16,9 @@ int do_load_in(const char* path);
 std::string table_path_for(const std::string& path);
 // The next (forward) or previous record number, wrapping round the table.
 int32_t db_step(int forward);
-// Read-ahead of the open table, for the runs that step through all of it.
-void db_read_ahead(bool on);
+// The open table and the session's record number, for a run to step
+// through; none while no table is open.
+std::optional<TableCursor> db_cursor();
 // Reads the current record into the table's buffer; false when there is
 // none to load (no table, a table without records, or a number outside it):
 // the buffer then holds no record, and reading it as fields would load

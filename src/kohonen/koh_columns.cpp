@@ -8,7 +8,7 @@
 #include "kohonen/koh_engine.h"
 #include "kohonen/koh_field_window.h"
 #include "kohonen/koh_modes.h"
-#include "kohonen/koh_net.h"
+#include "kohonen/koh_session.h"
 #include "kohonen/koh_workspace.h"
 #include "tui/fields.h"
 #include "platform/pc_keys.h"
@@ -76,7 +76,7 @@ bool leaves_editor(uint16_t k) {
 }
 
 void respond(const ColumnFields&, int16_t&) {
-  koh_respond();
+  koh_respond(koh_net);
   koh_draw_grid(false);
 }
 void mask(const ColumnFields& f, int16_t& line) { mask_line(f, line); }
@@ -141,7 +141,7 @@ uint16_t edit_lines(const ColumnFields& f) {
 void redraw_after_all() {
   koh_draw_column(KohColumn::In);
   koh_draw_column(KohColumn::Weights);
-  koh_respond();
+  koh_respond(koh_net);
   koh_draw_grid(false);
 }
 
@@ -210,6 +210,6 @@ void koh_column_editor() {
       if (a.key == k) a.act(col);
   }
   draw_bars(' ');
-  koh_respond();
+  koh_respond(koh_net);
   koh_draw_grid(false);
 }

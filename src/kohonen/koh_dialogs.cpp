@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "kohonen/koh_engine.h"
-#include "kohonen/koh_net.h"
+#include "kohonen/koh_session.h"
 #include "tui/fields.h"
 #include "tui/number_text.h"
 #include "tui/screen.h"

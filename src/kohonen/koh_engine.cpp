@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
@@ -19,9 +20,23 @@ constexpr int kGridCells = kKohGridRows * kKohGridCols;
 // Every PE of the copy's groups, the tail included.
 constexpr int kTurnedPes = koh_turned_size(kGridCells) / kKohLines;
 
+}  // namespace
+
+// The turned copy of the weights during a run, for the grid it was made of.
+struct KohRun::Turned {
+  bool current = false;  // the copy holds the weights of the grid in use
+  int rows = 0, cols = 0;
+  bool responses_finite = false;  // every response of that grid is finite
+  int winner = -1;                // the only winner in it, -1 when not known
+  alignas(64) std::array<double, koh_turned_size(kGridCells)> weights;
+};
+
+namespace {
+using Turned = KohRun::Turned;
+
 // The grid in use, never beyond the storage whatever the record holds.
-int grid_rows() { return std::clamp<int>(koh_net.rows, 0, kKohGridRows); }
-int grid_cols() { return std::clamp<int>(koh_net.cols, 0, kKohGridCols); }
+int grid_rows(const KohNet& k) { return std::clamp<int>(k.rows, 0, kKohGridRows); }
+int grid_cols(const KohNet& k) { return std::clamp<int>(k.cols, 0, kKohGridCols); }
 
 void scale(float* v, const KohLines& lines, float sum) {
   const float n = static_cast<float>(std::sqrt(static_cast<double>(sum)));
@@ -48,91 +63,81 @@ float response(float dot, double alpha, float previous) {
 }
 
 // The weight blocks of the grid in use, row-major.
-int grid_blocks(std::array<float*, kGridCells>& blocks) {
-  const int rows = grid_rows(), cols = grid_cols();
+int grid_blocks(const KohNet& k, std::array<float*, kGridCells>& blocks) {
+  const int rows = grid_rows(k), cols = grid_cols(k);
   int n = 0;
   for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols; ++c) blocks[n++] = koh_net.grid[r][c].weights;
+    for (int c = 0; c < cols; ++c) blocks[n++] = k.grid[r][c].weights;
   return n;
 }
 
-// The turned copy of the weights during a run, for the grid it was made of.
-struct Turned {
-  bool run = false;      // inside koh_begin_run .. koh_end_run
-  bool current = false;  // the copy holds the weights of the grid in use
-  int rows = 0, cols = 0;
-  bool responses_finite = false;  // every response of that grid is finite
-  int winner = -1;                // the only winner in it, -1 when not known
-  alignas(64) std::array<double, koh_turned_size(kGridCells)> weights;
-};
-Turned turned;
-
-// Whether the copy holds the weights of the grid in use.
-bool copy_current() {
-  return turned.current && turned.rows == grid_rows() && turned.cols == grid_cols();
+// Whether a run's copy holds the weights of the grid in use; never outside
+// a run (t null).
+bool copy_current(const KohNet& k, const Turned* t) {
+  return t != nullptr && t->current && t->rows == grid_rows(k) && t->cols == grid_cols(k);
 }
 
 // The copy for the grid in use, made afresh when it is not current; null
 // outside a run.
-const double* turned_weights() {
-  if (!turned.run) return nullptr;
-  const int rows = grid_rows(), cols = grid_cols();
-  if (!copy_current()) {
-    static std::array<float*, kGridCells> blocks;
-    const int n = grid_blocks(blocks);
-    koh_turn_all(blocks.data(), n, turned.weights.data());
+const double* turned_weights(const KohNet& k, Turned* t) {
+  if (t == nullptr) return nullptr;
+  const int rows = grid_rows(k), cols = grid_cols(k);
+  if (!copy_current(k, t)) {
+    std::array<float*, kGridCells> blocks{};
+    const int n = grid_blocks(k, blocks);
+    koh_turn_all(blocks.data(), n, t->weights.data());
     bool finite = true;
     for (int r = 0; r < rows; ++r)
-      for (int c = 0; c < cols; ++c) finite &= std::isfinite(koh_net.grid[r][c].response);
-    turned.responses_finite = finite;
-    turned.winner = -1;
-    turned.rows = rows;
-    turned.cols = cols;
-    turned.current = true;
+      for (int c = 0; c < cols; ++c) finite &= std::isfinite(k.grid[r][c].response);
+    t->responses_finite = finite;
+    t->winner = -1;
+    t->rows = rows;
+    t->cols = cols;
+    t->current = true;
   }
-  return turned.weights.data();
+  return t->weights.data();
 }
 
 // The PEs whose weights moved, turned into the copy a block at a time: add
 // them in any order, then flush.
 struct Moved {
-  bool on = copy_current();
+  Moved(const KohNet& net, Turned* copy) : k(net), t(copy), on(copy_current(net, copy)) {}
+  const KohNet& k;
+  Turned* t;
+  bool on;
   int block = -1;
   const float* w[kKohTurnedWidth] = {};
   void add(int row, int col) {
     if (!on) return;
-    const int i = row * turned.cols + col;
+    const int i = row * t->cols + col;
     if (i / kKohTurnedWidth != block) {
       flush();
       block = i / kKohTurnedWidth;
     }
-    w[i % kKohTurnedWidth] = koh_net.grid[row][col].weights;
+    w[i % kKohTurnedWidth] = k.grid[row][col].weights;
   }
   void flush() {
     if (block < 0) return;
-    koh_turn_block(w, block, turned.weights.data());
+    koh_turn_block(w, block, t->weights.data());
     for (auto& p : w) p = nullptr;
     block = -1;
   }
 };
 
-// After weights changed in a way the copy does not follow.
-void weights_changed() { turned.current = false; }
-
 // The copy, when current, gives the sums of squares faster; it is turned
 // afresh after.
-void normalize_grid() {
+void normalize_grid(KohNet& k, Turned* t) {
   std::array<float*, kGridCells> blocks;
   std::array<float, kTurnedPes> sums;
-  const int n = grid_blocks(blocks);
-  const KohLines lines = koh_lines();
-  const bool copy = copy_current();
+  const int n = grid_blocks(k, blocks);
+  const KohLines lines = koh_lines(k);
+  const bool copy = copy_current(k, t);
   if (copy)
-    koh_sum_turned_squares(turned.weights.data(), n, lines, sums.data());
+    koh_sum_turned_squares(t->weights.data(), n, lines, sums.data());
   else
     koh_sum_squares(blocks.data(), n, lines, sums.data());
   for (int i = 0; i < n; ++i) scale(blocks[i], lines, sums[i]);
-  if (copy) koh_turn_all(blocks.data(), n, turned.weights.data());
+  if (copy) koh_turn_all(blocks.data(), n, t->weights.data());
 }
 
 // One wrap is enough: the neighbourhood square is never wider than the grid.
@@ -141,29 +146,18 @@ int wrap(int i, int size) { return i < 0 ? i + size : (i >= size ? i - size : i)
 // The ring of (i, j) around the winner comes from the offsets before the wrap.
 int ring(int wr, int wc, int i, int j) { return std::max(std::abs(wr - i), std::abs(wc - j)); }
 
-}  // namespace
-
-float koh_dot(int row, int col) {
-  if (row < 0 || row >= kKohGridRows || col < 0 || col >= kKohGridCols) return 0.0f;
-  float* const w[1] = {koh_net.grid[row][col].weights};
-  float dot;
-  koh_sum_products(w, 1, koh_lines(), &dot);
-  return dot;
-}
-
-void koh_respond() {
-  KohNet& k = koh_net;
-  const int rows = grid_rows(), cols = grid_cols();
-  // Kept between steps: filling them is the step's own work.
-  static std::array<float*, kGridCells> blocks;
-  static std::array<float, kTurnedPes> responses;
+// koh_respond, on a run's copy t when it is given.
+void respond(KohNet& k, Turned* t) {
+  const int rows = grid_rows(k), cols = grid_cols(k);
+  std::array<float*, kGridCells> blocks;
+  std::array<float, kTurnedPes> responses;
   // Whether every previous response is finite: with alpha 0 the previous
   // responses then leave the dot products as they are.
   bool finite = true;
   int n = rows * cols;
-  if (const double* t = turned_weights()) {
-    koh_sum_turned(t, n, koh_lines(), responses.data());
-    finite = turned.responses_finite;
+  if (const double* w = turned_weights(k, t)) {
+    koh_sum_turned(w, n, koh_lines(k), responses.data());
+    finite = t->responses_finite;
   } else {
     // The weight blocks and the previous responses in one pass over the grid.
     n = 0;
@@ -172,14 +166,14 @@ void koh_respond() {
         blocks[n++] = pe->weights;
         finite &= std::isfinite(pe->response);
       }
-    koh_sum_products(blocks.data(), n, koh_lines(), responses.data());
+    koh_sum_products(blocks.data(), n, koh_lines(k), responses.data());
   }
   const double alpha = k.alpha;
   // In a run the one winner the last search left is known; else every PE
   // is cleared.
-  const bool copy = copy_current();
-  if (copy && turned.winner >= 0) {
-    k.grid[turned.winner / cols][turned.winner % cols].winner = 0;
+  const bool copy = copy_current(k, t);
+  if (copy && t->winner >= 0) {
+    k.grid[t->winner / cols][t->winner % cols].winner = 0;
   } else {
     for (int r = 0; r < rows; ++r)
       for (int c = 0; c < cols; ++c) k.grid[r][c].winner = 0;
@@ -194,34 +188,28 @@ void koh_respond() {
       for (int c = 0; c < cols; ++c) pe[c].response = out[c] = response(out[c], alpha, pe[c].response);
     }
   }
-  if (copy) turned.responses_finite = koh_all_finite(responses.data(), n);
+  if (copy) t->responses_finite = koh_all_finite(responses.data(), n);
   // The first PE in row-major order with the largest response above 0.0.
   const int f = koh_first_max(responses.data(), n);
   const int win_row = f < 0 ? 0 : f / cols, win_col = f < 0 ? 0 : f % cols;
-  if (copy) turned.winner = n == 0 ? -1 : (f < 0 ? 0 : f);
+  if (copy) t->winner = n == 0 ? -1 : (f < 0 ? 0 : f);
   k.grid[win_row][win_col].winner = 1;
   k.winner_row = static_cast<int16_t>(win_row);
   k.winner_col = static_cast<int16_t>(win_col);
 }
 
-int koh_radius() {
-  int k = 0;
-  while (k < kKohRates && std::fabs(koh_net.neighborhood[k]) > 0.00001) ++k;
-  return std::min({k, (grid_rows() + 1) / 2, (grid_cols() + 1) / 2});
-}
-
-void koh_update(bool show) {
-  KohNet& k = koh_net;
-  const int rows = grid_rows(), cols = grid_cols();
+// koh_update, keeping a run's copy t in step when it is given.
+void update(KohNet& k, Turned* t, bool show) {
+  const int rows = grid_rows(k), cols = grid_cols(k);
   const int wr = k.winner_row, wc = k.winner_col;
   // A winner outside the grid in use (the grid shrank since the search)
   // would take the square outside the storage.
   if (wr < 0 || wr >= rows || wc < 0 || wc >= cols) return;
   if (k.grid[wr][wc].winner != 1) return;
-  const int r = koh_radius();
-  const KohLines lines = koh_lines();
+  const int r = koh_radius(k);
+  const KohLines lines = koh_lines(k);
 
-  Moved moved;
+  Moved moved(k, t);
   if (show && Koh_Mark_Hook != nullptr) {
     // One PE after another, each marked before its weights change.
     for (int i = wr - r + 1; i <= wr + r - 1; ++i) {
@@ -248,51 +236,90 @@ void koh_update(bool show) {
         rates[n] = k.neighborhood[ring(wr, wc, i, j)];
       }
     }
-    koh_move_blocks(blocks.data(), rates.data(), n, lines);
+    if (n > 0) koh_move_blocks(blocks.data(), rates.data(), n, lines);
     if (moved.on)
       for (int i = wr - r + 1; i <= wr + r - 1; ++i)
         for (int j = wc - r + 1; j <= wc + r - 1; ++j) moved.add(wrap(i, rows), wrap(j, cols));
   }
   moved.flush();
-  if (k.auto_pe_norm != 0) normalize_grid();
+  if (k.auto_pe_norm != 0) normalize_grid(k, t);
 }
 
-KohLines koh_lines() {
-  KohLines l;
-  l.none_masked = true;
-  for (int k = 0; k < kKohLines; ++k) {
-    l.on[k] = koh_net.masked[k] == 0 ? 1 : 0;
-    l.x[k] = koh_net.inputs[k].val;
-    l.none_masked = l.none_masked && l.on[k];
-  }
-  return l;
-}
-
-namespace {
-void normalize(float* v) {
-  const KohLines lines = koh_lines();
+void normalize(const KohNet& k, float* v) {
+  const KohLines lines = koh_lines(k);
   float* const blocks[1] = {v};
   float sum;
   koh_sum_squares(blocks, 1, lines, &sum);
   scale(v, lines, sum);
 }
+
+#ifndef NDEBUG
+// The grid in use as the steps of a run leave it, folded into one word a
+// word at a time (each step a bijection, so any one change shows).
+uint64_t fingerprint(const KohNet& k) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](uint64_t w) { h = (h ^ w) * 1099511628211ull; };
+  auto bits = [](float f) {
+    uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+  };
+  mix(static_cast<uint16_t>(k.rows) | static_cast<uint64_t>(static_cast<uint16_t>(k.cols)) << 16 |
+      static_cast<uint64_t>(static_cast<uint16_t>(k.winner_row)) << 32 |
+      static_cast<uint64_t>(static_cast<uint16_t>(k.winner_col)) << 48);
+  const int rows = grid_rows(k), cols = grid_cols(k);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) {
+      const KohPe& pe = k.grid[r][c];
+      mix(static_cast<uint16_t>(pe.winner) | static_cast<uint64_t>(bits(pe.response)) << 16);
+      for (int i = 0; i + 1 < kKohLines; i += 2) mix(bits(pe.weights[i]) | static_cast<uint64_t>(bits(pe.weights[i + 1])) << 32);
+    }
+  return h;
+}
+#endif
+
 }  // namespace
 
-void koh_normalize_vector(float* weights) {
-  normalize(weights);
-  weights_changed();  // they may be a PE's
+float koh_dot(const KohNet& net, int row, int col) {
+  if (row < 0 || row >= kKohGridRows || col < 0 || col >= kKohGridCols) return 0.0f;
+  float* const w[1] = {net.grid[row][col].weights};
+  float dot;
+  koh_sum_products(w, 1, koh_lines(net), &dot);
+  return dot;
 }
 
-void koh_normalize_vector(std::array<IoCell, kKohLines>& inputs) {
+void koh_respond(KohNet& net) { respond(net, nullptr); }
+
+int koh_radius(const KohNet& net) {
+  int k = 0;
+  while (k < kKohRates && std::fabs(net.neighborhood[k]) > 0.00001) ++k;
+  return std::min({k, (grid_rows(net) + 1) / 2, (grid_cols(net) + 1) / 2});
+}
+
+void koh_update(KohNet& net, bool show) { update(net, nullptr, show); }
+
+KohLines koh_lines(const KohNet& net) {
+  KohLines l;
+  l.none_masked = true;
+  for (int k = 0; k < kKohLines; ++k) {
+    l.on[k] = net.masked[k] == 0 ? 1 : 0;
+    l.x[k] = net.inputs[k].val;
+    l.none_masked = l.none_masked && l.on[k];
+  }
+  return l;
+}
+
+void koh_normalize_vector(const KohNet& net, float* weights) { normalize(net, weights); }
+
+void koh_normalize_vector(const KohNet& net, std::array<IoCell, kKohLines>& inputs) {
   float v[kKohLines];
   for (int k = 0; k < kKohLines; ++k) v[k] = inputs[k].val;
-  normalize(v);
+  normalize(net, v);
   for (int k = 0; k < kKohLines; ++k) inputs[k].val = v[k];
 }
 
-void koh_imprint() {
-  KohNet& k = koh_net;
-  const int rows = grid_rows(), cols = grid_cols();
+void koh_imprint(KohNet& k) {
+  const int rows = grid_rows(k), cols = grid_cols(k);
   if (rows == 0 || cols == 0) return;
   // The PE the workspace shows: the cursor forced into the grid in use.
   const int row = std::clamp<int>(k.cursor_row, 0, rows - 1);
@@ -300,17 +327,6 @@ void koh_imprint() {
   float* w = k.grid[row][col].weights;
   for (int line = 0; line < kKohLines; ++line)
     if (k.masked[line] == 0) w[line] = k.inputs[line].val;
-  weights_changed();
-}
-
-void koh_begin_run() {
-  turned.run = true;
-  turned.current = false;
-}
-
-void koh_end_run() {
-  turned.run = false;
-  turned.current = false;
 }
 
 void koh_clamp(float limit, float& v) {
@@ -319,4 +335,36 @@ void koh_clamp(float limit, float& v) {
     v = static_cast<float>(-l + 0.00001);
   else if (v + 0.00001 > l)
     v = static_cast<float>(l - 0.00001);
+}
+
+KohRun::KohRun(KohNet& net) : net_(net), turned_(new Turned) { note_net(); }
+
+KohRun::~KohRun() = default;
+
+void KohRun::respond() {
+  check_untouched();
+  ::respond(net_, turned_.get());
+  note_net();
+}
+
+void KohRun::update(bool show) {
+  check_untouched();
+  ::update(net_, turned_.get(), show);
+  note_net();
+}
+
+void KohRun::forget_copy() { turned_->current = false; }
+
+void KohRun::check_untouched() const {
+#ifndef NDEBUG
+  if (fingerprint(net_) == seen_) return;
+  std::fputs("Kohonen run: the grid was written between two steps of its run, behind the run's back\n", stderr);
+  std::abort();
+#endif
+}
+
+void KohRun::note_net() {
+#ifndef NDEBUG
+  seen_ = fingerprint(net_);
+#endif
 }

@@ -2,7 +2,7 @@
 
 #include "dbase/field_assignment.h"
 #include "dbase/field_window.h"
-#include "kohonen/koh_net.h"
+#include "kohonen/koh_session.h"
 
 void show_koh_fields() {
   std::array<RowSource, kFieldRows> rows;

@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "dbase/training_db.h"
 #include "kohonen/koh_engine.h"
-#include "kohonen/koh_net.h"
+#include "kohonen/koh_session.h"
 #include "kohonen/koh_runs.h"
 #include "kohonen/koh_screen.h"
 #include "core/app_state.h"
@@ -39,7 +40,7 @@ struct BatchRun : ModeRun {
 BatchRun* batch_now = nullptr;  // for the marks, whose hook has no context
 
 bool refused() {
-  if (koh_radius() != 0) return false;
+  if (koh_radius(koh_net) != 0) return false;
   message_box("No Neighborhood Defined...", 0);
   return true;
 }
@@ -242,7 +243,7 @@ void koh_trace() {
   koh_clear_row24();
   koh_write_row24("  Trace...");
   // The grid still shows the last winner; the marks go over it.
-  koh_learn(KohRunHooks{}, true);
+  koh_learn(koh_net, KohRunHooks{}, true);
   wait_key_available();
   koh_draw_grid(false);
   koh_draw_key_legend();
@@ -262,7 +263,7 @@ void koh_cycle() {
   int stopped;
   {
     FramesHeld held;
-    stopped = koh_run_cycle(h);
+    stopped = koh_run_cycle(koh_net, h);
     cycle_catch_up(&run);
   }
   // A key that stopped the run is taken, not acted on.
@@ -292,7 +293,7 @@ void koh_batch() {
   int stopped;
   {
     BatchScreen screen(run);
-    stopped = koh_run_batch(h);
+    stopped = koh_run_batch(koh_net, *db_cursor(), h);
     catch_up(&run);
   }
   if (stopped != 0) get_key(1);

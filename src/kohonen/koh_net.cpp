@@ -1,14 +1,15 @@
 #include "kohonen/koh_net.h"
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 
-#include "core/app_state.h"
+namespace {
+constexpr int kGridCells = kKohGridRows * kKohGridCols;
+}
 
-KohNet koh_net;
-
-bool alloc_weight_blocks() {
-  for (auto& row : koh_net.grid)
+bool koh_alloc_weight_blocks(KohNet& net) {
+  for (auto& row : net.grid)
     for (auto& pe : row) {
       if (pe.weights != nullptr) continue;  // allocated once for the whole run
       pe.weights = new (std::nothrow) float[kKohLines]();
@@ -17,23 +18,21 @@ bool alloc_weight_blocks() {
   return true;
 }
 
-void koh_clear_net() {
+void koh_clear_net(KohNet& net) {
   std::array<std::array<float*, kKohGridCols>, kKohGridRows> blocks;
   for (int r = 0; r < kKohGridRows; ++r)
-    for (int c = 0; c < kKohGridCols; ++c) blocks[r][c] = koh_net.grid[r][c].weights;
-  koh_net = KohNet{};
+    for (int c = 0; c < kKohGridCols; ++c) blocks[r][c] = net.grid[r][c].weights;
+  net = KohNet{};
   for (int r = 0; r < kKohGridRows; ++r)
     for (int c = 0; c < kKohGridCols; ++c) {
       float* w = blocks[r][c];
-      koh_net.grid[r][c].weights = w;
+      net.grid[r][c].weights = w;
       if (w != nullptr)
         for (int i = 0; i < kKohLines; ++i) w[i] = 0.0f;
     }
 }
 
-void koh_defaults() {
-  KohNet& k = koh_net;
-  app.db_record = 1;
+void koh_net_defaults(KohNet& k) {
   k.rows = 5;
   k.cols = 5;
   k.cursor_row = static_cast<int16_t>(k.rows / 2);
@@ -58,4 +57,23 @@ void koh_defaults() {
       for (int i = 0; i < kKohLines; ++i) pe.weights[i] = 0.0f;
     }
   k.masked.fill(0);
+}
+
+OwnedKohNet::OwnedKohNet() : blocks_(new float[kGridCells * kKohLines]()) {
+  for (int i = 0; i < kGridCells; ++i)
+    net_.grid[i / kKohGridCols][i % kKohGridCols].weights = blocks_.get() + i * kKohLines;
+}
+
+OwnedKohNet::OwnedKohNet(const OwnedKohNet& other) : OwnedKohNet() { *this = other; }
+
+OwnedKohNet& OwnedKohNet::operator=(const OwnedKohNet& other) {
+  if (this == &other) return *this;
+  net_ = other.net_;
+  for (int i = 0; i < kGridCells; ++i) {
+    KohPe& pe = net_.grid[i / kKohGridCols][i % kKohGridCols];
+    pe.weights = blocks_.get() + i * kKohLines;
+    const float* from = other.net_.grid[i / kKohGridCols][i % kKohGridCols].weights;
+    if (from != nullptr) std::memcpy(pe.weights, from, sizeof(float) * kKohLines);
+  }
+  return *this;
 }

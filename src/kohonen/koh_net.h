@@ -1,8 +1,9 @@
-// The one Kohonen map: its input vector, rates, parameters and PE grid.
+// A Kohonen map: its input vector, rates, parameters and PE grid.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "core/io_cell.h"
 
@@ -14,9 +15,10 @@ constexpr int kKohRates = 19;
 struct KohPe {
   int16_t winner = 0;
   float response = 0.0f;
-  float* weights = nullptr;  // one of the blocks allocated at start-up
+  float* weights = nullptr;  // a block of kKohLines floats the map's owner provides
 };
 
+// A copy of the record shares the weight blocks of the original.
 struct KohNet {
   // Stored in net files, in this order.
   std::array<IoCell, kKohLines> inputs{};
@@ -38,12 +40,29 @@ struct KohNet {
   int16_t vector_line = 0;
 };
 
-extern KohNet koh_net;
-
-// The 1,100 weight blocks, allocated once for the whole run; false when
-// memory ran out (blocks already allocated stay).
-bool alloc_weight_blocks();
-// The net as it is when the program starts: every field zero, the weight
+// One weight block for every PE of the storage that lacks one, each
+// allocated apart; false when memory ran out (blocks already allocated stay).
+bool koh_alloc_weight_blocks(KohNet& net);
+// The map as it is when the program starts: every field zero, the weight
 // blocks kept and zeroed.
-void koh_clear_net();
-void koh_defaults();
+void koh_clear_net(KohNet& net);
+// The map as the defaults leave it (the simulator's koh_defaults adds the
+// record number).
+void koh_net_defaults(KohNet& net);
+
+// A map with weight blocks of its own, for a program that holds maps apart
+// from the simulator's. It starts as koh_clear_net leaves a map; a copy
+// copies the weights into blocks of its own.
+class OwnedKohNet {
+ public:
+  OwnedKohNet();
+  OwnedKohNet(const OwnedKohNet& other);
+  OwnedKohNet& operator=(const OwnedKohNet& other);
+
+  KohNet& net() { return net_; }
+  const KohNet& net() const { return net_; }
+
+ private:
+  std::unique_ptr<float[]> blocks_;
+  KohNet net_;
+};

@@ -1,11 +1,26 @@
-// The current record of the open table into the Kohonen input vector.
+// A record of a table into the Kohonen input vector.
 #pragma once
 
-void koh_load_record();
+#include "dbase/record_feed.h"
+#include "kohonen/koh_net.h"
 
-// A batch loads every record of its run through the same rows: between
-// these two the rows are resolved at the first load only. Nothing but
-// record loads changes the rows' IDs and masks during a run, and a load
-// only masks rows while it resolves them.
-void koh_begin_run_loads();
-void koh_end_run_loads();
+struct DbfTable;
+
+// The record in table's buffer into the map's inputs, through the fields
+// their IDs name; a line whose field cannot feed it is masked.
+void koh_load_record(KohNet& net, const DbfTable& table);
+
+// The loads of a batch, which loads every record of its run through the
+// same rows: they are resolved at the first load only. Nothing but record
+// loads changes the rows' IDs and masks during a run, and a load only masks
+// rows while it resolves them.
+class KohRunLoads {
+ public:
+  void load(KohNet& net, const DbfTable& table);
+
+ private:
+  RunFeed feed_;
+};
+
+// The session's current record of the open table into koh_net.
+void koh_load_record();

@@ -1,26 +1,18 @@
 #include "kohonen/koh_runs.h"
 
-#include "core/app_state.h"
-#include "dbase/db_record_count.h"
-#include "dbase/training_db.h"
+#include "dbase/dbf_reader.h"
 #include "kohonen/koh_engine.h"
-#include "kohonen/koh_net.h"
 #include "kohonen/koh_record_loader.h"
 
 namespace {
-// The table read ahead and the rows resolved once for the batch, however
-// its loop ends.
-struct BatchScope {
-  BatchScope() {
-    db_read_ahead(true);
-    koh_begin_run_loads();
-  }
-  ~BatchScope() {
-    koh_end_run_loads();
-    db_read_ahead(false);
-  }
-  BatchScope(const BatchScope&) = delete;
-  BatchScope& operator=(const BatchScope&) = delete;
+// The table read ahead while a batch steps through it, however its loop
+// ends.
+struct ReadAhead {
+  explicit ReadAhead(DbfTable& t) : table(t) { dbf_set_read_ahead(table, true); }
+  ~ReadAhead() { dbf_set_read_ahead(table, false); }
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+  DbfTable& table;
 };
 
 bool polled_stop(const KohRunHooks& h) { return h.stop != nullptr && h.stop(h.ctx); }
@@ -29,16 +21,22 @@ void call(void (*hook)(void*), void* ctx) {
   if (hook != nullptr) hook(ctx);
 }
 
+void learn(KohRun& run, const KohRunHooks& h, bool show) {
+  run.respond();
+  call(h.responded, h.ctx);
+  run.update(show);
+}
+
 // The presentations of one record; true when a poll stopped them.
-bool present_record(const KohRunHooks& h, int32_t pass) {
-  const int cycles = koh_net.cycles;
+bool present_record(KohRun& run, const KohRunHooks& h, int32_t pass) {
+  const int cycles = run.net().cycles;
   if (h.presenting != nullptr) h.presenting(h.ctx, pass, 1);
-  koh_learn(h, true);
+  learn(run, h, true);
   call(h.first_done, h.ctx);
   bool stop = polled_stop(h);
   for (int n = 2; n <= cycles && !stop; ++n) {
     if (h.presenting != nullptr) h.presenting(h.ctx, pass, n);
-    koh_learn(h, false);
+    learn(run, h, false);
     call(h.presented, h.ctx);
     stop = polled_stop(h);
   }
@@ -48,52 +46,53 @@ bool present_record(const KohRunHooks& h, int32_t pass) {
 }
 }  // namespace
 
-void koh_learn(const KohRunHooks& h, bool show) {
-  koh_respond();
+void koh_learn(KohNet& net, const KohRunHooks& h, bool show) {
+  koh_respond(net);
   call(h.responded, h.ctx);
-  koh_update(show);
+  koh_update(net, show);
 }
 
-int koh_run_cycle(const KohRunHooks& h) {
-  KohRun run;
-  const int cycles = koh_net.cycles;
+int koh_run_cycle(KohNet& net, const KohRunHooks& h) {
+  KohRun run(net);
+  const int cycles = net.cycles;
   if (h.presenting != nullptr) h.presenting(h.ctx, 0, 1);
-  koh_learn(h, true);
+  learn(run, h, true);
   call(h.first_done, h.ctx);
   // The first presentation is not polled, so a run of one cannot be stopped.
   bool stop = false;
   for (int n = 2; n <= cycles && !stop; ++n) {
     if (h.presenting != nullptr) h.presenting(h.ctx, 0, n);
-    koh_learn(h, false);
+    learn(run, h, false);
     call(h.presented, h.ctx);
     stop = polled_stop(h);
   }
   if (stop) return 1;
   // The winner then matches the final weights.
-  koh_respond();
+  run.respond();
   call(h.finished, h.ctx);
   return 0;
 }
 
-int koh_run_batch(const KohRunHooks& h) {
-  KohRun run;
-  int32_t records = db_record_count();
-  int64_t total = static_cast<int64_t>(koh_net.dbase_batches) * records;
+int koh_run_batch(KohNet& net, TableCursor records, const KohRunHooks& h) {
+  KohRun run(net);
+  const int32_t count = table_record_count(records.table);
+  const int64_t total = static_cast<int64_t>(net.dbase_batches) * count;
   bool stop = false;
-  app.db_record = 0;
+  records.record = 0;
   {
-    BatchScope scope;
+    KohRunLoads loads;
+    ReadAhead ahead(records.table);
     for (int64_t i = 0; i < total && !stop; ++i) {
-      int32_t pass = static_cast<int32_t>(i / records + 1);
-      if (db_step(1) == 0) continue;
-      koh_load_record();
+      int32_t pass = static_cast<int32_t>(i / count + 1);
+      if (table_step(records, 1) == 0) continue;
+      if (table_read_record(records)) loads.load(net, records.table);
       if (h.record_loaded != nullptr) h.record_loaded(h.ctx, i);
-      stop = present_record(h, pass);
+      stop = present_record(run, h, pass);
       if (h.record_done != nullptr) h.record_done(h.ctx, i);
     }
   }
   if (stop) return 1;
-  koh_respond();
+  run.respond();
   call(h.finished, h.ctx);
   return 0;
 }

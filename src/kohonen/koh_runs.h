@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "dbase/table_cursor.h"
+#include "kohonen/koh_net.h"
+
 // Every hook may be null: a null hook draws nothing, and a null poll never
 // stops the run.
 struct KohRunHooks {
@@ -27,12 +30,15 @@ struct KohRunHooks {
   void (*finished)(void* ctx) = nullptr;
 };
 
-// One learning step: the winner search, then the update around the winner.
-void koh_learn(const KohRunHooks& hooks, bool show);
-// cycles presentations of the current pattern. Returns 1 when a poll
-// stopped it, else 0. The caller checks koh_radius first.
-int koh_run_cycle(const KohRunHooks& hooks);
-// Every record of the open table, cycles presentations each, dbase_batches
-// passes; record 1 first. Returns 1 when a poll stopped it, else 0. The
-// caller checks koh_radius and that a table is open.
-int koh_run_batch(const KohRunHooks& hooks);
+// One learning step outside a run (the Trace): the winner search, then the
+// update around the winner.
+void koh_learn(KohNet& net, const KohRunHooks& hooks, bool show);
+// cycles presentations of the map's current pattern, in a run of their own.
+// Returns 1 when a poll stopped it, else 0. The caller checks koh_radius
+// first.
+int koh_run_cycle(KohNet& net, const KohRunHooks& hooks);
+// Every record of the table, cycles presentations each, dbase_batches
+// passes; record 1 first, the cursor's record number moving with them. In
+// a run of its own, which holds the run's loads (KohRunLoads). Returns 1
+// when a poll stopped it, else 0. The caller checks koh_radius.
+int koh_run_batch(KohNet& net, TableCursor records, const KohRunHooks& hooks);

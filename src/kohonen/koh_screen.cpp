@@ -6,7 +6,7 @@
 #include "core/app_state.h"
 #include "core/value_text.h"
 #include "kohonen/koh_engine.h"
-#include "kohonen/koh_net.h"
+#include "kohonen/koh_session.h"
 #include "tui/menus.h"
 #include "tui/screen.h"
 #include "tui/windows.h"
@@ -71,7 +71,7 @@ void koh_draw_header() {
   char line[128];
   std::snprintf(line, sizeof line,
                 "  In           Weights    Kohonen Vector Box      Dot:%8.5f  Row-%-2d  Col-%-2d  ",
-                static_cast<double>(koh_dot(k.cursor_row, k.cursor_col)), k.cursor_row,
+                static_cast<double>(koh_dot(k, k.cursor_row, k.cursor_col)), k.cursor_row,
                 k.cursor_col);
   put_line80(1, line, Attr_Normal);
 }

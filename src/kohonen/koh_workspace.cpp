@@ -11,7 +11,7 @@
 #include "kohonen/koh_engine.h"
 #include "kohonen/koh_field_window.h"
 #include "kohonen/koh_modes.h"
-#include "kohonen/koh_net.h"
+#include "kohonen/koh_session.h"
 #include "kohonen/koh_record_loader.h"
 #include "kohonen/koh_screen.h"
 #include "platform/pc_keys.h"
@@ -43,12 +43,12 @@ void draw_all_columns() {
 }
 
 void respond_and_draw() {
-  koh_respond();
+  koh_respond(koh_net);
   koh_draw_grid(false);
 }
 
 void imprint() {
-  koh_imprint();
+  koh_imprint(koh_net);
   koh_draw_column(KohColumn::Weights);
   respond_and_draw();
 }
@@ -162,7 +162,7 @@ uint16_t koh_workspace() {
   koh_draw_separator();
   koh_draw_status();
   koh_draw_key_legend();
-  koh_respond();
+  koh_respond(koh_net);
   // A grid shrunk since the last visit brings the cursor back onto it
   // before its weights are shown.
   clamp_value(&koh_net.cursor_row, 0, koh_net.rows - 1);

@@ -1,11 +1,13 @@
 #include "netfiles/net_decode.h"
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
-#include "bep/bep_net.h"
+#include "bep/bep_session.h"
 #include "core/app_state.h"
 #include "core/le_bytes.h"
-#include "kohonen/koh_net.h"
+#include "kohonen/koh_session.h"
 #include "netfiles/net_layout.h"
 #include "tui/notices.h"
 
@@ -85,16 +87,16 @@ bool bep_indexes_valid(const BepNet& net) {
   return net.step_layer >= -1 && net.step_layer < kBepLayers;
 }
 
-int load_bep(FieldReader& in, int show) {
-  static BepNet copy;
-  copy = bep_net;
-  read_bep(in, copy);
-  if (!bep_indexes_valid(copy)) return 0;
+// The fields of the image onto a copy of net, committed only when they
+// make a net; show opens the loading notice for the commit.
+bool load_bep(FieldReader& in, BepNet& net, int show) {
+  auto copy = std::make_unique<BepNet>(net);
+  read_bep(in, *copy);
+  if (!bep_indexes_valid(*copy)) return false;
   if (show) show_notice("Loading BEP File...");
-  bep_net = copy;
-  app.paradigm = 0;
+  net = *copy;
   if (show) close_notice();
-  return 1;
+  return true;
 }
 
 void read_koh_fixed(FieldReader& in, KohNet& net) {
@@ -110,19 +112,17 @@ void read_koh_fixed(FieldReader& in, KohNet& net) {
   in.read(net.auto_pe_norm);
 }
 
-int load_koh(FieldReader& in, int show) {
+bool load_koh(FieldReader& in, KohNet& net, int show) {
   // The copy shares the weight blocks, so weights are gathered apart and
   // copied into the blocks only at the commit.
-  static KohNet copy;
-  static std::array<std::array<float, kKohLines>, kKohGridRows * kKohGridCols> weights;
-  copy = koh_net;
-  read_koh_fixed(in, copy);
+  auto copy = std::make_unique<KohNet>(net);
+  std::vector<std::array<float, kKohLines>> weights(kKohGridRows * kKohGridCols);
+  read_koh_fixed(in, *copy);
   // The grid's storage bounds every loop over it.
-  if (copy.rows < 1 || copy.rows > kKohGridRows || copy.cols < 1 || copy.cols > kKohGridCols)
-    return 0;
-  for (int r = 0; r < copy.rows; ++r)
-    for (int c = 0; c < copy.cols; ++c) {
-      KohPe& pe = copy.grid[r][c];
+  if (copy->rows < 1 || copy->rows > kKohGridRows || copy->cols < 1 || copy->cols > kKohGridCols) return false;
+  for (int r = 0; r < copy->rows; ++r)
+    for (int c = 0; c < copy->cols; ++c) {
+      KohPe& pe = copy->grid[r][c];
       auto& w = weights[r * kKohGridCols + c];
       std::memcpy(w.data(), pe.weights, sizeof(float) * kKohLines);
       in.read(pe.winner);
@@ -130,14 +130,16 @@ int load_koh(FieldReader& in, int show) {
       for (float& x : w) in.read(x);
     }
   if (show) show_notice("Loading Kohonen File...");
-  koh_net = copy;
-  for (int r = 0; r < copy.rows; ++r)
-    for (int c = 0; c < copy.cols; ++c)
-      std::memcpy(koh_net.grid[r][c].weights, weights[r * kKohGridCols + c].data(),
-                  sizeof(float) * kKohLines);
-  app.paradigm = 1;
+  net = *copy;
+  for (int r = 0; r < copy->rows; ++r)
+    for (int c = 0; c < copy->cols; ++c)
+      std::memcpy(net.grid[r][c].weights, weights[r * kKohGridCols + c].data(), sizeof(float) * kKohLines);
   if (show) close_notice();
-  return 1;
+  return true;
+}
+
+FieldReader reader_of(const uint8_t* data, std::size_t size) {
+  return FieldReader{data, size, static_cast<std::size_t>(kTagSize)};
 }
 }  // namespace
 
@@ -149,9 +151,28 @@ NetKind net_kind(const uint8_t* data, std::size_t size) {
   return NetKind::None;
 }
 
+bool bep_net_from_bytes(const uint8_t* data, std::size_t size, BepNet& net) {
+  if (net_kind(data, size) != NetKind::Bep) return false;
+  FieldReader in = reader_of(data, size);
+  return load_bep(in, net, 0);
+}
+
+bool koh_net_from_bytes(const uint8_t* data, std::size_t size, KohNet& net) {
+  if (net_kind(data, size) != NetKind::Koh) return false;
+  FieldReader in = reader_of(data, size);
+  return load_koh(in, net, 0);
+}
+
 int load_net_bytes(const uint8_t* data, std::size_t size, int show) {
   NetKind kind = net_kind(data, size);
   if (kind == NetKind::None) return 0;
-  FieldReader in{data, size, static_cast<std::size_t>(kTagSize)};
-  return kind == NetKind::Bep ? load_bep(in, show) : load_koh(in, show);
+  FieldReader in = reader_of(data, size);
+  if (kind == NetKind::Bep) {
+    if (!load_bep(in, bep_net, show)) return 0;
+    app.paradigm = 0;
+  } else {
+    if (!load_koh(in, koh_net, show)) return 0;
+    app.paradigm = 1;
+  }
+  return 1;
 }

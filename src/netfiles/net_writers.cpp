@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "bep/bep_session.h"
 #include "core/replace_file.h"
+#include "kohonen/koh_session.h"
 #include "netfiles/net_encode.h"
 
 int write_bep_file(const char* dir, const char* name) {

@@ -1,10 +1,10 @@
 #include "shell/app_reset.h"
 
-#include "bep/bep_net.h"
+#include "bep/bep_session.h"
 #include "core/app_state.h"
 #include "core/random_unit.h"
 #include "dbase/training_db.h"
-#include "kohonen/koh_net.h"
+#include "kohonen/koh_session.h"
 #include "platform/platform.h"
 #include "tui/screen.h"
 #include "tui/utilities.h"

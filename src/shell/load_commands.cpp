@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "bep/bep_net.h"
+#include "bep/bep_session.h"
 #include "core/app_state.h"
 #include "dbase/training_db.h"
 #include "netfiles/file_picker.h"

@@ -1,10 +1,10 @@
 #include "shell/session.h"
 
-#include "bep/bep_net.h"
+#include "bep/bep_session.h"
 #include "bep/bep_record_loader.h"
 #include "core/app_state.h"
 #include "dbase/training_db.h"
-#include "kohonen/koh_net.h"
+#include "kohonen/koh_session.h"
 #include "platform/platform.h"
 #include "shell/app_reset.h"
 #include "shell/help.h"
@@ -18,7 +18,7 @@ void start_session(bool banner) {
   app.banner_pending = banner ? 1 : 0;
   bep_net = BepNet{};
   bep_run = BepRunState{};
-  koh_clear_net();
+  koh_clear_net(koh_net);
   Before_Key_Hook = before_key_hook;
   Quit_Hook = quit_program;
   Help_Hook = help_window;

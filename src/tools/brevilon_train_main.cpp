@@ -13,15 +13,14 @@
 // one line on standard error and exit status 2, with OUT untouched; Ctrl-C
 // stops a run after its current step, writes OUT and exits with 130.
 #include <cstdio>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "bep/bep_dialog.h"
-#include "bep/bep_net.h"
 #include "core/version.h"
 #include "kohonen/koh_dialogs.h"
-#include "kohonen/koh_net.h"
-#include "platform/script_backend.h"
 #include "tools/brevilon-train/train_args.h"
 #include "tools/brevilon-train/train_checks.h"
 #include "tools/brevilon-train/train_files.h"
@@ -65,20 +64,20 @@ void need_positional(const TrainArgs& a, std::size_t n) {
 }
 
 // --cycles and --passes as the parameter dialogs store a typed value.
-void apply_run_counts(const TrainArgs& a, Paradigm p) {
+void apply_run_counts(TrainState& state, const TrainArgs& a, Paradigm p) {
   if (a.has("--cycles")) {
     long v = parse_int(a.value("--cycles"), "--cycles", 1, 999);
     if (p == Paradigm::Bep)
-      bep_net.batch_cycle = bep_clamp_batch_cycle(v);
+      state.bep.batch_cycle = bep_clamp_batch_cycle(v);
     else
-      koh_net.cycles = koh_clamp_cycles(v);
+      state.koh.net().cycles = koh_clamp_cycles(v);
   }
   if (a.has("--passes")) {
     long v = parse_int(a.value("--passes"), "--passes", 1, 9999);
     if (p == Paradigm::Bep)
-      bep_net.batch_dbase = bep_clamp_batch_dbase(v);
+      state.bep.batch_dbase = bep_clamp_batch_dbase(v);
     else
-      koh_net.dbase_batches = koh_clamp_dbase_batches(v);
+      state.koh.net().dbase_batches = koh_clamp_dbase_batches(v);
   }
 }
 
@@ -88,11 +87,11 @@ void check_targets(const TrainArgs& a, const std::string& out, const std::vector
   if (a.has("--log")) check_log_path(a.value("--log"), out, inputs);
 }
 
-int finish_run(const SessionResult& r, const PassLog& log, const TrainArgs& a, const std::string& out,
-               Paradigm p) {
+int finish_run(const TrainState& state, const SessionResult& r, const PassLog& log, const TrainArgs& a,
+               const std::string& out, Paradigm p) {
   // The log first: a log that cannot be written leaves OUT untouched.
   if (a.has("--log")) log.write_csv(a.value("--log"));
-  write_out_file(out, p);
+  write_out_file(state, out, p);
   if (r.passes > 0)
     std::printf("trained on the %d records of the table, %d pass%s\n", static_cast<int>(r.records),
                 static_cast<int>(r.passes), r.passes == 1 ? "" : "es");
@@ -105,49 +104,50 @@ int finish_run(const SessionResult& r, const PassLog& log, const TrainArgs& a, c
   return 0;
 }
 
-int run(const std::string& command, const std::vector<std::string>& rest) {
+int run(TrainState& state, const std::string& command, const std::vector<std::string>& rest) {
   if (command == "respond") {
     TrainArgs a = parse_args(rest, {});
     need_positional(a, 2);
     check_out_path(a.positional[1], {a.positional[0]});
-    Paradigm p = load_net_file(a.positional[0]);
-    respond_session(p);
-    write_out_file(a.positional[1], p);
+    Paradigm p = load_net_file(state, a.positional[0]);
+    respond_session(state);
+    write_out_file(state, a.positional[1], p);
     return 0;
   }
   if (command == "cycle") {
     TrainArgs a = parse_args(rest, {"--cycles", "--log"});
     need_positional(a, 2);
-    Paradigm p = load_net_file(a.positional[0]);
+    Paradigm p = load_net_file(state, a.positional[0]);
     check_targets(a, a.positional[1], {a.positional[0]});
-    apply_run_counts(a, p);
+    apply_run_counts(state, a, p);
     PassLog log(p == Paradigm::Koh);
     catch_interrupt();
-    SessionResult r = cycle_session(p, log);
-    return finish_run(r, log, a, a.positional[1], p);
+    SessionResult r = cycle_session(state, log);
+    return finish_run(state, r, log, a, a.positional[1], p);
   }
   if (command == "batch") {
     TrainArgs a = parse_args(rest, {"--cycles", "--passes", "--log"});
     need_positional(a, 3);
-    Paradigm p = load_net_file(a.positional[0]);
-    open_table_file(a.positional[1]);
-    check_targets(a, a.positional[2], {a.positional[0], a.positional[1], open_table_path()});
-    apply_run_counts(a, p);
-    check_table_feeds(p, a.positional[1], true);
-    if (p == Paradigm::Bep) warn_targets_out_of_range(a.positional[1]);
+    Paradigm p = load_net_file(state, a.positional[0]);
+    open_table_file(state, a.positional[1]);
+    check_targets(a, a.positional[2], {a.positional[0], a.positional[1], open_table_path(state)});
+    apply_run_counts(state, a, p);
+    check_table_feeds(state, a.positional[1], true);
+    if (p == Paradigm::Bep) warn_targets_out_of_range(state, a.positional[1]);
     PassLog log(p == Paradigm::Koh);
     catch_interrupt();
-    SessionResult r = batch_session(p, log);
-    return finish_run(r, log, a, a.positional[2], p);
+    SessionResult r = batch_session(state, log);
+    return finish_run(state, r, log, a, a.positional[2], p);
   }
   if (command == "test") {
     TrainArgs a = parse_args(rest, {"--csv"});
     need_positional(a, 2);
-    Paradigm p = load_net_file(a.positional[0]);
-    open_table_file(a.positional[1]);
-    if (a.has("--csv")) check_out_path(a.value("--csv"), {a.positional[0], a.positional[1], open_table_path()});
-    check_table_feeds(p, a.positional[1], false);
-    test_net(p, a.has("--csv") ? a.value("--csv") : "");
+    load_net_file(state, a.positional[0]);
+    open_table_file(state, a.positional[1]);
+    if (a.has("--csv"))
+      check_out_path(a.value("--csv"), {a.positional[0], a.positional[1], open_table_path(state)});
+    check_table_feeds(state, a.positional[1], false);
+    test_net(state, a.has("--csv") ? a.value("--csv") : "");
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
   if (command == "export") {
@@ -167,12 +167,12 @@ int run(const std::string& command, const std::vector<std::string>& rest) {
     TrainArgs a = parse_args(rest, {"--table"});
     need_positional(a, 1);
     std::string tag;
-    Paradigm p = load_net_file(a.positional[0], &tag);
+    Paradigm p = load_net_file(state, a.positional[0], &tag);
     if (a.has("--table")) {
       if (p != Paradigm::Koh) throw BadInput("--table shows the hits of a Kohonen map; this is a BEP net");
-      open_table_file(a.value("--table"));
+      open_table_file(state, a.value("--table"));
     }
-    show_net(p, tag, a.has("--table"));
+    show_net(state, tag, a.has("--table"));
     return 0;
   }
   if (command == "new") {
@@ -184,8 +184,8 @@ int run(const std::string& command, const std::vector<std::string>& rest) {
                                       "--eta", "--sigmoid"});
       need_positional(a, 1);
       check_out_path(a.positional[0], {});
-      make_new_bep(a);
-      write_out_file(a.positional[0], Paradigm::Bep);
+      make_new_bep(state, a);
+      write_out_file(state, a.positional[0], Paradigm::Bep);
       return 0;
     }
     if (kind == "kohonen") {
@@ -194,8 +194,8 @@ int run(const std::string& command, const std::vector<std::string>& rest) {
                                {"--randomize", "--normalize"});
       need_positional(a, 1);
       check_out_path(a.positional[0], {});
-      make_new_kohonen(a);
-      write_out_file(a.positional[0], Paradigm::Koh);
+      make_new_kohonen(state, a);
+      write_out_file(state, a.positional[0], Paradigm::Koh);
       return 0;
     }
     throw BadInput("new makes a \"bep\" or a \"kohonen\" net, not \"" + kind + "\"");
@@ -220,15 +220,13 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> rest(argv + 2, argv + argc);
   try {
-    start_headless();
-    return run(argv[1], rest);
+    auto state = std::make_unique<TrainState>();
+    return run(*state, argv[1], rest);
   } catch (const BadInput& e) {
     std::fprintf(stderr, "brevilon-train: %s\n", e.what());
     return kBadInput;
-  } catch (const platform::ProgramExit& e) {
-    // A fatal error of the program's own (out of memory); its message has
-    // gone to the unseen console.
-    std::fprintf(stderr, "brevilon-train: ended with a fatal error\n");
-    return e.status;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "brevilon-train: out of memory\n");
+    return 1;
   }
 }

@@ -5,12 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bep/bep_cells.h"
-#include "bep/bep_net.h"
+#include "bep/bep_session.h"
 #include "core/value_text.h"
 #include "support/scripted.h"
 #include "platform/pc_keys.h"
@@ -58,21 +59,21 @@ TEST(BepTypedValue, LimitsAndNoNumbers) {
 
 TEST(BepCommitCell, TypedValueIsStoredAndShownFormatted) {
   Scripted s;
-  bep_commit_cell(0, 0, key::Enter, "12");
+  bep_commit_cell(bep_net, 0, 0, key::Enter, "12");
   EXPECT_EQ(bep_net.inputs[0].val, 9.9999f);
   EXPECT_EQ(cell(0, 0), " 9.99990");
   bep_net.sel_row[5] = 3;
-  bep_commit_cell(7, 4, key::Down, "-0.5");
+  bep_commit_cell(bep_net, 7, 4, key::Down, "-0.5");
   EXPECT_EQ(bep_net.pes[3][1].w[7], -0.5f);
-  bep_commit_cell(2, 10, key::Up, "x");
+  bep_commit_cell(bep_net, 2, 10, key::Up, "x");
   EXPECT_EQ(bep_net.targets[2].val, 0.0f);
   EXPECT_EQ(cell(2, 10), " 0.00000");
 }
 
 TEST(BepCommitCell, EscDropsTheTypedText) {
   Scripted s;
-  bep_commit_cell(0, 0, key::Enter, "0.5");
-  bep_commit_cell(0, 0, key::Esc, "0.75");
+  bep_commit_cell(bep_net, 0, 0, key::Enter, "0.5");
+  bep_commit_cell(bep_net, 0, 0, key::Esc, "0.75");
   EXPECT_EQ(bep_net.inputs[0].val, 0.5f);
   EXPECT_EQ(cell(0, 0), " 0.50000");
 }
@@ -81,14 +82,14 @@ TEST(BepCommitCell, InputIdMaskSpreadsToValueAndLayer1WeightsAndBack) {
   Scripted s;
   bep_net.inputs[4].val = 0.25f;
   bep_net.pes[0][0].w[4] = -0.125f;
-  bep_commit_cell(4, 1, key::Down, "7");
+  bep_commit_cell(bep_net, 4, 1, key::Down, "7");
   EXPECT_EQ(std::string(bep_net.inputs[4].id.data()), "7");
-  bep_commit_cell(4, 1, key::F3, "");
+  bep_commit_cell(bep_net, 4, 1, key::F3, "");
   for (int c : {0, 1, 2}) EXPECT_EQ(bep_net.cell_mask[4][c], 1) << c;
   EXPECT_EQ(cell(4, 0), " -------");
   EXPECT_EQ(cell(4, 1), "- ");
   EXPECT_EQ(cell(4, 2), " -------");
-  bep_commit_cell(4, 2, key::F4, "");  // F4 on any one of the three
+  bep_commit_cell(bep_net, 4, 2, key::F4, "");  // F4 on any one of the three
   for (int c : {0, 1, 2}) EXPECT_EQ(bep_net.cell_mask[4][c], 0) << c;
   EXPECT_EQ(cell(4, 0), " 0.25000");
   EXPECT_EQ(cell(4, 1), "7");
@@ -97,21 +98,21 @@ TEST(BepCommitCell, InputIdMaskSpreadsToValueAndLayer1WeightsAndBack) {
 
 TEST(BepCommitCell, HiddenIdAndTheWeightRowAboveGoTogether) {
   Scripted s;
-  bep_commit_cell(6, 5, key::F3, "");  // ID of PE 6 of Layer2
+  bep_commit_cell(bep_net, 6, 5, key::F3, "");  // ID of PE 6 of Layer2
   EXPECT_EQ(bep_net.cell_mask[6][6], 1);  // weight row 6 of Layer3
-  bep_commit_cell(9, 6, key::F3, "");
+  bep_commit_cell(bep_net, 9, 6, key::F3, "");
   EXPECT_EQ(bep_net.cell_mask[9][5], 1);
   EXPECT_EQ(bep_net.cell_mask[9][4], 0);
 }
 
 TEST(BepCommitCell, OutCellsGoWithTheLastEnabledLayer) {
   Scripted s;
-  bep_commit_cell(3, 10, key::F3, "");
+  bep_commit_cell(bep_net, 3, 10, key::F3, "");
   EXPECT_EQ(bep_net.cell_mask[3][11], 1);
   EXPECT_EQ(bep_net.cell_mask[3][9], 1);
   bep_net.layer_off[3] = 1;
   bep_net.last_layer = 2;
-  bep_commit_cell(5, 11, key::F3, "");
+  bep_commit_cell(bep_net, 5, 11, key::F3, "");
   EXPECT_EQ(bep_net.cell_mask[5][7], 1);
   EXPECT_EQ(bep_net.cell_mask[5][9], 0);
   EXPECT_EQ(cell(5, 7), "- ");
@@ -121,32 +122,32 @@ TEST(BepCommitCell, DisabledLayerKeepsItsDotsAndSpreadsNothing) {
   Scripted s;
   bep_net.layer_off[3] = 1;
   bep_net.last_layer = 2;
-  bep_rebuild_text();
-  bep_commit_cell(2, 9, key::F3, "");
+  bep_rebuild_text(bep_net);
+  bep_commit_cell(bep_net, 2, 9, key::F3, "");
   EXPECT_EQ(bep_net.cell_mask[2][9], 0);
   EXPECT_EQ(cell(2, 9), "..");
   // A partner in a disabled layer takes the flag but keeps its dots.
-  bep_commit_cell(2, 7, key::F3, "");
+  bep_commit_cell(bep_net, 2, 7, key::F3, "");
   EXPECT_EQ(bep_net.cell_mask[2][8], 1);
   EXPECT_EQ(cell(2, 8), " .......");
 }
 
 TEST(BepRecommit, CellTextsDecideTheIds) {
   Scripted s;  // right after the defaults every text is empty
-  bep_recommit_ids();
+  bep_recommit_ids(bep_net);
   EXPECT_EQ(std::string(bep_net.inputs[0].id.data()), "");
   EXPECT_EQ(std::string(bep_net.targets[21].id.data()), "");
   set_text(bep_net.cell_text[1][3], "QRS");
-  bep_recommit_ids();
+  bep_recommit_ids(bep_net);
   EXPECT_EQ(std::string(bep_net.pes[1][0].id.data()), "QR");
 }
 
 TEST(BepRecommit, MaskOfAnIdCellAloneReachesItsPartners) {
   Scripted s;
-  bep_rebuild_text();
+  bep_rebuild_text(bep_net);
   bep_net.cell_mask[8][1] = 1;   // as a record load masks it
   bep_net.cell_mask[9][11] = 1;
-  bep_recommit_io_ids();
+  bep_recommit_io_ids(bep_net);
   EXPECT_EQ(bep_net.cell_mask[8][0], 1);
   EXPECT_EQ(bep_net.cell_mask[8][2], 1);
   EXPECT_EQ(bep_net.cell_mask[9][10], 1);
@@ -195,20 +196,21 @@ TEST_P(BepRunRecommits, SettleToTheCellsOfFullRecommits) {
       if (GetParam().off_layer >= 0) bep_net.layer_off[GetParam().off_layer] = 1;
       bep_net.sel_row[3] = 6;
       bep_net.cell_mask[9][1] = 1;  // masked before the run
-      bep_rebuild_text();
+      bep_rebuild_text(bep_net);
       std::mt19937 gen(21);
-      if (deferred) bep_begin_run_recommits();
+      std::optional<BepRunCells> run;
+      if (deferred) run.emplace(bep_net);
       for (int record = 1; record <= 8; ++record) {
         next_record(gen, record);
         if (deferred) {
-          bep_recommit_io_ids_in_run();
-          if (settle_each) bep_settle_texts();
+          run->recommit_io_ids();
+          if (settle_each) run->settle_texts();
         } else {
-          bep_recommit_io_ids();
+          bep_recommit_io_ids(bep_net);
         }
         if (!deferred || settle_each) (deferred ? in_run : eager).push_back(cells_now());
       }
-      if (deferred) bep_end_run_recommits();
+      run.reset();
       (deferred ? in_run : eager).push_back(cells_now());
     }
     if (!settle_each) eager = {eager.back()};
@@ -229,7 +231,7 @@ TEST(BepRebuildText, ShowsDataPlaceholdersAndDots) {
   bep_net.cell_mask[3][0] = 1;
   bep_net.layer_off[3] = 1;
   set_text(bep_net.pes[4][1].id, "E");
-  bep_rebuild_text();
+  bep_rebuild_text(bep_net);
   EXPECT_EQ(cell(0, 0), " 0.50000");
   EXPECT_EQ(cell(1, 2), "-2.25000");
   EXPECT_EQ(cell(3, 0), " -------");

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "bep/bep_commands.h"
-#include "bep/bep_net.h"
+#include "bep/bep_session.h"
 #include "bep/layer_bar.h"
 #include "core/random_unit.h"
 #include "shell/main_menu.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "bep/bep_dialog.h"
-#include "bep/bep_net.h"
+#include "bep/bep_session.h"
 #include "support/scripted.h"
 #include "tui/fields.h"
 #include "tui/screen.h"

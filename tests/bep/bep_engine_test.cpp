@@ -18,15 +18,18 @@
 using namespace bep_fixture;
 
 namespace {
+// The net of these tests: the engine works on the net it is given.
+BepNet net;
+
 float from_bits(uint32_t b) { return std::bit_cast<float>(b); }
 uint32_t to_bits(float f) { return std::bit_cast<uint32_t>(f); }
 
 // The net's values in the order of the fixture's state vector.
 std::vector<float*> state_slots() {
   std::vector<float*> slots;
-  for (auto& c : bep_net.inputs) slots.push_back(&c.val);
-  for (auto& c : bep_net.targets) slots.push_back(&c.val);
-  for (auto& row : bep_net.pes)
+  for (auto& c : net.inputs) slots.push_back(&c.val);
+  for (auto& c : net.targets) slots.push_back(&c.val);
+  for (auto& row : net.pes)
     for (auto& pe : row) {
       slots.push_back(&pe.out);
       slots.push_back(&pe.err);
@@ -36,24 +39,23 @@ std::vector<float*> state_slots() {
 }
 
 void load_case(const FixtureCase& c) {
-  bep_net = BepNet{};
-  bep_run = BepRunState{};
+  net = BepNet{};
   auto slots = state_slots();
   for (int n = 0; n < kStateSize; ++n) *slots[n] = from_bits(kStarts[c.start][n]);
   if (c.zero_weights)
-    for (auto& row : bep_net.pes)
+    for (auto& row : net.pes)
       for (auto& pe : row) pe.w.fill(0.0f);
   for (int r = 0; r < kBepRows; ++r)
-    for (int col = 0; col < kBepCols; ++col) bep_net.cell_mask[r][col] = c.mask[r * kBepCols + col];
-  bep_net.sig_range = c.sig_range;
-  bep_net.auto_norm = c.auto_norm;
-  bep_net.last_layer = c.last_layer;
-  for (int L = 0; L < kBepLayers; ++L) bep_net.layer_off[L] = c.layer_off[L];
-  bep_net.step_layer = c.step_layer;
-  bep_net.step_dir = c.step_dir;
-  bep_net.sig_gain = from_bits(c.sig_gain);
-  bep_net.eta = from_bits(c.eta);
-  bep_net.rnd_ratio = from_bits(c.rnd_ratio);
+    for (int col = 0; col < kBepCols; ++col) net.cell_mask[r][col] = c.mask[r * kBepCols + col];
+  net.sig_range = c.sig_range;
+  net.auto_norm = c.auto_norm;
+  net.last_layer = c.last_layer;
+  for (int L = 0; L < kBepLayers; ++L) net.layer_off[L] = c.layer_off[L];
+  net.step_layer = c.step_layer;
+  net.step_dir = c.step_dir;
+  net.sig_gain = from_bits(c.sig_gain);
+  net.eta = from_bits(c.eta);
+  net.rnd_ratio = from_bits(c.rnd_ratio);
 }
 
 // The start state with the check's changes applied.
@@ -71,30 +73,43 @@ std::vector<uint32_t> expected_state(const FixtureCase& c, const FixtureCheck& c
   return want;
 }
 
-// A net at its defaults, with the settings bep_defaults leaves alone at 0.
+// A net at its defaults, with the settings the defaults leave alone at 0.
 void fresh_net() {
-  bep_net = BepNet{};
-  bep_run = BepRunState{};
-  bep_defaults();
+  net = BepNet{};
+  bep_net_defaults(net);
 }
 
-void run_op(const FixtureOp& op) {
-  switch (op.kind) {
-    case 0: bep_next_step(0); break;
-    case 1: bep_normalize_pe(op.a, op.b); break;
-    case 2: bep_randomize_pe(op.a, op.b); break;
-    case 3: seed_random(static_cast<uint32_t>(op.a)); break;
+// The op on the net; inside a run, the steps are the run's and the other
+// changes its owner's.
+void run_op(const FixtureOp& op, BepRun* run) {
+  if (op.kind == 0) {
+    if (run != nullptr)
+      run->next_step(0);
+    else
+      bep_next_step(net, 0);
+    return;
   }
+  auto change = [&](BepNet& n) {
+    switch (op.kind) {
+      case 1: bep_normalize_pe(n, op.a, op.b); break;
+      case 2: bep_randomize_pe(n, op.a, op.b, program_random()); break;
+      case 3: seed_random(static_cast<uint32_t>(op.a)); break;
+    }
+  };
+  if (run != nullptr)
+    run->change(change);
+  else
+    change(net);
 }
 }  // namespace
 
 TEST(BepSigmoid, GivesTheWorkedBitsInEveryRangeUpToTheLimits) {
   for (const SigmoidCase& c : kSigmoidCases) {
-    bep_net.sig_range = c.sig_range;
-    bep_net.sig_gain = from_bits(c.gain);
+    net.sig_range = c.sig_range;
+    net.sig_gain = from_bits(c.gain);
     float x = from_bits(c.x);
-    EXPECT_EQ(to_bits(bep_sigmoid(x)), c.result)
-        << "range " << c.sig_range << " gain " << bep_net.sig_gain << " x " << x;
+    EXPECT_EQ(to_bits(bep_sigmoid(net, x)), c.result)
+        << "range " << c.sig_range << " gain " << net.sig_gain << " x " << x;
   }
 }
 
@@ -104,13 +119,13 @@ TEST(BepSigmoid, OverflowAndUnderflowGiveTheRangeLimits) {
     float low, high;
   };
   for (Limit l : {Limit{0, 0.0f, 1.0f}, Limit{1, -1.0f, 1.0f}, Limit{2, -1.0f, 0.0f}}) {
-    bep_net.sig_range = l.range;
-    bep_net.sig_gain = 1.0f;
-    EXPECT_EQ(bep_sigmoid(-1000.0f), l.low);
-    EXPECT_EQ(bep_sigmoid(1000.0f), l.high);
-    EXPECT_EQ(bep_sigmoid(-std::numeric_limits<float>::infinity()), l.low);
-    EXPECT_EQ(bep_sigmoid(std::numeric_limits<float>::infinity()), l.high);
-    EXPECT_LE(bep_sigmoid(3.0f), l.high);
+    net.sig_range = l.range;
+    net.sig_gain = 1.0f;
+    EXPECT_EQ(bep_sigmoid(net, -1000.0f), l.low);
+    EXPECT_EQ(bep_sigmoid(net, 1000.0f), l.high);
+    EXPECT_EQ(bep_sigmoid(net, -std::numeric_limits<float>::infinity()), l.low);
+    EXPECT_EQ(bep_sigmoid(net, std::numeric_limits<float>::infinity()), l.high);
+    EXPECT_LE(bep_sigmoid(net, 3.0f), l.high);
   }
 }
 
@@ -128,16 +143,16 @@ TEST_P(BepEngineCases, EachCaseGivesTheWorkedBits) {
     SCOPED_TRACE(std::string(c.name) + (in_run ? ", inside a run" : ""));
     load_case(c);
     std::optional<BepRun> run;
-    if (in_run) run.emplace();
+    if (in_run) run.emplace(net);
     int check = 0;
     for (int n = 0; n < c.op_count; ++n) {
-      run_op(c.ops[n]);
+      run_op(c.ops[n], run ? &*run : nullptr);
       if (check >= c.check_count || c.checks[check].after != n) continue;
       const FixtureCheck& k = c.checks[check++];
-      EXPECT_EQ(bep_net.step_layer, k.step[0]);
-      EXPECT_EQ(bep_net.step_dir, k.step[1]);
-      EXPECT_EQ(bep_net.step_at_last, k.step[2]);
-      EXPECT_EQ(bep_net.step_turned, k.step[3]);
+      EXPECT_EQ(net.step_layer, k.step[0]);
+      EXPECT_EQ(net.step_dir, k.step[1]);
+      EXPECT_EQ(net.step_at_last, k.step[2]);
+      EXPECT_EQ(net.step_turned, k.step[3]);
       auto want = expected_state(c, k);
       auto slots = state_slots();
       int wrong = 0;
@@ -159,25 +174,25 @@ TEST(BepNextStep, FollowsTheSweepTableForFourLayers) {
                        {3, -1, 0, 1}, {2, -1, 0, 0}, {1, -1, 0, 0}, {0, -1, 0, 0}};
   fresh_net();
   for (const Row& r : table) {
-    bep_next_step(0);
-    EXPECT_EQ(bep_net.step_layer, r.layer);
-    EXPECT_EQ(bep_net.step_dir, r.dir);
-    EXPECT_EQ(bep_net.step_at_last, r.at_last);
-    EXPECT_EQ(bep_net.step_turned, r.turned);
+    bep_next_step(net, 0);
+    EXPECT_EQ(net.step_layer, r.layer);
+    EXPECT_EQ(net.step_dir, r.dir);
+    EXPECT_EQ(net.step_at_last, r.at_last);
+    EXPECT_EQ(net.step_turned, r.turned);
   }
 }
 
 TEST(BepNextStep, OneLayerSweepIsForwardThenOutputUpdate) {
   fresh_net();
-  bep_net.last_layer = 0;
-  bep_next_step(0);
-  EXPECT_EQ(bep_net.step_layer, 0);
-  EXPECT_EQ(bep_net.step_dir, 1);
-  EXPECT_EQ(bep_net.step_at_last, 1);
-  bep_next_step(0);
-  EXPECT_EQ(bep_net.step_layer, 0);
-  EXPECT_EQ(bep_net.step_dir, -1);
-  EXPECT_EQ(bep_net.step_turned, 1);
+  net.last_layer = 0;
+  bep_next_step(net, 0);
+  EXPECT_EQ(net.step_layer, 0);
+  EXPECT_EQ(net.step_dir, 1);
+  EXPECT_EQ(net.step_at_last, 1);
+  bep_next_step(net, 0);
+  EXPECT_EQ(net.step_layer, 0);
+  EXPECT_EQ(net.step_dir, -1);
+  EXPECT_EQ(net.step_turned, 1);
 }
 
 TEST(BepStep, ShowsOnlyBackwardStepsThatAskForIt) {
@@ -185,73 +200,76 @@ TEST(BepStep, ShowsOnlyBackwardStepsThatAskForIt) {
   shown.clear();
   Bep_Change_Hook = [](int layer) { shown.push_back(layer); };
   fresh_net();
-  for (int n = 0; n < 8; ++n) bep_next_step(1);
-  bep_step(1, -1, 0, 0, 0);
+  for (int n = 0; n < 8; ++n) bep_next_step(net, 1);
+  bep_step(net, 1, -1, 0, 0, 0);
   Bep_Change_Hook = nullptr;
   EXPECT_EQ(shown, (std::vector<int>{3, 2, 1, 0}));
 }
 
 TEST(BepRandomizePe, ZeroRatioKeepsWeightsButDrawsOnePerFreeWeight) {
   fresh_net();
-  bep_net.rnd_ratio = 0.0f;
-  bep_net.pes[0][1].w.fill(0.25f);
-  bep_net.cell_mask[4][weight_col(1)] = 1;
+  net.rnd_ratio = 0.0f;
+  net.pes[0][1].w.fill(0.25f);
+  net.cell_mask[4][weight_col(1)] = 1;
   seed_random(7);
-  bep_randomize_pe(0, 1);
+  bep_randomize_pe(net, 0, 1, program_random());
   int next = random_int15();
-  for (float w : bep_net.pes[0][1].w) EXPECT_EQ(w, 0.25f);
+  for (float w : net.pes[0][1].w) EXPECT_EQ(w, 0.25f);
   seed_random(7);
   for (int n = 0; n < 21; ++n) random_int15();
   EXPECT_EQ(random_int15(), next);
-  EXPECT_EQ(bep_run.need_rebuild, 1);
 }
 
 TEST(BepNormalizePe, AllZeroOrNanWeightsAreLeftAlone) {
   fresh_net();
-  bep_normalize_pe(2, 2);
-  for (float w : bep_net.pes[2][2].w) EXPECT_EQ(to_bits(w), 0u);
-  bep_net.pes[3][2].w.fill(1.0f);
-  bep_net.pes[3][2].w[5] = std::nanf("");
-  bep_normalize_pe(3, 2);
-  EXPECT_EQ(bep_net.pes[3][2].w[0], 1.0f);
+  bep_normalize_pe(net, 2, 2);
+  for (float w : net.pes[2][2].w) EXPECT_EQ(to_bits(w), 0u);
+  net.pes[3][2].w.fill(1.0f);
+  net.pes[3][2].w[5] = std::nanf("");
+  bep_normalize_pe(net, 3, 2);
+  EXPECT_EQ(net.pes[3][2].w[0], 1.0f);
 }
 
 TEST(BepEngine, NonFiniteValuesFlowThroughTheSweep) {
   fresh_net();
-  for (auto& row : bep_net.pes)
+  for (auto& row : net.pes)
     for (auto& pe : row) pe.w.fill(0.1f);
-  bep_net.inputs[0].val = std::nanf("");
-  bep_net.pes[1][0].w[1] = std::numeric_limits<float>::infinity();
-  bep_net.inputs[1].val = 1.0f;
+  net.inputs[0].val = std::nanf("");
+  net.pes[1][0].w[1] = std::numeric_limits<float>::infinity();
+  net.inputs[1].val = 1.0f;
   // Row 0's input is masked for the forward pass, so only the infinity acts.
-  bep_net.cell_mask[0][0] = 1;
-  for (int n = 0; n < 8; ++n) bep_next_step(0);
-  EXPECT_EQ(bep_net.pes[1][0].out, 1.0f);  // sigmoid(+inf)
-  EXPECT_EQ(bep_net.pes[0][0].out, bep_net.pes[2][0].out);
+  net.cell_mask[0][0] = 1;
+  for (int n = 0; n < 8; ++n) bep_next_step(net, 0);
+  EXPECT_EQ(net.pes[1][0].out, 1.0f);  // sigmoid(+inf)
+  EXPECT_EQ(net.pes[0][0].out, net.pes[2][0].out);
   // The backward pass reads input 0 (column 1 is free): its NaN reaches the weights.
-  EXPECT_TRUE(std::isnan(bep_net.pes[0][0].w[0]));
+  EXPECT_TRUE(std::isnan(net.pes[0][0].w[0]));
 }
 
 namespace {
 // A 4-layer net with every weight, input and target its own, four forward
 // steps and the output step done: the sums for Layer3's step are ready when
 // those steps ran inside a run.
-void four_layers_into_the_backward_pass() {
+void four_layers_into_the_backward_pass(BepRun* run) {
   fresh_net();
   seed_random(77);
-  for (auto& row : bep_net.pes)
+  for (auto& row : net.pes)
     for (auto& pe : row)
       for (float& w : pe.w) w = static_cast<float>(random_unit() - 0.5);
   for (int r = 0; r < kBepRows; ++r) {
-    bep_net.inputs[r].val = static_cast<float>(random_unit());
-    bep_net.targets[r].val = static_cast<float>(random_unit());
+    net.inputs[r].val = static_cast<float>(random_unit());
+    net.targets[r].val = static_cast<float>(random_unit());
   }
-  for (int n = 0; n < 5; ++n) bep_next_step(0);
+  for (int n = 0; n < 5; ++n)
+    if (run != nullptr)
+      run->next_step(0);
+    else
+      bep_next_step(net, 0);
 }
 
 std::vector<uint32_t> pe_bits() {
   std::vector<uint32_t> bits;
-  for (const auto& row : bep_net.pes)
+  for (const auto& row : net.pes)
     for (const BepPe& pe : row) {
       bits.push_back(to_bits(pe.out));
       bits.push_back(to_bits(pe.err));
@@ -263,52 +281,58 @@ std::vector<uint32_t> pe_bits() {
 
 // Whatever changes the weights between two steps, the next step works from
 // them, as a net that never ran in a run does: a run that ends there and a
-// weight typed in after it, or a PE randomised or normalised inside the run.
+// weight typed in after it, or a PE randomised or normalised by the run's
+// owner inside the run.
 TEST(BepRunSums, TheStepAfterAChangeWorksFromTheChangedWeights) {
   struct Case {
     const char* what;
     bool end_run;
-    void (*change)();
+    void (*change)(BepNet&);
   };
   const Case cases[] = {
-      {"a weight typed in after the run", true, [] { bep_net.pes[3][3].w[4] += 0.25f; }},
-      {"a PE randomised inside the run", false, [] { bep_randomize_pe(2, 3); }},
-      {"a PE normalised inside the run", false, [] { bep_normalize_pe(5, 3); }},
+      {"a weight typed in after the run", true, [](BepNet& n) { n.pes[3][3].w[4] += 0.25f; }},
+      {"a PE randomised inside the run", false, [](BepNet& n) { bep_randomize_pe(n, 2, 3, program_random()); }},
+      {"a PE normalised inside the run", false, [](BepNet& n) { bep_normalize_pe(n, 5, 3); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    four_layers_into_the_backward_pass();
-    c.change();
-    for (int n = 0; n < 3; ++n) bep_next_step(0);
+    four_layers_into_the_backward_pass(nullptr);
+    c.change(net);
+    for (int n = 0; n < 3; ++n) bep_next_step(net, 0);
     const std::vector<uint32_t> alone = pe_bits();
 
     std::optional<BepRun> run;
-    run.emplace();
-    four_layers_into_the_backward_pass();
-    if (c.end_run) run.reset();
-    c.change();
-    for (int n = 0; n < 3; ++n) bep_next_step(0);
+    run.emplace(net);
+    four_layers_into_the_backward_pass(&*run);
+    if (c.end_run) {
+      run.reset();
+      c.change(net);
+      for (int n = 0; n < 3; ++n) bep_next_step(net, 0);
+    } else {
+      run->change(c.change);
+      for (int n = 0; n < 3; ++n) run->next_step(0);
+    }
     EXPECT_EQ(pe_bits(), alone);
   }
 }
 
 TEST(BepEngine, OutOfRangeStepStateTouchesNothingOutsideTheNet) {
   fresh_net();
-  BepNet before = bep_net;
-  bep_net.step_layer = 9;
-  bep_net.last_layer = 12;
-  bep_next_step(0);
-  bep_net.step_layer = -3;
-  bep_net.step_dir = -1;
-  bep_net.last_layer = 3;
-  bep_next_step(0);
-  bep_step(4, -1, 0, 0, 0);
-  bep_step(3, -1, 0, 0, 0);  // no layer above the top one
-  bep_backprop_hidden(-1);
-  bep_forward_layer(0);
-  bep_randomize_pe(22, 0);
-  bep_normalize_pe(0, 4);
+  BepNet before = net;
+  net.step_layer = 9;
+  net.last_layer = 12;
+  bep_next_step(net, 0);
+  net.step_layer = -3;
+  net.step_dir = -1;
+  net.last_layer = 3;
+  bep_next_step(net, 0);
+  bep_step(net, 4, -1, 0, 0, 0);
+  bep_step(net, 3, -1, 0, 0, 0);  // no layer above the top one
+  bep_backprop_hidden(net, -1);
+  bep_forward_layer(net, 0);
+  bep_randomize_pe(net, 22, 0, program_random());
+  bep_normalize_pe(net, 0, 4);
   for (int r = 0; r < kBepRows; ++r)
     for (int L = 0; L < kBepLayers; ++L)
-      EXPECT_EQ(bep_net.pes[r][L].w, before.pes[r][L].w);
+      EXPECT_EQ(net.pes[r][L].w, before.pes[r][L].w);
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bep/bep_cells.h"
-#include "bep/bep_net.h"
+#include "bep/bep_session.h"
 #include "bep/bep_screen.h"
 #include "bep/bep_workspace.h"
 #include "core/app_state.h"
@@ -35,7 +35,7 @@ const char kKeyLineText[] =
 void enable_layers(int n) {
   for (int L = 0; L < kBepLayers; ++L) bep_net.layer_off[L] = L < n ? 0 : 1;
   bep_net.last_layer = static_cast<int16_t>(n - 1);
-  bep_rebuild_text();
+  bep_rebuild_text(bep_net);
 }
 
 // A framed run window with this title whose left frame column is left.
@@ -62,7 +62,7 @@ struct Modes {
 TEST(BepModes, RespondShowsTheOutputLayerInThePeOutWindow) {
   Modes m;
   bep_net.cell_mask[5][9] = bep_net.cell_mask[5][10] = bep_net.cell_mask[5][11] = 1;
-  bep_rebuild_text();
+  bep_rebuild_text(bep_net);
   m.run({key::F2});
   expect_window("[ PE Out ]", 54);  // over the Layer4 columns, no shift
   for (int i = 0; i < kBepRows; ++i) {
@@ -126,7 +126,7 @@ TEST(BepModes, TraceWindowsShowTheNewOutputsAndTheChangedWeights) {
     Modes m;
     bep_net.sel_row[9] = 3;
     bep_net.cell_mask[6][8] = bep_net.cell_mask[6][7] = 1;
-    bep_rebuild_text();
+    bep_rebuild_text(bep_net);
     float before = bep_net.pes[3][3].w[0];
     m.run(std::vector<uint16_t>(5, key::F7));  // the output layer's update
     EXPECT_NE(bep_net.pes[3][3].w[0], before);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "bep/bep_commands.h"
-#include "bep/bep_net.h"
+#include "bep/bep_session.h"
 #include "bep/bep_operations.h"
 #include "core/random_unit.h"
 #include "netfiles/net_encode.h"
@@ -42,24 +42,26 @@ std::string after(Fn fn) {
 
 struct Pair {
   const char* name;
-  void (*op)();
+  void (*op)(BepNet&);
   uint16_t (*command)();
   int16_t menu_layer;  // for the layer commands
 };
 
-void randomize_layer2() { bep_op_randomize_layer(1); }
-void normalize_layer3() { bep_op_normalize_layer(2); }
-void letters_layer1() { bep_op_layer_ids(0, true); }
+void randomize_inputs(BepNet& n) { bep_op_randomize_inputs(n, program_random()); }
+void randomize_layer2(BepNet& n) { bep_op_randomize_layer(n, 1, program_random()); }
+void normalize_layer3(BepNet& n) { bep_op_normalize_layer(n, 2); }
+void letters_layer1(BepNet& n) { bep_op_layer_ids(n, 0, true); }
+void randomize_all(BepNet& n) { bep_op_randomize_all(n, program_random()); }
 }  // namespace
 
 TEST(BepOperations, ChangeTheNetAsTheirCommandsDoAndShowNothing) {
   const Pair pairs[] = {
-      {"randomize inputs", bep_op_randomize_inputs, bep_randomize_inputs, 0},
+      {"randomize inputs", randomize_inputs, bep_randomize_inputs, 0},
       {"normalize targets", bep_op_normalize_targets, bep_normalize_targets, 0},
       {"randomize layer", randomize_layer2, bep_randomize_layer, 2},
       {"normalize layer", normalize_layer3, bep_normalize_layer, 3},
       {"layer letters", letters_layer1, bep_layer_alpha_ids, 1},
-      {"randomize all", bep_op_randomize_all, bep_randomize_all, 0},
+      {"randomize all", randomize_all, bep_randomize_all, 0},
       {"normalize all", bep_op_normalize_all, bep_normalize_all, 0},
       {"alphabet", bep_op_alphabet_ids, bep_ids_alpha, 0},
       {"numbers", bep_op_number_ids, bep_ids_numbers, 0},
@@ -68,9 +70,10 @@ TEST(BepOperations, ChangeTheNetAsTheirCommandsDoAndShowNothing) {
     SCOPED_TRACE(p.name);
     Scripted s;
     std::string by_op;
-    EXPECT_EQ(s.run([&] { by_op = after(p.op); }), -2);  // no key was asked for
+    EXPECT_EQ(s.run([&] { by_op = after([&] { p.op(bep_net); }); }), -2);  // no key was asked for
     EXPECT_EQ(Win_Avail, 0);
-    EXPECT_EQ(bep_run.need_rebuild, 1);
+    // The command, not the operation, asks the workspace to rebuild its cells.
+    EXPECT_EQ(bep_run.need_rebuild, 0);
     // The command, its message box closed by a key.
     for (int i = 0; i < 4; ++i) s.keys({key::Esc});
     std::string by_command;
@@ -81,6 +84,7 @@ TEST(BepOperations, ChangeTheNetAsTheirCommandsDoAndShowNothing) {
       });
     });
     EXPECT_TRUE(by_op == by_command);
+    EXPECT_EQ(bep_run.need_rebuild, 1);
   }
 }
 
@@ -88,12 +92,10 @@ TEST(BepOperations, ADisabledLayerIsRefusedAndLeftAlone) {
   Scripted s;
   known_net();
   std::string before = bep_file_bytes(bep_net);
-  bep_run.need_rebuild = 0;
-  EXPECT_FALSE(bep_op_randomize_layer(3));
-  EXPECT_FALSE(bep_op_normalize_layer(3));
+  EXPECT_FALSE(bep_op_randomize_layer(bep_net, 3, program_random()));
+  EXPECT_FALSE(bep_op_normalize_layer(bep_net, 3));
   EXPECT_TRUE(bep_file_bytes(bep_net) == before);
-  EXPECT_EQ(bep_run.need_rebuild, 0);
-  EXPECT_TRUE(bep_op_normalize_layer(2));
+  EXPECT_TRUE(bep_op_normalize_layer(bep_net, 2));
 }
 
 TEST(BepOperations, ToggleSaysWhatHappenedAndWhichMessageTellsIt) {
@@ -115,8 +117,9 @@ TEST(BepOperations, ToggleSaysWhatHappenedAndWhichMessageTellsIt) {
   bep_defaults();
   for (const Step& st : steps) {
     SCOPED_TRACE(st.message);
-    EXPECT_EQ(bep_op_toggle_layer(st.layer), st.outcome);
+    EXPECT_EQ(bep_op_toggle_layer(bep_net, st.layer), st.outcome);
     EXPECT_STREQ(layer_toggle_message(st.outcome), st.message);
+    EXPECT_EQ(layer_toggled(st.outcome), st.outcome == LayerToggle::Enabled || st.outcome == LayerToggle::Disabled);
   }
   EXPECT_EQ(bep_net.last_layer, 1);
   EXPECT_EQ(Win_Avail, 0);
@@ -126,13 +129,13 @@ TEST(BepOperations, ToggleSaysWhatHappenedAndWhichMessageTellsIt) {
 TEST(BepOperations, TheStandardNetIsTheDefaultsRandomizedNormalizedAndNamed) {
   Scripted s;
   seed_random(3);
-  bep_op_standard_net();
+  bep_op_standard_net(bep_net, program_random());
   std::string by_op = bep_file_bytes(bep_net);
   seed_random(3);
   bep_defaults();
-  bep_op_randomize_all();
-  bep_op_normalize_all();
-  bep_op_standard_ids();
+  bep_op_randomize_all(bep_net, program_random());
+  bep_op_normalize_all(bep_net);
+  bep_op_standard_ids(bep_net);
   EXPECT_TRUE(by_op == bep_file_bytes(bep_net));
   EXPECT_STREQ(bep_net.pes[21][3].id.data(), "V");
   EXPECT_STREQ(bep_net.inputs[21].id.data(), "22");

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bep/bep_cells.h"
-#include "bep/bep_net.h"
+#include "bep/bep_session.h"
 #include "bep/bep_workspace.h"
 #include "core/app_state.h"
 #include "core/value_text.h"
@@ -145,7 +145,7 @@ TEST(BepWorkspace, TheFirstKeyReplacesTheCellText) {
 TEST(BepWorkspace, AWeightGoesToThePeShownInTheIdColumn) {
   Workspace w;
   bep_net.sel_row[5] = 4;  // layer 2 shows PE 4
-  bep_rebuild_text();
+  bep_rebuild_text(bep_net);
   bep_run.cur_row = 6;
   bep_run.cur_col = 4;
   w.s.type("-1.25");
@@ -187,7 +187,7 @@ TEST(BepWorkspace, PassingThroughCellsKeepsTheirValuesExactly) {
   bep_net.inputs[0].val = -284.158f;
   bep_net.pes[0][0].w[0] = -284.158f;  // row 0 of the Layer1 weights
   bep_net.targets[1].val = 0.615805f;
-  bep_rebuild_text();
+  bep_rebuild_text(bep_net);
   bep_run.cur_col = 0;
   w.run({key::Right, key::Right, key::Down, key::End, key::Left, key::Up, key::Home});
   EXPECT_EQ(bep_net.inputs[0].val, -284.158f);
@@ -205,7 +205,7 @@ TEST(BepWorkspace, PassingThroughCellsKeepsTheirValuesExactly) {
 TEST(BepWorkspace, AModeKeyOnAnUntouchedCellKeepsItsValue) {
   Workspace w;
   bep_net.inputs[0].val = 0.123456f;
-  bep_rebuild_text();
+  bep_rebuild_text(bep_net);
   w.run({key::F2, key::Esc});
   EXPECT_EQ(bep_net.inputs[0].val, 0.123456f);
 }
@@ -227,7 +227,7 @@ TEST(BepWorkspace, ATypedValueOverALargeOneIsStillCommittedAndClamped) {
     SCOPED_TRACE(c.typed);
     Workspace w;
     bep_net.inputs[0].val = -284.158f;
-    bep_rebuild_text();
+    bep_rebuild_text(bep_net);
     if (c.typed == "<BS>")
       w.s.keys({key::Backspace});
     else if (c.typed == "<DEL>")
@@ -286,7 +286,7 @@ TEST(BepWorkspace, MaskingAnInputIdMasksItsRowAndAnyOfTheThreeUnmasks) {
     EXPECT_EQ(bep_net.cell_mask[5][2], 1);
     Workspace again;  // the same net, masks kept: unmask from another cell
     bep_net.cell_mask[5][0] = bep_net.cell_mask[5][1] = bep_net.cell_mask[5][2] = 1;
-    bep_rebuild_text();
+    bep_rebuild_text(bep_net);
     bep_run.cur_row = 5;
     bep_run.cur_col = static_cast<int16_t>(unmask_col);
     again.run({key::F4});
@@ -324,7 +324,7 @@ TEST(BepWorkspace, AnOutCellMasksTheIdOfTheLastEnabledLayer) {
     Workspace w;
     bep_net.layer_off[3] = 1;
     bep_net.last_layer = 2;
-    bep_rebuild_text();
+    bep_rebuild_text(bep_net);
     bep_run.cur_row = 7;
     bep_run.cur_col = 9;
     w.run({key::Right, key::F3});
@@ -336,7 +336,7 @@ TEST(BepWorkspace, AnOutCellMasksTheIdOfTheLastEnabledLayer) {
   {
     Workspace w;
     bep_net.cell_mask[8][10] = bep_net.cell_mask[8][11] = bep_net.cell_mask[8][9] = 1;
-    bep_rebuild_text();
+    bep_rebuild_text(bep_net);
     bep_run.cur_row = 8;
     bep_run.cur_col = 9;
     w.run({key::F4});
@@ -349,7 +349,7 @@ TEST(BepWorkspace, EditsInADisabledLayerAreIgnored) {
   Workspace w;
   bep_net.layer_off[3] = 1;
   bep_net.last_layer = 2;
-  bep_rebuild_text();
+  bep_rebuild_text(bep_net);
   bep_run.cur_col = 8;
   w.s.type("5");
   w.run({key::Enter, key::F3});
@@ -423,7 +423,7 @@ TEST(BepWorkspace, EnterShowsMaskedWeightsAsHyphensAndWrapsAtTheBottom) {
   Workspace again;
   // Masked with its partners, or the opening re-commit would unmask it.
   for (int c = 0; c <= 2; ++c) bep_net.cell_mask[4][c] = 1;
-  bep_rebuild_text();
+  bep_rebuild_text(bep_net);
   bep_run.cur_row = 2;
   bep_run.cur_col = 3;
   again.run({key::Enter});
@@ -434,7 +434,7 @@ TEST(BepWorkspace, EnterShowsMaskedWeightsAsHyphensAndWrapsAtTheBottom) {
 TEST(BepWorkspace, EnterOnAMaskedCellDoesNothing) {
   Workspace w;
   bep_net.cell_mask[2][3] = 1;
-  bep_rebuild_text();
+  bep_rebuild_text(bep_net);
   bep_run.cur_row = 2;
   bep_run.cur_col = 3;
   w.run({key::Enter});
@@ -470,7 +470,7 @@ TEST(BepWorkspace, CtrlArrowsStepTheRecordsAndShowTheResponse) {
   ASSERT_EQ(do_load_in(xor_table().c_str()), 1);
   bep_net.inputs[0].id = IdText{'1'};
   bep_net.inputs[1].id = IdText{'2'};
-  bep_rebuild_text();
+  bep_rebuild_text(bep_net);
   w.run({key::CtrlLeft});  // record 1 back to record 4
   EXPECT_EQ(app.db_record, 4);
   EXPECT_TRUE(find_text("[ PE Out ]"));
@@ -510,7 +510,7 @@ TEST(BepWorkspace, SeeShowsTheFieldsOrTheOutputsOfTheLayer) {
     Workspace w;
     bep_net.layer_off[2] = bep_net.layer_off[3] = 1;
     bep_net.last_layer = 1;
-    bep_rebuild_text();
+    bep_rebuild_text(bep_net);
     bep_run.cur_col = 6;
     w.run({key::F6});
     EXPECT_FALSE(find_text("[ PE Out ]"));

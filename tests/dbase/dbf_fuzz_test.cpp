@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "bep/bep_net.h"
+#include "bep/bep_session.h"
 #include "bep/bep_record_loader.h"
 #include "core/app_state.h"
 #include "dbase/dbf_reader.h"
 #include "dbase/field_assignment.h"
 #include "dbase/training_db.h"
-#include "kohonen/koh_net.h"
+#include "kohonen/koh_session.h"
 #include "kohonen/koh_record_loader.h"
 #include "support/dbf_bytes.h"
 

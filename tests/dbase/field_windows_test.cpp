@@ -4,11 +4,11 @@
 #include <string>
 
 #include "bep/bep_field_windows.h"
-#include "bep/bep_net.h"
+#include "bep/bep_session.h"
 #include "core/app_state.h"
 #include "dbase/training_db.h"
 #include "kohonen/koh_field_window.h"
-#include "kohonen/koh_net.h"
+#include "kohonen/koh_session.h"
 #include "support/dbf_bytes.h"
 #include "support/scripted.h"
 #include "tui/screen.h"

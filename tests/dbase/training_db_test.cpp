@@ -1,10 +1,10 @@
-#include "bep/bep_net.h"
+#include "bep/bep_session.h"
 #include "bep/bep_record_loader.h"
 #include "core/app_state.h"
 #include "dbase/dbf_reader.h"
 #include "dbase/db_record_count.h"
 #include "dbase/training_db.h"
-#include "kohonen/koh_net.h"
+#include "kohonen/koh_session.h"
 #include "kohonen/koh_record_loader.h"
 #include "shell/status_line.h"
 #include "support/dbf_bytes.h"
@@ -204,9 +204,13 @@ TEST_F(TrainingDb, LoadsOfARunAreThoseOfLoadsOnTheirOwn) {
     std::array<float, 2 * kBepRows> values;
     std::array<int16_t, 2 * kBepRows> masks;
   };
-  auto load = [](int record) {
+  // The record on its own, or through the loads of a run.
+  auto load = [](int record, BepRunLoads* run = nullptr) {
     app.db_record = record;
-    bep_load_record();
+    if (run == nullptr)
+      bep_load_record();
+    else if (db_read_current_record())
+      run->load(bep_net, *app.db_table);
     Loaded l{};
     for (int r = 0; r < kBepRows; ++r) {
       l.values[r] = bep_net.cell_mask[r][1] ? 0.0f : bep_net.inputs[r].val;
@@ -232,13 +236,12 @@ TEST_F(TrainingDb, LoadsOfARunAreThoseOfLoadsOnTheirOwn) {
   std::vector<Loaded> alone;
   for (int record : {1, 2, 3, 1}) alone.push_back(load(record));
   fresh();
-  bep_begin_run_loads();
+  BepRunLoads run;
   for (int i = 0; i < 4; ++i) {
-    Loaded l = load(i == 3 ? 1 : i + 1);
+    Loaded l = load(i == 3 ? 1 : i + 1, &run);
     EXPECT_EQ(l.masks, alone[static_cast<size_t>(i)].masks) << i;
     EXPECT_EQ(l.values, alone[static_cast<size_t>(i)].values) << i;
   }
-  bep_end_run_loads();
   EXPECT_EQ(bep_net.cell_mask[2][1], 1);
   EXPECT_EQ(bep_net.cell_mask[4][11], 1);
   EXPECT_EQ(bep_net.cell_mask[6][1], 1);
@@ -259,23 +262,25 @@ TEST_F(TrainingDb, KohonenLoadsOfARunAreThoseOfLoadsOnTheirOwn) {
       koh_net.inputs[r].val = 42.0f;
     }
   };
-  auto load = [](int record) {
+  auto load = [](int record, KohRunLoads* run = nullptr) {
     app.db_record = record;
-    koh_load_record();
+    if (run == nullptr)
+      koh_load_record();
+    else if (db_read_current_record())
+      run->load(koh_net, *app.db_table);
     return std::pair{koh_net.masked, koh_net.inputs};
   };
   fresh();
   std::vector<decltype(load(1))> alone;
   for (int record : {1, 2, 3}) alone.push_back(load(record));
   fresh();
-  koh_begin_run_loads();
+  KohRunLoads run;
   for (int record : {1, 2, 3}) {
-    auto [masked, inputs] = load(record);
+    auto [masked, inputs] = load(record, &run);
     EXPECT_EQ(masked, alone[static_cast<size_t>(record - 1)].first) << record;
     for (int r = 0; r < kKohLines; ++r)
       EXPECT_EQ(inputs[r].val, alone[static_cast<size_t>(record - 1)].second[r].val) << record << " row " << r;
   }
-  koh_end_run_loads();
   EXPECT_EQ(koh_net.masked[3], 1);  // field 3, text
   EXPECT_EQ(koh_net.masked[6], 1);  // field 0
   EXPECT_FLOAT_EQ(koh_net.inputs[1].val, 3.0f);

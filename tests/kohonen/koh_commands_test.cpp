@@ -7,7 +7,7 @@
 
 #include "core/random_unit.h"
 #include "kohonen/koh_commands.h"
-#include "kohonen/koh_net.h"
+#include "kohonen/koh_session.h"
 #include "support/scripted.h"
 #include "tui/screen.h"
 #include "tui/windows.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "kohonen/koh_dialogs.h"
-#include "kohonen/koh_net.h"
+#include "kohonen/koh_session.h"
 #include "support/scripted.h"
 #include "tui/fields.h"
 #include "tui/screen.h"

@@ -22,6 +22,11 @@
 
 namespace {
 
+// The map of these tests, with weight blocks of its own: the engine works
+// on the map it is given.
+OwnedKohNet storage;
+KohNet& koh_map = storage.net();
+
 uint32_t bits(float v) { return std::bit_cast<uint32_t>(v); }
 float from_hex(const std::string& hex) {
   return std::bit_cast<float>(static_cast<uint32_t>(std::stoul(hex, nullptr, 16)));
@@ -67,10 +72,9 @@ std::vector<std::pair<int, int>> marks;
 void record_mark(int row, int col) { marks.emplace_back(row, col); }
 
 void fresh_map() {
-  alloc_weight_blocks();
-  koh_defaults();
-  koh_net.neighborhood.fill(0.0f);
-  koh_net.auto_pe_norm = 0;
+  koh_net_defaults(koh_map);
+  koh_map.neighborhood.fill(0.0f);
+  koh_map.auto_pe_norm = 0;
   marks.clear();
 }
 
@@ -107,17 +111,24 @@ void expect_vector(std::istringstream& in, const float* v, const std::string& wh
 }
 
 TEST_P(KohCases, MatchesWorkedCase) {
-  KohNet& k = koh_net;
+  KohNet& k = koh_map;
   std::optional<KohRun> run;
   for (const std::string& line : std::get<0>(GetParam()).lines) {
     std::istringstream in(line);
     std::string word;
     in >> word;
     if (word == "do") {
-      if (std::get<2>(GetParam()) && !run) run.emplace();
+      if (std::get<2>(GetParam()) && !run) run.emplace(k);
     } else if (word.rfind("expect_", 0) != 0) {
       run.reset();
     }
+    // Inside a run the steps are the run's, and the other changes its owner's.
+    auto change = [&](auto f) {
+      if (run)
+        run->change(f);
+      else
+        f(k);
+    };
     if (word == "rows") {
       in >> k.rows;
     } else if (word == "cols") {
@@ -146,17 +157,17 @@ TEST_P(KohCases, MatchesWorkedCase) {
       std::string what;
       in >> what;
       if (what == "respond") {
-        koh_respond();
+        run ? run->respond() : koh_respond(k);
       } else if (what == "update") {
-        koh_update(false);
+        run ? run->update(false) : koh_update(k, false);
       } else if (what == "update_show") {
-        koh_update(true);
+        run ? run->update(true) : koh_update(k, true);
       } else if (what == "normalize_inputs") {
-        koh_normalize_vector(k.inputs);
+        change([](KohNet& m) { koh_normalize_vector(m, m.inputs); });
       } else if (what == "normalize_pe") {
         int r, c;
         in >> r >> c;
-        koh_normalize_vector(k.grid[r][c].weights);
+        change([r, c](KohNet& m) { koh_normalize_vector(m, m.grid[r][c].weights); });
       } else {
         FAIL() << "unknown action " << what;
       }
@@ -208,10 +219,10 @@ TEST(KohRadius, FollowsLeadingRatesAndGridSize) {
   for (auto& w : fixture_lines()) {
     if (w[0] != "radius") continue;
     fresh_map();
-    koh_net.rows = static_cast<int16_t>(std::stoi(w[1]));
-    koh_net.cols = static_cast<int16_t>(std::stoi(w[2]));
-    for (int i = 0; i < kKohRates; ++i) koh_net.neighborhood[i] = from_hex(w[4 + i]);
-    EXPECT_EQ(koh_radius(), std::stoi(w[3])) << w[1] << " x " << w[2];
+    koh_map.rows = static_cast<int16_t>(std::stoi(w[1]));
+    koh_map.cols = static_cast<int16_t>(std::stoi(w[2]));
+    for (int i = 0; i < kKohRates; ++i) koh_map.neighborhood[i] = from_hex(w[4 + i]);
+    EXPECT_EQ(koh_radius(koh_map), std::stoi(w[3])) << w[1] << " x " << w[2];
     ++checked;
   }
   EXPECT_GE(checked, 10);
@@ -246,86 +257,86 @@ TEST(KohClamp, NamedValues) {
 
 TEST(KohRespond, AllMaskedWithoutAlphaPicksFirstPe) {
   fresh_map();
-  koh_net.masked.fill(1);
-  koh_net.inputs[0].val = 1.0f;
-  koh_net.grid[3][3].weights[0] = 1.0f;
-  koh_respond();
-  EXPECT_EQ(koh_net.winner_row, 0);
-  EXPECT_EQ(koh_net.winner_col, 0);
-  EXPECT_EQ(koh_dot(3, 3), 0.0f);
+  koh_map.masked.fill(1);
+  koh_map.inputs[0].val = 1.0f;
+  koh_map.grid[3][3].weights[0] = 1.0f;
+  koh_respond(koh_map);
+  EXPECT_EQ(koh_map.winner_row, 0);
+  EXPECT_EQ(koh_map.winner_col, 0);
+  EXPECT_EQ(koh_dot(koh_map, 3, 3), 0.0f);
 }
 
 TEST(KohUpdate, NeedsAFreshWinner) {
   fresh_map();
-  koh_net.inputs[0].val = 1.0f;
-  koh_net.neighborhood[0] = 0.5f;
-  koh_net.grid[0][0].winner = 0;  // no search since start-up
-  koh_update(false);
-  EXPECT_EQ(koh_net.grid[0][0].weights[0], 0.0f);
+  koh_map.inputs[0].val = 1.0f;
+  koh_map.neighborhood[0] = 0.5f;
+  koh_map.grid[0][0].winner = 0;  // no search since start-up
+  koh_update(koh_map, false);
+  EXPECT_EQ(koh_map.grid[0][0].weights[0], 0.0f);
   // A winner left outside a grid that has since shrunk is not followed.
-  koh_net.rows = 20;
-  koh_net.cols = 49;
-  koh_net.grid[19][48].winner = 1;
-  koh_net.winner_row = 19;
-  koh_net.winner_col = 48;
-  koh_net.rows = 1;
-  koh_net.cols = 1;
-  koh_net.neighborhood.fill(0.5f);
-  koh_update(false);
-  EXPECT_EQ(koh_net.grid[19][48].weights[0], 0.0f);
+  koh_map.rows = 20;
+  koh_map.cols = 49;
+  koh_map.grid[19][48].winner = 1;
+  koh_map.winner_row = 19;
+  koh_map.winner_col = 48;
+  koh_map.rows = 1;
+  koh_map.cols = 1;
+  koh_map.neighborhood.fill(0.5f);
+  koh_update(koh_map, false);
+  EXPECT_EQ(koh_map.grid[19][48].weights[0], 0.0f);
 }
 
 TEST(KohImprint, CopiesUnmaskedInputsIntoCursorPe) {
   fresh_map();
   for (int i = 0; i < kKohLines; ++i) {
-    koh_net.inputs[i].val = static_cast<float>(i) + 0.5f;
-    koh_net.grid[2][2].weights[i] = -1.0f;
+    koh_map.inputs[i].val = static_cast<float>(i) + 0.5f;
+    koh_map.grid[2][2].weights[i] = -1.0f;
   }
-  koh_net.masked[4] = 1;
-  koh_imprint();
+  koh_map.masked[4] = 1;
+  koh_imprint(koh_map);
   for (int i = 0; i < kKohLines; ++i)
-    EXPECT_EQ(koh_net.grid[2][2].weights[i], i == 4 ? -1.0f : static_cast<float>(i) + 0.5f);
-  EXPECT_EQ(koh_net.grid[2][1].weights[0], 0.0f);
+    EXPECT_EQ(koh_map.grid[2][2].weights[i], i == 4 ? -1.0f : static_cast<float>(i) + 0.5f);
+  EXPECT_EQ(koh_map.grid[2][1].weights[0], 0.0f);
 }
 
 TEST(KohImprint, CursorOutsideGridUsesTheNearestPe) {
   fresh_map();
-  koh_net.inputs[0].val = 0.25f;
-  koh_net.cursor_row = 30;
-  koh_net.cursor_col = -3;
-  koh_imprint();
-  EXPECT_EQ(koh_net.grid[4][0].weights[0], 0.25f);
+  koh_map.inputs[0].val = 0.25f;
+  koh_map.cursor_row = 30;
+  koh_map.cursor_col = -3;
+  koh_imprint(koh_map);
+  EXPECT_EQ(koh_map.grid[4][0].weights[0], 0.25f);
 }
 
 TEST(KohBadInput, NonFiniteValuesFlowWithoutHarm) {
   fresh_map();
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
-  koh_net.rows = 20;
-  koh_net.cols = 49;
-  koh_net.inputs[0].val = 1.0f;
-  koh_net.grid[0][0].weights[0] = nan;
-  koh_net.grid[0][1].weights[0] = inf;
-  koh_net.grid[0][2].weights[0] = 2.0f;
-  koh_net.neighborhood.fill(inf);
-  koh_net.neighborhood[3] = nan;  // ends the count of leading rates
-  koh_net.alpha = nan;
-  koh_net.auto_pe_norm = 1;
-  koh_respond();
-  EXPECT_TRUE(std::isnan(koh_net.grid[0][0].response));
-  koh_update(true);
-  EXPECT_EQ(koh_radius(), 3);
-  koh_normalize_vector(koh_net.inputs);
+  koh_map.rows = 20;
+  koh_map.cols = 49;
+  koh_map.inputs[0].val = 1.0f;
+  koh_map.grid[0][0].weights[0] = nan;
+  koh_map.grid[0][1].weights[0] = inf;
+  koh_map.grid[0][2].weights[0] = 2.0f;
+  koh_map.neighborhood.fill(inf);
+  koh_map.neighborhood[3] = nan;  // ends the count of leading rates
+  koh_map.alpha = nan;
+  koh_map.auto_pe_norm = 1;
+  koh_respond(koh_map);
+  EXPECT_TRUE(std::isnan(koh_map.grid[0][0].response));
+  koh_update(koh_map, true);
+  EXPECT_EQ(koh_radius(koh_map), 3);
+  koh_normalize_vector(koh_map, koh_map.inputs);
   // A masked line holding NaN stays out of every sum.
   fresh_map();
-  koh_net.inputs[0].val = 1.0f;
-  koh_net.inputs[1].val = nan;
-  koh_net.masked[1] = 1;
-  koh_net.grid[1][1].weights[0] = 0.5f;
-  koh_net.grid[1][1].weights[1] = inf;
-  koh_respond();
-  EXPECT_EQ(koh_net.grid[1][1].response, 0.5f);
-  EXPECT_EQ(koh_net.winner_row, 1);
+  koh_map.inputs[0].val = 1.0f;
+  koh_map.inputs[1].val = nan;
+  koh_map.masked[1] = 1;
+  koh_map.grid[1][1].weights[0] = 0.5f;
+  koh_map.grid[1][1].weights[1] = inf;
+  koh_respond(koh_map);
+  EXPECT_EQ(koh_map.grid[1][1].response, 0.5f);
+  EXPECT_EQ(koh_map.winner_row, 1);
   float v = nan;
   koh_clamp(10.0f, v);
   EXPECT_TRUE(std::isnan(v));
@@ -336,21 +347,21 @@ TEST(KohBadInput, NonFiniteValuesFlowWithoutHarm) {
 
 TEST(KohBadInput, GridSizesOutsideStorageStayInside) {
   fresh_map();
-  koh_net.rows = 32767;
-  koh_net.cols = -5;
-  koh_respond();
-  koh_net.cols = 32767;
-  koh_net.neighborhood.fill(0.5f);
-  koh_respond();
-  koh_update(true);
-  EXPECT_EQ(koh_radius(), 11);
-  koh_imprint();
-  koh_net.rows = 0;
-  koh_net.cols = 0;
-  koh_respond();
-  koh_update(false);
-  koh_imprint();
-  EXPECT_EQ(koh_radius(), 0);
+  koh_map.rows = 32767;
+  koh_map.cols = -5;
+  koh_respond(koh_map);
+  koh_map.cols = 32767;
+  koh_map.neighborhood.fill(0.5f);
+  koh_respond(koh_map);
+  koh_update(koh_map, true);
+  EXPECT_EQ(koh_radius(koh_map), 11);
+  koh_imprint(koh_map);
+  koh_map.rows = 0;
+  koh_map.cols = 0;
+  koh_respond(koh_map);
+  koh_update(koh_map, false);
+  koh_imprint(koh_map);
+  EXPECT_EQ(koh_radius(koh_map), 0);
 }
 
 // ---- Runs: the turned copy of the weights a run keeps gives every step the
@@ -366,29 +377,29 @@ struct MapState {
 
 MapState map_state() {
   MapState s;
-  s.net = koh_net;
-  for (const auto& row : koh_net.grid)
+  s.net = koh_map;
+  for (const auto& row : koh_map.grid)
     for (const KohPe& pe : row) {
       for (int k = 0; k < kKohLines; ++k) s.weights.push_back(bits(pe.weights[k]));
       s.responses.push_back(bits(pe.response));
       s.winners.push_back(pe.winner);
     }
-  s.winner_row = koh_net.winner_row;
-  s.winner_col = koh_net.winner_col;
+  s.winner_row = koh_map.winner_row;
+  s.winner_col = koh_map.winner_col;
   return s;
 }
 
 void set_map_state(const MapState& s) {
-  koh_net = s.net;
+  koh_map = s.net;
   size_t w = 0, i = 0;
-  for (auto& row : koh_net.grid)
+  for (auto& row : koh_map.grid)
     for (KohPe& pe : row) {
       for (int k = 0; k < kKohLines; ++k) pe.weights[k] = std::bit_cast<float>(s.weights[w++]);
       pe.response = std::bit_cast<float>(s.responses[i]);
       pe.winner = s.winners[i++];
     }
-  koh_net.winner_row = static_cast<int16_t>(s.winner_row);
-  koh_net.winner_col = static_cast<int16_t>(s.winner_col);
+  koh_map.winner_row = static_cast<int16_t>(s.winner_row);
+  koh_map.winner_col = static_cast<int16_t>(s.winner_col);
 }
 
 // A random map with inputs drawn from patterns that share some values, so
@@ -396,30 +407,40 @@ void set_map_state(const MapState& s) {
 void random_map(int rows, int cols, uint32_t seed) {
   fresh_map();
   seed_random(seed);
-  koh_net.rows = static_cast<int16_t>(rows);
-  koh_net.cols = static_cast<int16_t>(cols);
-  for (auto& row : koh_net.grid)
+  koh_map.rows = static_cast<int16_t>(rows);
+  koh_map.cols = static_cast<int16_t>(cols);
+  for (auto& row : koh_map.grid)
     for (KohPe& pe : row)
       for (int k = 0; k < kKohLines; ++k) pe.weights[k] = random_unit() - 0.25f;
-  koh_net.neighborhood[0] = 0.5f;
-  koh_net.neighborhood[1] = 0.25f;
-  koh_net.neighborhood[2] = 0.125f;
+  koh_map.neighborhood[0] = 0.5f;
+  koh_map.neighborhood[1] = 0.25f;
+  koh_map.neighborhood[2] = 0.125f;
 }
 
 void next_inputs(int step) {
   for (int k = 0; k < kKohLines; ++k)
-    koh_net.inputs[k].val = static_cast<float>((step * 7 + k * 3) % 5) / 4.0f - 0.25f;
+    koh_map.inputs[k].val = static_cast<float>((step * 7 + k * 3) % 5) / 4.0f - 0.25f;
 }
 
-// n steps, inside a run or each alone; show marks every third.
-void learn(int n, bool in_run, int first = 0) {
-  std::optional<KohRun> run;
-  if (in_run) run.emplace();
+// n steps of run, or each alone when run is null; show marks every third.
+void learn_in(KohRun* run, int n, int first) {
   for (int s = first; s < first + n; ++s) {
     next_inputs(s);
-    koh_respond();
-    koh_update(s % 3 == 0);
+    if (run != nullptr) {
+      run->respond();
+      run->update(s % 3 == 0);
+    } else {
+      koh_respond(koh_map);
+      koh_update(koh_map, s % 3 == 0);
+    }
   }
+}
+
+// n steps, inside a run of their own or each alone.
+void learn(int n, bool in_run, int first = 0) {
+  std::optional<KohRun> run;
+  if (in_run) run.emplace(koh_map);
+  learn_in(run ? &*run : nullptr, n, first);
 }
 
 using KohRuns = OnEachKernelSet;
@@ -454,9 +475,9 @@ TEST_P(KohRuns, StepsInARunMatchStepsAlone) {
   Koh_Mark_Hook = record_mark;
   for (const Shape& sh : shapes) {
     random_map(sh.rows, sh.cols, 11u + static_cast<uint32_t>(sh.rows));
-    koh_net.alpha = sh.alpha;
-    koh_net.auto_pe_norm = sh.auto_norm;
-    if (sh.masked >= 0) koh_net.masked[sh.masked] = 1;
+    koh_map.alpha = sh.alpha;
+    koh_map.auto_pe_norm = sh.auto_norm;
+    if (sh.masked >= 0) koh_map.masked[sh.masked] = 1;
     SCOPED_TRACE(std::to_string(sh.rows) + " x " + std::to_string(sh.cols));
     expect_run_matches_alone([] {}, 12);
   }
@@ -466,25 +487,25 @@ TEST_P(KohRuns, StepsInARunMatchStepsAlone) {
 // Between runs anything may write the weights; the next run sees it.
 TEST_P(KohRuns, ARunSeesWhatChangedSinceTheLast) {
   const std::pair<const char*, std::function<void()>> changes[] = {
-      {"one weight edited", [] { koh_net.grid[4][7].weights[5] = 3.0f; }},
+      {"one weight edited", [] { koh_map.grid[4][7].weights[5] = 3.0f; }},
       {"a PE imprinted", [] {
-         koh_net.cursor_row = 2;
-         koh_net.cursor_col = 9;
-         koh_imprint();
+         koh_map.cursor_row = 2;
+         koh_map.cursor_col = 9;
+         koh_imprint(koh_map);
        }},
       {"every PE normalised", [] {
-         for (auto& row : koh_net.grid)
-           for (KohPe& pe : row) koh_normalize_vector(pe.weights);
+         for (auto& row : koh_map.grid)
+           for (KohPe& pe : row) koh_normalize_vector(koh_map, pe.weights);
        }},
       {"a net loaded over it", [] {
-         for (auto& row : koh_net.grid)
+         for (auto& row : koh_map.grid)
            for (KohPe& pe : row)
              for (int k = 0; k < kKohLines; ++k) pe.weights[k] = -pe.weights[(k + 1) % kKohLines];
        }},
-      {"the net cleared", [] { koh_clear_net(); koh_net.rows = 20; koh_net.cols = 49; }},
-      {"the grid resized", [] { koh_net.cols = 31; }},
-      {"a response made infinite", [] { koh_net.grid[0][0].response = std::numeric_limits<float>::infinity(); }},
-      {"a weight made NaN", [] { koh_net.grid[6][6].weights[0] = std::numeric_limits<float>::quiet_NaN(); }},
+      {"the net cleared", [] { koh_clear_net(koh_map); koh_map.rows = 20; koh_map.cols = 49; }},
+      {"the grid resized", [] { koh_map.cols = 31; }},
+      {"a response made infinite", [] { koh_map.grid[0][0].response = std::numeric_limits<float>::infinity(); }},
+      {"a weight made NaN", [] { koh_map.grid[6][6].weights[0] = std::numeric_limits<float>::quiet_NaN(); }},
   };
   for (const auto& [what, change] : changes) {
     SCOPED_TRACE(what);
@@ -493,21 +514,30 @@ TEST_P(KohRuns, ARunSeesWhatChangedSinceTheLast) {
   }
 }
 
-// Inside a run the engine's own writers keep the copy out of use.
+// Inside a run the owner's changes keep the copy out of use.
 TEST_P(KohRuns, ImprintAndNormaliseInsideARun) {
   random_map(20, 49, 9);
   const MapState start = map_state();
   auto steps = [](bool in_run) {
     std::optional<KohRun> run;
-    if (in_run) run.emplace();
-    learn(3, false);
-    koh_net.cursor_row = koh_net.winner_row;
-    koh_net.cursor_col = static_cast<int16_t>((koh_net.winner_col + 20) % 49);
-    koh_net.inputs[0].val = 40.0f;
-    koh_imprint();
-    learn(3, false, 3);
-    koh_normalize_vector(koh_net.grid[koh_net.winner_row][koh_net.winner_col].weights);
-    learn(3, false, 6);
+    if (in_run) run.emplace(koh_map);
+    KohRun* r = run ? &*run : nullptr;
+    auto change = [&](auto f) {
+      if (r != nullptr)
+        r->change(f);
+      else
+        f(koh_map);
+    };
+    learn_in(r, 3, 0);
+    change([](KohNet& k) {
+      k.cursor_row = k.winner_row;
+      k.cursor_col = static_cast<int16_t>((k.winner_col + 20) % 49);
+      k.inputs[0].val = 40.0f;
+      koh_imprint(k);
+    });
+    learn_in(r, 3, 3);
+    change([](KohNet& k) { koh_normalize_vector(k, k.grid[k.winner_row][k.winner_col].weights); });
+    learn_in(r, 3, 6);
   };
   steps(false);
   const MapState alone = map_state();

@@ -12,7 +12,7 @@
 #include "core/app_state.h"
 #include "core/value_text.h"
 #include "dbase/training_db.h"
-#include "kohonen/koh_net.h"
+#include "kohonen/koh_session.h"
 #include "kohonen/koh_workspace.h"
 #include "platform/script_backend.h"
 #include "support/batch_screens.h"

@@ -6,7 +6,7 @@
 
 #include "core/random_unit.h"
 #include "kohonen/koh_commands.h"
-#include "kohonen/koh_net.h"
+#include "kohonen/koh_session.h"
 #include "kohonen/koh_operations.h"
 #include "netfiles/net_encode.h"
 #include "platform/pc_keys.h"
@@ -37,7 +37,9 @@ TEST(KohOperations, ChangeTheMapAsTheirCommandsDoAndShowNothing) {
     void (*op)();
     uint16_t (*command)();
   };
-  for (const Pair& p : {Pair{koh_op_randomize_all, koh_randomize_all}, Pair{koh_op_normalize_all, koh_normalize_all}}) {
+  const Pair pairs[] = {{[] { koh_op_randomize_all(koh_net, program_random()); }, koh_randomize_all},
+                        {[] { koh_op_normalize_all(koh_net); }, koh_normalize_all}};
+  for (const Pair& p : pairs) {
     Scripted s;
     std::string by_op;
     EXPECT_EQ(s.run([&] { by_op = after(p.op); }), -2);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dbase/training_db.h"
-#include "kohonen/koh_net.h"
+#include "kohonen/koh_session.h"
 #include "kohonen/koh_workspace.h"
 #include "platform/script_backend.h"
 #include "core/app_state.h"

@@ -4,8 +4,8 @@
 #include <random>
 #include <vector>
 
-#include "bep/bep_net.h"
-#include "kohonen/koh_net.h"
+#include "bep/bep_session.h"
+#include "kohonen/koh_session.h"
 #include "core/le_bytes.h"
 #include "netfiles/net_layout.h"
 #include "netfiles/net_decode.h"

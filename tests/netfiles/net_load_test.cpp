@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "bep/bep_net.h"
+#include "bep/bep_session.h"
 #include "core/app_state.h"
 #include "core/le_bytes.h"
-#include "kohonen/koh_net.h"
+#include "kohonen/koh_session.h"
 #include "netfiles/net_encode.h"
 #include "netfiles/net_decode.h"
 #include "netfiles/net_load.h"

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iterator>
 
+#include "bep/bep_session.h"
 #include "netfiles/net_encode.h"
 #include "netfiles/net_writers.h"
 #include "core/replace_file.h"

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "bep/bep_net.h"
+#include "bep/bep_session.h"
 #include "core/app_state.h"
-#include "kohonen/koh_net.h"
+#include "kohonen/koh_session.h"
 #include "netfiles/net_encode.h"
 #include "shell/save_commands.h"
 #include "shell/status_line.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "bep/bep_net.h"
+#include "bep/bep_session.h"
 #include "bep/bep_record_loader.h"
 #include "bep/bep_runs.h"
 #include "bep/bep_workspace_data.h"
@@ -29,12 +29,12 @@ std::vector<double> record_errors(const std::string& net, const std::string& tab
   std::vector<double> errors;
   EXPECT_EQ(load_net(net.c_str(), 0), 1) << net;
   EXPECT_EQ(do_load_in(table.c_str()), 1) << table;
-  bep_workspace_opening();
+  bep_workspace_opening(bep_net, bep_run);
   for (int r = 1; r <= db_record_count(); ++r) {
     app.db_record = static_cast<int16_t>(r);
     bep_load_record();
-    bep_workspace_refresh(0);
-    bep_respond_sweep();
+    bep_workspace_refresh(bep_net, bep_run, 0);
+    bep_respond_sweep(bep_net);
     double e = 0.0;
     for (int i = 0; i < kBepRows; ++i) {
       if (bep_net.cell_mask[i][10]) continue;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "bep/bep_net.h"
+#include "bep/bep_session.h"
 #include "core/app_state.h"
 #include "dbase/dbf_reader.h"
 #include "shell/load_commands.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "bep/bep_net.h"
-#include "kohonen/koh_net.h"
+#include "bep/bep_session.h"
+#include "kohonen/koh_session.h"
 #include "core/app_state.h"
 #include "shell/main_menu.h"
 #include "support/scripted.h"

@@ -4,7 +4,7 @@
 
 #include "bep/bep_cells.h"
 #include "bep/bep_commands.h"
-#include "bep/bep_net.h"
+#include "bep/bep_session.h"
 #include "core/value_text.h"
 
 namespace testing_support {
@@ -20,7 +20,7 @@ void set_known_bep_net() {
         n.pes[r][L].w[j] = static_cast<float>(L + 1) / 10.0f + static_cast<float>(r) / 100.0f +
                            static_cast<float>(j) / 10000.0f;
   }
-  bep_rebuild_text();
+  bep_rebuild_text(bep_net);
   bep_run.need_rebuild = 0;
   bep_run.io_refresh = 0;
   bep_run.cur_row = 0;

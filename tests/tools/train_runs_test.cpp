@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "bep/bep_cells.h"
-#include "bep/bep_net.h"
+#include "bep/bep_session.h"
 #include "bep/bep_runs.h"
 #include "dbase/training_db.h"
 #include "kohonen/koh_engine.h"
-#include "kohonen/koh_net.h"
+#include "kohonen/koh_session.h"
 #include "kohonen/koh_runs.h"
 #include "core/app_state.h"
 #include "support/dbf_bytes.h"
@@ -66,14 +66,13 @@ TEST(BepRuns, CycleSweepsAreTwiceTheLayersAndEndAtASweepStart) {
   Scripted sc;
   Seen s;
   bep_net.batch_cycle = 3;
-  EXPECT_EQ(bep_run_cycle(bep_hooks(s)), 0);
+  EXPECT_EQ(bep_run_cycle(bep_net, bep_hooks(s)), 0);
   EXPECT_EQ(s.steps, 3 * 8);
   EXPECT_EQ(s.outputs, 3);
   EXPECT_EQ(s.wrong_outputs, 0);
   EXPECT_EQ(s.finished, 1);
   EXPECT_EQ(bep_net.step_layer, -1);
   EXPECT_EQ(bep_net.step_dir, 1);
-  EXPECT_EQ(bep_run.need_rebuild, 1);
 }
 
 TEST(BepRuns, AStopEndsTheRunAfterTheCurrentStepAndTheNextStepIsForward) {
@@ -81,18 +80,17 @@ TEST(BepRuns, AStopEndsTheRunAfterTheCurrentStepAndTheNextStepIsForward) {
   Seen s;
   s.stop_after = 3;  // during the forward half of the first sweep
   bep_net.batch_cycle = 999;
-  EXPECT_EQ(bep_run_cycle(bep_hooks(s)), 1);
+  EXPECT_EQ(bep_run_cycle(bep_net, bep_hooks(s)), 1);
   EXPECT_EQ(s.steps, 3);
   EXPECT_EQ(s.finished, 0);
   EXPECT_EQ(bep_net.step_layer, 1);  // one below the layer last done
   EXPECT_EQ(bep_net.step_dir, 1);
-  EXPECT_EQ(bep_run.need_rebuild, 1);
 }
 
 TEST(BepRuns, BatchPresentsTheRecordsInFileOrderEachPass) {
   Scripted sc;
   TempDir dir;
-  bep_rebuild_text();  // the ID cells name fields 1..22
+  bep_rebuild_text(bep_net);  // the ID cells name fields 1..22
   ASSERT_EQ(do_load_in(three_records(dir).c_str()), 1);
   app.db_record = 2;
   Seen s;
@@ -100,7 +98,7 @@ TEST(BepRuns, BatchPresentsTheRecordsInFileOrderEachPass) {
   bep_net.batch_cycle = 2;
   bep_net.last_layer = 0;
   bep_net.layer_off = {0, 1, 1, 1};
-  EXPECT_EQ(bep_run_batch(bep_hooks(s)), 0);
+  EXPECT_EQ(BepBatch(bep_net, *db_cursor()).run(bep_hooks(s)), 0);
   EXPECT_EQ(s.records, (std::vector<int>{1, 2, 3, 1, 2, 3}));
   EXPECT_EQ(s.steps, 6 * 2 * 2);
   EXPECT_EQ(app.db_record, 3);
@@ -126,7 +124,7 @@ void expect_every_record_twice(const Seen& s) {
 TEST(BepRuns, ATableOf100000RecordsTrainsEveryRecordEachPass) {
   Scripted sc;
   TempDir dir;
-  bep_rebuild_text();
+  bep_rebuild_text(bep_net);
   ASSERT_EQ(do_load_in(table_of_100000(dir).c_str()), 1);
   bep_net.batch_dbase = 2;
   bep_net.last_layer = 0;
@@ -138,7 +136,7 @@ TEST(BepRuns, ATableOf100000RecordsTrainsEveryRecordEachPass) {
     // The record's own number reached input row 0.
     if (bep_net.inputs[0].val != static_cast<float>(app.db_record)) static_cast<Seen*>(ctx)->records.push_back(-1);
   };
-  EXPECT_EQ(bep_run_batch(h), 0);
+  EXPECT_EQ(BepBatch(bep_net, *db_cursor()).run(h), 0);
   expect_every_record_twice(s);
   EXPECT_EQ(bep_net.inputs[0].val, 100000.0f);
   db_release();
@@ -167,7 +165,7 @@ TEST(KohRuns, ATableOf100000RecordsTrainsEveryRecordEachPass) {
     note_record(ctx, n);
     if (koh_net.inputs[0].val != static_cast<float>(app.db_record)) static_cast<Seen*>(ctx)->records.push_back(-1);
   };
-  EXPECT_EQ(koh_run_batch(h), 0);
+  EXPECT_EQ(koh_run_batch(koh_net, *db_cursor(), h), 0);
   expect_every_record_twice(s);
   db_release();
 }
@@ -178,7 +176,7 @@ TEST(KohRuns, ACycleOfOneCannotBeStopped) {
   koh_net.cycles = 1;
   Seen s;
   s.stop_after = 0;
-  EXPECT_EQ(koh_run_cycle(koh_hooks(s)), 0);
+  EXPECT_EQ(koh_run_cycle(koh_net, koh_hooks(s)), 0);
   EXPECT_EQ(s.steps, 1);
   EXPECT_EQ(s.finished, 1);
 }
@@ -189,7 +187,7 @@ TEST(KohRuns, ACycleStopsAfterThePresentationThatSawTheKey) {
   koh_net.cycles = 999;
   Seen s;
   s.stop_after = 4;
-  EXPECT_EQ(koh_run_cycle(koh_hooks(s)), 1);
+  EXPECT_EQ(koh_run_cycle(koh_net, koh_hooks(s)), 1);
   EXPECT_EQ(s.steps, 4);
   EXPECT_EQ(s.finished, 0);
 }
@@ -203,7 +201,7 @@ TEST(KohRuns, BatchStartsWithRecord1AndEndsOnTheLast) {
   koh_net.dbase_batches = 2;
   koh_net.cycles = 3;
   Seen s;
-  EXPECT_EQ(koh_run_batch(koh_hooks(s)), 0);
+  EXPECT_EQ(koh_run_batch(koh_net, *db_cursor(), koh_hooks(s)), 0);
   EXPECT_EQ(s.records, (std::vector<int>{1, 2, 3, 1, 2, 3}));
   EXPECT_EQ(s.steps, 18);
   EXPECT_EQ(app.db_record, 3);
@@ -227,7 +225,7 @@ TEST(KohRuns, ABatchOfMoreThan32767StepsRunsToItsEnd) {
   koh_net.dbase_batches = 9999;
   koh_net.cycles = 1;
   Seen s;
-  EXPECT_EQ(koh_run_batch(koh_hooks(s)), 0);
+  EXPECT_EQ(koh_run_batch(koh_net, *db_cursor(), koh_hooks(s)), 0);
   EXPECT_EQ(s.steps, 99990);
   ASSERT_EQ(s.records.size(), 99990u);
   EXPECT_EQ(s.records.front(), 1);
@@ -243,7 +241,7 @@ TEST(KohRuns, BatchOnAnEmptyTablePresentsNothing) {
   ASSERT_EQ(do_load_in(write_table(dir, "empty.dbf", dbf_bytes({{"A", 'N', 4}}, {})).c_str()), 1);
   koh_net.neighborhood[0] = 0.5f;
   Seen s;
-  EXPECT_EQ(koh_run_batch(koh_hooks(s)), 0);
+  EXPECT_EQ(koh_run_batch(koh_net, *db_cursor(), koh_hooks(s)), 0);
   EXPECT_EQ(s.steps, 0);
   EXPECT_EQ(app.db_record, 0);
   EXPECT_EQ(s.finished, 1);

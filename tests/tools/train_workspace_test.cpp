@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "bep/bep_net.h"
+#include "bep/bep_session.h"
 #include "bep/bep_workspace.h"
 #include "dbase/training_db.h"
-#include "kohonen/koh_net.h"
+#include "kohonen/koh_session.h"
 #include "kohonen/koh_workspace.h"
 #include "netfiles/net_load.h"
 #include "netfiles/net_writers.h"

@@ -3,14 +3,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "bep/bep_net.h"
-#include "core/app_state.h"
-#include "dbase/db_record_count.h"
 #include "dbase/dbf_reader.h"
 #include "dbase/field_assignment.h"
 #include "dbase/record_feed.h"
-#include "dbase/training_db.h"
-#include "kohonen/koh_net.h"
 #include "tools/brevilon-train/train_args.h"
 
 namespace {
@@ -18,14 +13,16 @@ constexpr int kInCol = 1;
 constexpr int kOutCol = 11;
 
 // The rows of a row set the table feeds by the assignment rule.
-std::vector<int> fed_rows(const DbfTable& table, bool koh, int col) {
+std::vector<int> fed_rows(const TrainState& state, bool koh, int col) {
+  const KohNet& k = state.koh.net();
+  const BepNet& b = state.bep;
   std::vector<int> rows;
   char text[kFieldTextSize];
   for (int i = 0; i < kBepRows; ++i) {
-    const bool masked = koh ? koh_net.masked[i] != 0 : bep_net.cell_mask[i][col] != 0;
+    const bool masked = koh ? k.masked[i] != 0 : b.cell_mask[i][col] != 0;
     if (masked) continue;
-    const int n = field_number(koh ? field_text(koh_net.inputs[i].id) : field_text(bep_net.cell_text[i][col]));
-    if (usable_field(table, n, text) != 0) rows.push_back(i);
+    const int n = field_number(koh ? field_text(k.inputs[i].id) : field_text(b.cell_text[i][col]));
+    if (usable_field(state.table, n, text) != 0) rows.push_back(i);
   }
   return rows;
 }
@@ -40,8 +37,8 @@ struct Range {
   float lo, hi;
 };
 
-Range sigmoid_range() {
-  switch (bep_net.sig_range) {
+Range sigmoid_range(const BepNet& net) {
+  switch (net.sig_range) {
     case 1: return {-1.0f, 1.0f};
     case 2: return {-0.5f, 0.5f};
     default: return {0.0f, 1.0f};
@@ -49,22 +46,23 @@ Range sigmoid_range() {
 }
 }  // namespace
 
-void check_table_feeds(Paradigm paradigm, const std::string& table_path, bool targets_wanted) {
-  const DbfTable& table = *app.db_table;
+void check_table_feeds(const TrainState& state, const std::string& table_path, bool targets_wanted) {
+  const DbfTable& table = state.table;
   if (table.hdr.records == 0) throw BadInput(table_path + ": the table has no records to present");
-  const bool koh = paradigm == Paradigm::Koh;
-  if (fed_rows(table, koh, kInCol).empty())
+  const bool koh = state.paradigm == Paradigm::Koh;
+  if (fed_rows(state, koh, kInCol).empty())
     throw BadInput(table_path + ": feeds no input " + (koh ? "line" : "row") + " of the net: no unmasked " +
                    (koh ? "input ID" : "In ID") + " names an N or L field of the table (" + fields_said(table) + ")");
-  if (!koh && targets_wanted && fed_rows(table, false, kOutCol).empty())
+  if (!koh && targets_wanted && fed_rows(state, false, kOutCol).empty())
     throw BadInput(table_path + ": feeds no target row of the net: no unmasked Out ID names an N or L field of the table (" +
                    fields_said(table) + ")");
 }
 
-void warn_targets_out_of_range(const std::string& table_path) {
-  DbfTable& table = *app.db_table;
-  const std::vector<int> rows = fed_rows(table, false, kOutCol);
-  const Range range = sigmoid_range();
+void warn_targets_out_of_range(TrainState& state, const std::string& table_path) {
+  DbfTable& table = state.table;
+  const BepNet& net = state.bep;
+  const std::vector<int> rows = fed_rows(state, false, kOutCol);
+  const Range range = sigmoid_range(net);
   struct Outside {
     uint32_t first = 0;
     float value = 0.0f;
@@ -76,9 +74,9 @@ void warn_targets_out_of_range(const std::string& table_path) {
   RecordFeed feed;
   feed.clear();
   for (std::size_t k = 0; k < rows.size(); ++k)
-    feed.add(table, field_number(field_text(bep_net.cell_text[rows[k]][kOutCol])), &values[k]);
+    feed.add(table, field_number(field_text(net.cell_text[rows[k]][kOutCol])), &values[k]);
   // The records a Batch presents: those the record number reaches.
-  const auto records = static_cast<uint32_t>(db_record_count());
+  const auto records = static_cast<uint32_t>(table_record_count(table));
   dbf_set_read_ahead(table, true);  // one pass over the table, in blocks
   for (uint32_t r = 1; r <= records; ++r) {
     if (dbf_read_record(table, r) != kDbfOk) break;
@@ -90,10 +88,10 @@ void warn_targets_out_of_range(const std::string& table_path) {
     }
   }
   dbf_set_read_ahead(table, false);
-  db_read_current_record();  // the buffer back to the current record
+  table_read_record(state.cursor());  // the buffer back to the current record
   for (std::size_t k = 0; k < rows.size(); ++k) {
     if (outside[k].count == 0) continue;
-    const int n = field_number(field_text(bep_net.cell_text[rows[k]][kOutCol]));
+    const int n = field_number(field_text(net.cell_text[rows[k]][kOutCol]));
     std::fprintf(stderr,
                  "brevilon-train: warning: %s: target row %d (field %d, %s) lies outside the sigmoid's range "
                  "%g to %g in %u of %u records, the first record %u with %g; the net cannot learn it "

@@ -9,7 +9,7 @@
 
 // BadInput when the open table feeds no input row (either net), no target
 // row (BEP, when targets are wanted) or has no records.
-void check_table_feeds(Paradigm paradigm, const std::string& table_path, bool targets_wanted);
+void check_table_feeds(const TrainState& state, const std::string& table_path, bool targets_wanted);
 // One line on standard error for each BEP target row whose values in the
 // table lie outside the sigmoid's range.
-void warn_targets_out_of_range(const std::string& table_path);
+void warn_targets_out_of_range(TrainState& state, const std::string& table_path);

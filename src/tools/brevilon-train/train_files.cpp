@@ -9,27 +9,17 @@
 #include <filesystem>
 #include <vector>
 
-#include "bep/bep_net.h"
-#include "core/app_state.h"
+#include "bep/bep_record_loader.h"
 #include "core/le_bytes.h"
 #include "core/regular_file.h"
 #include "core/replace_file.h"
-#include "dbase/dbf_reader.h"
 #include "dbase/training_db.h"
-#include "kohonen/koh_net.h"
-#include "netfiles/net_layout.h"
 #include "netfiles/net_decode.h"
 #include "netfiles/net_encode.h"
-#include "platform/script_backend.h"
-#include "shell/app_reset.h"
-#include "shell/session.h"
+#include "netfiles/net_layout.h"
 #include "tools/brevilon-train/train_args.h"
-#include "tui/screen.h"
-#include "tui/utilities.h"
 
 namespace {
-platform::ScriptBackend headless;
-
 // The files a table name stands for, as the program tries them: the name
 // itself when it has an extension, else NAME.DBF and NAME.dbf.
 std::vector<std::string> table_candidates(const std::string& path) {
@@ -68,16 +58,37 @@ std::string table_status(const std::string& path) {
 }
 }  // namespace
 
-void start_headless() {
-  platform::set_backend(&headless);
-  start_session(false);
+TrainState::TrainState() {
+  // As start-up leaves the program: both nets cleared, then their defaults.
+  koh_clear_net(koh.net());
+  bep_net_defaults(bep);
+  koh_net_defaults(koh.net());
 }
 
-Paradigm load_net_file(const std::string& path, std::string* tag) {
+TrainState::~TrainState() {
+  if (table_open) dbf_close(table);
+}
+
+bool load_net_image(TrainState& state, const uint8_t* data, std::size_t size) {
+  switch (net_kind(data, size)) {
+    case NetKind::Bep:
+      if (!bep_net_from_bytes(data, size, state.bep)) return false;
+      state.paradigm = Paradigm::Bep;
+      return true;
+    case NetKind::Koh:
+      if (!koh_net_from_bytes(data, size, state.koh.net())) return false;
+      state.paradigm = Paradigm::Koh;
+      return true;
+    case NetKind::None: break;
+  }
+  return false;
+}
+
+Paradigm load_net_file(TrainState& state, const std::string& path, std::string* tag) {
   std::string why;
   std::FILE* f = fopen_regular(path.c_str(), &why);
   if (f == nullptr) throw BadInput(path + ": cannot be read: " + why);
-  static std::vector<uint8_t> buf(kMaxNetFileSize);
+  std::vector<uint8_t> buf(kMaxNetFileSize);
   std::size_t size = std::fread(buf.data(), 1, buf.size(), f);
   bool failed = std::ferror(f) != 0;
   std::fclose(f);
@@ -85,7 +96,7 @@ Paradigm load_net_file(const std::string& path, std::string* tag) {
   NetKind kind = net_kind(buf.data(), size);
   if (kind == NetKind::None)
     throw BadInput(path + ": not a net file (it does not start with \"BEP v1.1\", \"BEP v1.0\" or \"Koh v1.1\")");
-  if (load_net_bytes(buf.data(), size, 0) == 0) {
+  if (!load_net_image(state, buf.data(), size)) {
     if (kind == NetKind::Koh && size >= 286) {
       int rows = get_le16(buf.data() + 282), cols = get_le16(buf.data() + 284);
       throw BadInput(path + ": its Kohonen grid of " + std::to_string(rows) + " x " + std::to_string(cols) +
@@ -94,13 +105,24 @@ Paradigm load_net_file(const std::string& path, std::string* tag) {
     throw BadInput(path + ": not a net this program can use (a row, layer or step index lies outside the net)");
   }
   if (tag != nullptr) tag->assign(reinterpret_cast<const char*>(buf.data()), kTagSize);
-  return kind == NetKind::Bep ? Paradigm::Bep : Paradigm::Koh;
+  return state.paradigm;
 }
 
-void open_table_file(const std::string& path) {
-  if (do_load_in(path.c_str()) == 0) throw BadInput(path + ": the table does not open: " + table_status(path));
+void open_table_file(TrainState& state, const std::string& path) {
+  if (state.table_open) {
+    dbf_close(state.table);
+    state.table_open = false;
+  }
+  state.table = DbfTable{};
+  state.table.path = table_path_for(path);
+  if (dbf_open(state.table) != kDbfOk) throw BadInput(path + ": the table does not open: " + table_status(path));
+  state.table_open = true;
+  // As the program's table load: record 1 into the BEP net, whose workspace
+  // then refreshes its In and Out columns.
+  state.record = 1;
+  state.bep_ws.io_refresh = 1;
+  if (table_read_record(state.cursor())) bep_load_record(state.bep, state.table);
 }
-
 
 void check_out_path(const std::string& out, const std::vector<std::string>& inputs) {
   for (const std::string& in : inputs)
@@ -117,10 +139,10 @@ void check_log_path(const std::string& log, const std::string& out, const std::v
   if (!check_replaceable(log, &error)) throw BadInput(error + " (the log)");
 }
 
-std::string open_table_path() { return app.db_table != nullptr ? app.db_table->path : ""; }
+std::string open_table_path(const TrainState& state) { return state.table_open ? state.table.path : ""; }
 
-void write_out_file(const std::string& path, Paradigm paradigm) {
+void write_out_file(const TrainState& state, const std::string& path, Paradigm paradigm) {
   std::string error;
-  const std::string bytes = paradigm == Paradigm::Bep ? bep_file_bytes(bep_net) : koh_file_bytes(koh_net);
+  const std::string bytes = paradigm == Paradigm::Bep ? bep_file_bytes(state.bep) : koh_file_bytes(state.koh.net());
   if (!replace_file(path, bytes, &error)) throw BadInput(error);
 }

@@ -7,7 +7,6 @@
 
 #include "core/regular_file.h"
 #include "core/replace_file.h"
-#include "netfiles/net_decode.h"
 #include "netfiles/net_json.h"
 #include "netfiles/net_layout.h"
 #include "tools/brevilon-train/train_args.h"
@@ -35,7 +34,8 @@ std::string read_file(const std::string& path, std::size_t limit) {
 
 void export_net(const std::string& net_path, const std::string& format) {
   if (format != "json" && format != "csv") throw BadInput("--format is json or csv, not \"" + format + "\"");
-  load_net_file(net_path);  // refuses what the program does not load, in its words
+  TrainState state;
+  load_net_file(state, net_path);  // refuses what the program does not load, in its words
   const std::string bytes = read_file(net_path, kMaxNetFileSize);
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
   std::string text, error;
@@ -51,7 +51,8 @@ void import_net(const std::string& json_path, const std::string& out_path) {
   std::string bytes, error;
   if (!net_json_to_file(json, bytes, error)) throw BadInput(json_path + ": " + error);
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-  if (load_net_bytes(data, bytes.size(), 0) == 0)
+  TrainState state;
+  if (!load_net_image(state, data, bytes.size()))
     throw BadInput(json_path + ": not a net this program can use (/sel_row, /last_layer or /step_layer lies "
                                "outside the net)");
   if (replace_file(out_path, bytes) == 0) throw BadInput(out_path + ": cannot be written: " + std::strerror(errno));

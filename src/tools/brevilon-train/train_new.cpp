@@ -4,33 +4,31 @@
 
 #include "bep/bep_cells.h"
 #include "bep/bep_dialog.h"
-#include "bep/bep_net.h"
 #include "bep/bep_operations.h"
 #include "bep/bep_workspace_data.h"
 #include "core/random_unit.h"
 #include "kohonen/koh_dialogs.h"
-#include "kohonen/koh_net.h"
 #include "kohonen/koh_operations.h"
 #include "platform/pc_keys.h"
 
 namespace {
 // The seed given, or the clock's as start-up takes it.
-void seed_from(const TrainArgs& args) {
+void seed_from(const TrainArgs& args, RandomState& random) {
   if (args.has("--seed"))
-    seed_random(static_cast<uint32_t>(parse_int(args.value("--seed"), "--seed", 0, 4294967295L)));
+    seed_random(random, static_cast<uint32_t>(parse_int(args.value("--seed"), "--seed", 0, 4294967295L)));
   else
-    seed_random(static_cast<uint32_t>(std::time(nullptr) & 0xFFFF));
+    seed_random(random, static_cast<uint32_t>(std::time(nullptr) & 0xFFFF));
 }
 
 // Row r of an ID column takes field list[r]; the rows past the list are
 // masked with their partners, as F3 on their ID cells does.
-void assign_rows(int col, const std::vector<int>& fields) {
+void assign_rows(BepNet& net, int col, const std::vector<int>& fields) {
   for (int r = 0; r < kBepRows; ++r) {
     if (r < static_cast<int>(fields.size())) {
       std::string id = std::to_string(fields[r]);
-      bep_commit_cell(r, col, key::Down, id.c_str());
+      bep_commit_cell(net, r, col, key::Down, id.c_str());
     } else {
-      bep_leave_cell(r, col, key::F3);
+      bep_leave_cell(net, r, col, key::F3);
     }
   }
 }
@@ -42,7 +40,7 @@ void set_common_runs(const TrainArgs& args, int16_t& cycles, int16_t& passes, in
 }
 }  // namespace
 
-void make_new_bep(const TrainArgs& args) {
+void make_new_bep(TrainState& state, const TrainArgs& args) {
   long layers = args.has("--layers") ? parse_int(args.value("--layers"), "--layers", 1, 4) : 4;
   std::vector<int> inputs, targets;
   if (args.has("--inputs")) inputs = parse_field_list(args.value("--inputs"), "--inputs");
@@ -50,27 +48,32 @@ void make_new_bep(const TrainArgs& args) {
   double eta = args.has("--eta") ? parse_number(args.value("--eta"), "--eta") : 0.5;
   double gain = args.has("--sigmoid") ? parse_number(args.value("--sigmoid"), "--sigmoid") : 1.0;
 
-  // Standard: RNhB.
-  seed_from(args);
-  bep_op_standard_net();
-  bep_workspace_opening();
-  bep_workspace_refresh(0);
+  // Standard: RNhB, which starts from the defaults.
+  BepNet& n = state.bep;
+  BepRunState& ws = state.bep_ws;
+  seed_from(args, state.random);
+  state.record = 1;
+  bep_op_standard_net(n, state.random);
+  ws.io_refresh = ws.quiet_run = 0;
+  ws.need_rebuild = 1;
+  bep_workspace_opening(n, ws);
+  bep_workspace_refresh(n, ws, 0);
   // The highest layers switched off one by one from the layer bar.
-  for (int layer = 4; layer > layers; --layer) bep_op_toggle_layer(layer - 1);
-  bep_workspace_refresh(key::F10);
+  for (int layer = 4; layer > layers; --layer)
+    if (layer_toggled(bep_op_toggle_layer(n, layer - 1))) ws.need_rebuild = 1;
+  bep_workspace_refresh(n, ws, key::F10);
   // The parameters as the dialog stores them.
-  BepNet& n = bep_net;
   set_common_runs(args, n.batch_cycle, n.batch_dbase, bep_clamp_batch_cycle, bep_clamp_batch_dbase);
   n.eta = bep_limit_eta(eta);
   n.sig_gain = bep_limit_sig_gain(gain);
   // The IDs typed into the In and Out columns, the unused rows masked.
-  if (args.has("--inputs")) assign_rows(1, inputs);
-  if (args.has("--targets")) assign_rows(11, targets);
-  bep_leave_cursor_cell(key::Esc);
+  if (args.has("--inputs")) assign_rows(n, 1, inputs);
+  if (args.has("--targets")) assign_rows(n, 11, targets);
+  bep_leave_cursor_cell(n, ws, key::Esc);
 }
 
-void make_new_kohonen(const TrainArgs& args) {
-  KohNet& k = koh_net;
+void make_new_kohonen(TrainState& state, const TrainArgs& args) {
+  KohNet& k = state.koh.net();
   if (args.has("--rows")) k.rows = koh_clamp_rows(parse_int(args.value("--rows"), "--rows", 1, 20));
   if (args.has("--cols")) k.cols = koh_clamp_cols(parse_int(args.value("--cols"), "--cols", 1, 49));
   set_common_runs(args, k.cycles, k.dbase_batches, koh_clamp_cycles, koh_clamp_dbase_batches);
@@ -98,7 +101,7 @@ void make_new_kohonen(const TrainArgs& args) {
         k.masked[line] = 1;
     }
   }
-  seed_from(args);
-  if (args.flags.count("--randomize") != 0) koh_op_randomize_all();
-  if (args.flags.count("--normalize") != 0) koh_op_normalize_all();
+  seed_from(args, state.random);
+  if (args.flags.count("--randomize") != 0) koh_op_randomize_all(k, state.random);
+  if (args.flags.count("--normalize") != 0) koh_op_normalize_all(k);
 }

@@ -2,21 +2,20 @@
 
 #include <cmath>
 
-#include "bep/bep_net.h"
 #include "bep/bep_runs.h"
 #include "bep/bep_workspace_data.h"
-#include "dbase/db_record_count.h"
 #include "kohonen/koh_engine.h"
-#include "kohonen/koh_net.h"
 #include "kohonen/koh_runs.h"
-#include "tools/brevilon-train/train_args.h"
 #include "platform/pc_keys.h"
+#include "tools/brevilon-train/train_args.h"
 
 namespace {
 struct Watch {
   PassLog* log;
   Progress* progress;
   int32_t records;  // per pass, for a batch
+  const BepNet* bep = nullptr;
+  const KohNet* koh = nullptr;
   int64_t done = 0;
 };
 
@@ -24,7 +23,8 @@ bool stop_hook(void*) { return interrupted(); }
 
 // The squared output error of the forward step just made on the output layer.
 void bep_output_error(void* ctx) {
-  const BepNet& n = bep_net;
+  auto* w = static_cast<Watch*>(ctx);
+  const BepNet& n = *w->bep;
   int layer = n.last_layer;
   double sum = 0.0;
   for (int i = 0; i < kBepRows; ++i) {
@@ -32,7 +32,7 @@ void bep_output_error(void* ctx) {
     double d = static_cast<double>(n.targets[i].val) - n.pes[i][layer].out;
     sum += d * d;
   }
-  static_cast<Watch*>(ctx)->log->add(sum);
+  w->log->add(sum);
 }
 
 void bep_sweep_hook(void* ctx, int) {
@@ -55,15 +55,16 @@ void record_tick(void* ctx, int64_t) {
 
 // The distance between the inputs and the winner's weights.
 void koh_responded(void* ctx) {
-  const KohNet& k = koh_net;
-  const float* w = k.grid[k.winner_row][k.winner_col].weights;
+  auto* w = static_cast<Watch*>(ctx);
+  const KohNet& k = *w->koh;
+  const float* weights = k.grid[k.winner_row][k.winner_col].weights;
   double sum = 0.0;
   for (int line = 0; line < kKohLines; ++line) {
     if (k.masked[line] != 0) continue;
-    double d = static_cast<double>(k.inputs[line].val) - w[line];
+    double d = static_cast<double>(k.inputs[line].val) - weights[line];
     sum += d * d;
   }
-  static_cast<Watch*>(ctx)->log->add(std::sqrt(sum));
+  w->log->add(std::sqrt(sum));
 }
 
 void koh_presentation_done(void* ctx) {
@@ -78,116 +79,126 @@ void koh_record_loaded(void* ctx, int64_t i) {
   if (i > 0 && i % w->records == 0) w->log->end_pass();
 }
 
-void require_neighbourhood() {
-  if (koh_radius() == 0)
+void require_neighbourhood(const KohNet& k) {
+  if (koh_radius(k) == 0)
     throw BadInput("the Kohonen net has no neighbourhood defined (its Self rate is 0), so it cannot learn");
 }
 
 // The workspace opened on the net, and its cursor cell left by mode_key
 // with nothing typed: the net as the mode finds it.
-void bep_open_for(uint16_t mode_key) {
-  bep_workspace_opening();
-  bep_workspace_refresh(0);
-  bep_leave_cursor_cell(mode_key);
+void bep_open_for(TrainState& s, uint16_t mode_key) {
+  bep_workspace_opening(s.bep, s.bep_ws);
+  bep_workspace_refresh(s.bep, s.bep_ws, 0);
+  bep_leave_cursor_cell(s.bep, s.bep_ws, mode_key);
 }
 
 // The turn of the loop after the mode, then Esc leaves the workspace.
-void bep_close_after(uint16_t mode_key) {
-  bep_workspace_refresh(mode_key);
-  bep_leave_cursor_cell(key::Esc);
+void bep_close_after(TrainState& s, uint16_t mode_key) {
+  bep_workspace_refresh(s.bep, s.bep_ws, mode_key);
+  bep_leave_cursor_cell(s.bep, s.bep_ws, key::Esc);
 }
 }  // namespace
 
-void respond_session(Paradigm paradigm) {
-  if (paradigm == Paradigm::Koh) {
-    koh_respond();  // opening the workspace
-    koh_respond();  // F2
+void respond_session(TrainState& s) {
+  if (s.paradigm == Paradigm::Koh) {
+    koh_respond(s.koh.net());  // opening the workspace
+    koh_respond(s.koh.net());  // F2
     return;
   }
-  bep_open_for(key::F2);
-  bep_respond_sweep();
-  bep_close_after(key::F2);
+  bep_open_for(s, key::F2);
+  bep_respond_sweep(s.bep);
+  bep_close_after(s, key::F2);
 }
 
-SessionResult cycle_session(Paradigm paradigm, PassLog& log) {
+SessionResult cycle_session(TrainState& s, PassLog& log) {
   SessionResult result;
-  if (paradigm == Paradigm::Koh) {
-    koh_respond();
-    require_neighbourhood();
-    result.total = koh_net.cycles;
+  if (s.paradigm == Paradigm::Koh) {
+    KohNet& k = s.koh.net();
+    koh_respond(k);
+    require_neighbourhood(k);
+    result.total = k.cycles;
     result.unit = "presentations";
     Progress progress(result.total, result.unit);
     Watch watch{&log, &progress, 0};
+    watch.koh = &k;
     KohRunHooks h;
     h.ctx = &watch;
     h.stop = stop_hook;
     h.responded = koh_responded;
     h.first_done = koh_presentation_done;
     h.presented = koh_presentation_done;
-    result.stopped = koh_run_cycle(h) != 0;
+    result.stopped = koh_run_cycle(k, h) != 0;
     result.done = watch.done;
     return result;
   }
-  result.total = bep_net.batch_cycle;
+  result.total = s.bep.batch_cycle;
   result.unit = "sweeps";
-  bep_open_for(key::F8);
-  bep_run.need_rebuild = 1;
+  bep_open_for(s, key::F8);
+  s.bep_ws.need_rebuild = 1;
   {
     Progress progress(result.total, result.unit);
     Watch watch{&log, &progress, 0};
+    watch.bep = &s.bep;
     BepRunHooks h;
     h.ctx = &watch;
     h.stop = stop_hook;
     h.output_done = bep_output_error;
     h.sweep_done = bep_sweep_hook;
-    result.stopped = bep_run_cycle(h) != 0;
+    result.stopped = bep_run_cycle(s.bep, h) != 0;
     result.done = watch.done;
   }
-  bep_close_after(key::F8);
+  s.bep_ws.need_rebuild = 1;
+  bep_close_after(s, key::F8);
   return result;
 }
 
-SessionResult batch_session(Paradigm paradigm, PassLog& log) {
+SessionResult batch_session(TrainState& s, PassLog& log) {
   SessionResult result;
-  int32_t records = db_record_count();
-  if (paradigm == Paradigm::Koh) {
-    koh_respond();
-    require_neighbourhood();
-    result.total = static_cast<int64_t>(koh_net.dbase_batches) * records;
+  int32_t records = table_record_count(s.table);
+  if (s.paradigm == Paradigm::Koh) {
+    KohNet& k = s.koh.net();
+    koh_respond(k);
+    require_neighbourhood(k);
+    result.total = static_cast<int64_t>(k.dbase_batches) * records;
     result.unit = "records";
     result.records = records;
-    result.passes = koh_net.dbase_batches;
+    result.passes = k.dbase_batches;
     Progress progress(result.total, result.unit);
     Watch watch{&log, &progress, records};
+    watch.koh = &k;
     KohRunHooks h;
     h.ctx = &watch;
     h.stop = stop_hook;
     h.responded = koh_responded;
     h.record_loaded = koh_record_loaded;
     h.record_done = record_tick;
-    result.stopped = koh_run_batch(h) != 0;
+    result.stopped = koh_run_batch(k, s.cursor(), h) != 0;
     log.end_pass();
     result.done = watch.done;
     return result;
   }
-  result.total = static_cast<int64_t>(bep_net.batch_dbase) * records;
+  result.total = static_cast<int64_t>(s.bep.batch_dbase) * records;
   result.unit = "records";
   result.records = records;
-  result.passes = bep_net.batch_dbase;
-  bep_open_for(key::F9);
+  result.passes = s.bep.batch_dbase;
+  bep_open_for(s, key::F9);
   {
     Progress progress(result.total, result.unit);
     Watch watch{&log, &progress, records};
+    watch.bep = &s.bep;
     BepRunHooks h;
     h.ctx = &watch;
     h.stop = stop_hook;
     h.output_done = bep_output_error;
     h.record_start = bep_record_start;
     h.record_done = record_tick;
-    result.stopped = bep_run_batch(h) != 0;
+    BepBatch batch(s.bep, s.cursor());
+    result.stopped = batch.run(h) != 0;
+    if (batch.records_loaded() > 0) s.bep_ws.io_refresh = 1;
+    s.bep_ws.need_rebuild = 1;
     log.end_pass();
     result.done = watch.done;
   }
-  bep_close_after(key::F9);
+  bep_close_after(s, key::F9);
   return result;
 }

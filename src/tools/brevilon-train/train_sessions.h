@@ -1,5 +1,6 @@
 // The sessions brevilon-train stands in for: what the interactive program
-// does to the net from start-up to Save Net for respond, cycle and batch.
+// does to the net from start-up to Save Net for respond, cycle and batch,
+// done on the nets of the state.
 #pragma once
 
 #include <string>
@@ -17,9 +18,9 @@ struct SessionResult {
 };
 
 // Workspace, F2, Esc.
-void respond_session(Paradigm paradigm);
+void respond_session(TrainState& state);
 // Workspace, F8, the run, Esc. BadInput for a Kohonen map without a
 // neighbourhood.
-SessionResult cycle_session(Paradigm paradigm, PassLog& log);
+SessionResult cycle_session(TrainState& state, PassLog& log);
 // With the table open since start-up: workspace, F9, the run, Esc.
-SessionResult batch_session(Paradigm paradigm, PassLog& log);
+SessionResult batch_session(TrainState& state, PassLog& log);

@@ -5,12 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "bep/bep_net.h"
-#include "core/app_state.h"
-#include "dbase/db_record_count.h"
-#include "dbase/training_db.h"
 #include "kohonen/koh_engine.h"
-#include "kohonen/koh_net.h"
 #include "kohonen/koh_record_loader.h"
 
 namespace {
@@ -25,8 +20,7 @@ std::string id_text(const IdText& id) {
   return "\"" + s + "\"";
 }
 
-void show_bep() {
-  const BepNet& n = bep_net;
+void show_bep(const BepNet& n) {
   std::printf("Parameters\n");
   std::printf(" Batch Cycle            %d\n", n.batch_cycle);
   std::printf(" Batch Dbase            %d\n", n.batch_dbase);
@@ -67,10 +61,10 @@ void show_bep() {
 }
 
 // Distance of two weight vectors over the unmasked lines.
-double distance(const float* a, const float* b) {
+double distance(const KohNet& net, const float* a, const float* b) {
   double s = 0.0;
   for (int k = 0; k < kKohLines; ++k) {
-    if (koh_net.masked[k]) continue;
+    if (net.masked[k]) continue;
     double d = static_cast<double>(a[k]) - b[k];
     s += d * d;
   }
@@ -79,8 +73,7 @@ double distance(const float* a, const float* b) {
 
 // The U-matrix: each PE's mean distance to its neighbours above, below,
 // left and right on the torus (each neighbour counted once, never itself).
-void show_u_matrix() {
-  const KohNet& k = koh_net;
+void show_u_matrix(const KohNet& k) {
   const int rows = k.rows, cols = k.cols;
   std::vector<double> u(static_cast<std::size_t>(rows * cols), 0.0);
   for (int r = 0; r < rows; ++r)
@@ -93,7 +86,7 @@ void show_u_matrix() {
         std::pair<int, int> q{p[0], p[1]};
         if ((q.first == r && q.second == c) || std::find(seen.begin(), seen.end(), q) != seen.end()) continue;
         seen.push_back(q);
-        sum += distance(k.grid[r][c].weights, k.grid[q.first][q.second].weights);
+        sum += distance(k, k.grid[r][c].weights, k.grid[q.first][q.second].weights);
       }
       u[static_cast<std::size_t>(r * cols + c)] = seen.empty() ? 0.0 : sum / static_cast<double>(seen.size());
     }
@@ -113,14 +106,14 @@ void show_u_matrix() {
   }
 }
 
-void show_hits() {
-  KohNet& k = koh_net;
+void show_hits(TrainState& state) {
+  KohNet& k = state.koh.net();
   std::vector<long> hits(static_cast<std::size_t>(k.rows * k.cols), 0);
-  int32_t records = db_record_count();
+  int32_t records = table_record_count(state.table);
   for (int32_t i = 1; i <= records; ++i) {
-    app.db_record = i;
-    koh_load_record();
-    koh_respond();
+    state.record = i;
+    if (table_read_record(state.cursor())) koh_load_record(k, state.table);
+    koh_respond(k);
     ++hits[static_cast<std::size_t>(k.winner_row * k.cols + k.winner_col)];
   }
   long most = *std::max_element(hits.begin(), hits.end());
@@ -133,8 +126,8 @@ void show_hits() {
   }
 }
 
-void show_koh(bool with_table) {
-  const KohNet& k = koh_net;
+void show_koh(TrainState& state, bool with_table) {
+  const KohNet& k = state.koh.net();
   std::printf("Parameters\n");
   std::printf(" Max Rows             %d\n", k.rows);
   std::printf(" Max Cols             %d\n", k.cols);
@@ -143,7 +136,7 @@ void show_koh(bool with_table) {
   std::printf(" Rnd Ratio            %8.5f\n", k.rnd_ratio);
   std::printf(" Alpha                %8.5f\n", k.alpha);
   std::printf(" Auto PE Norm         %s\n", k.auto_pe_norm ? "Yes" : "No");
-  std::printf("\nNeighborhood (radius %d)\n", koh_radius());
+  std::printf("\nNeighborhood (radius %d)\n", koh_radius(k));
   std::printf(" Self                 %8.5f\n", k.neighborhood[0]);
   for (int i = 1; i < kKohRates; ++i) std::printf(" Square %-2d            %8.5f\n", i, k.neighborhood[i]);
   std::printf("\nline  ID     mask  value\n");
@@ -159,16 +152,17 @@ void show_koh(bool with_table) {
       for (int line = 0; line < kKohLines; ++line) std::printf(" %8.5f", pe.weights[line]);
       std::printf("\n");
     }
-  show_u_matrix();
-  if (with_table) show_hits();
+  show_u_matrix(k);
+  if (with_table) show_hits(state);
 }
 }  // namespace
 
-void show_net(Paradigm paradigm, const std::string& tag, bool with_table) {
+void show_net(TrainState& state, const std::string& tag, bool with_table) {
+  const Paradigm paradigm = state.paradigm;
   std::printf("Tag \"%s\": %s net\n\n", tag.c_str(),
               paradigm == Paradigm::Bep ? "Back Error Propagation" : "Kohonen");
   if (paradigm == Paradigm::Bep)
-    show_bep();
+    show_bep(state.bep);
   else
-    show_koh(with_table);
+    show_koh(state, with_table);
 }

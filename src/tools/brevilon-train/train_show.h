@@ -7,4 +7,4 @@
 
 // Prints the loaded net; with a table open, a Kohonen map also shows how
 // often each PE wins over the table's records.
-void show_net(Paradigm paradigm, const std::string& tag, bool with_table);
+void show_net(TrainState& state, const std::string& tag, bool with_table);

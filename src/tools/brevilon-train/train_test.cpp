@@ -10,15 +10,12 @@
 #include <vector>
 
 #include "bep/bep_cells.h"
-#include "bep/bep_net.h"
 #include "bep/bep_runs.h"
 #include "bep/bep_workspace_data.h"
-#include "core/app_state.h"
 #include "core/replace_file.h"
 #include "dbase/dbf_reader.h"
 #include "dbase/field_assignment.h"
 #include "kohonen/koh_engine.h"
-#include "kohonen/koh_net.h"
 #include "tools/brevilon-train/train_args.h"
 
 namespace {
@@ -105,8 +102,7 @@ struct BepRows {
 
 // Rows as the workspace leaves them after loading record 1 and spreading
 // the masks to the partner cells.
-BepRows bep_rows() {
-  const BepNet& n = bep_net;
+BepRows bep_rows(const BepNet& n) {
   BepRows rows;
   for (int i = 0; i < kBepRows; ++i) {
     if (n.cell_mask[i][kInCol] == 0) rows.in.push_back(i);
@@ -124,12 +120,12 @@ struct Classes {
   std::vector<int> actual, predicted;  // per record, an index into the target rows
 };
 
-void test_bep(const std::string& csv_path) {
-  BepNet& n = bep_net;
-  DbfTable& table = *app.db_table;
-  bep_workspace_opening();
-  bep_workspace_refresh(0);
-  const BepRows rows = bep_rows();
+void test_bep(TrainState& state, const std::string& csv_path) {
+  BepNet& n = state.bep;
+  DbfTable& table = state.table;
+  bep_workspace_opening(n, state.bep_ws);
+  bep_workspace_refresh(n, state.bep_ws, 0);
+  const BepRows rows = bep_rows(n);
   std::vector<int> targeted;  // indexes into rows.out
   for (std::size_t k = 0; k < rows.out.size(); ++k)
     if (rows.has_target[k]) targeted.push_back(static_cast<int>(k));
@@ -182,9 +178,9 @@ void test_bep(const std::string& csv_path) {
     bool masked = first;
     for (int i = 0; i < kBepRows; ++i)
       masked = masked || masks_before[i][0] != n.cell_mask[i][kInCol] || masks_before[i][1] != n.cell_mask[i][kOutCol];
-    if (masked) bep_recommit_io_ids();
+    if (masked) bep_recommit_io_ids(n);
     first = false;
-    bep_respond_sweep();
+    bep_respond_sweep(n);
     ++presented;
     char number[16];
     std::snprintf(number, sizeof number, "%8u", r);
@@ -256,9 +252,9 @@ void test_bep(const std::string& csv_path) {
   }
 }
 
-void test_koh(const std::string& csv_path) {
-  KohNet& k = koh_net;
-  DbfTable& table = *app.db_table;
+void test_koh(TrainState& state, const std::string& csv_path) {
+  KohNet& k = state.koh.net();
+  DbfTable& table = state.table;
   CsvOut csv(csv_path);
   std::printf("  record  winner_row  winner_col    distance\n");
   if (csv.file != nullptr) std::fprintf(csv.file, "record,winner_row,winner_col,distance\n");
@@ -267,7 +263,7 @@ void test_koh(const std::string& csv_path) {
   uint32_t presented = 0;
   each_record(table, [&](uint32_t r) {
     for (int i = 0; i < kKohLines; ++i) load_row(table, field_text(k.inputs[i].id), k.masked[i], k.inputs[i].val);
-    koh_respond();
+    koh_respond(k);
     const float* w = k.grid[k.winner_row][k.winner_col].weights;
     double sum = 0.0;
     for (int line = 0; line < kKohLines; ++line) {
@@ -296,9 +292,9 @@ void test_koh(const std::string& csv_path) {
 }
 }  // namespace
 
-void test_net(Paradigm paradigm, const std::string& csv_path) {
-  if (paradigm == Paradigm::Bep)
-    test_bep(csv_path);
+void test_net(TrainState& state, const std::string& csv_path) {
+  if (state.paradigm == Paradigm::Bep)
+    test_bep(state, csv_path);
   else
-    test_koh(csv_path);
+    test_koh(state, csv_path);
 }

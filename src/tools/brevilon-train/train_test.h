@@ -11,4 +11,4 @@
 // and its distance (Kohonen); then the totals, the accuracy and confusion
 // matrix for one-of-N targets, or the hit map. With csv_path set the
 // per-record rows also go to that file as CSV. Nothing is written to the net.
-void test_net(Paradigm paradigm, const std::string& csv_path);
+void test_net(TrainState& state, const std::string& csv_path);
