@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -335,4 +338,105 @@ TEST(BepEngine, OutOfRangeStepStateTouchesNothingOutsideTheNet) {
   for (int r = 0; r < kBepRows; ++r)
     for (int L = 0; L < kBepLayers; ++L)
       EXPECT_EQ(net.pes[r][L].w, before.pes[r][L].w);
+}
+
+namespace {
+// The steps of a net's run, one action each: a pattern loaded by the run's
+// owner before every sweep, then the sweep's steps one by one.
+std::vector<std::function<void()>> sweeps_of(BepRun& run, BepNet& n, int patterns) {
+  std::vector<std::function<void()>> plan;
+  const int steps = 2 * (n.last_layer + 1);
+  for (int p = 0; p < patterns; ++p) {
+    plan.push_back([&run, p] {
+      run.change([p](BepNet& m) {
+        for (int r = 0; r < kBepRows; ++r) {
+          m.inputs[r].val = static_cast<float>((r * 7 + p * 3) % 11) / 10.0f - 0.5f;
+          m.targets[r].val = static_cast<float>((r + p) % 2);
+        }
+      });
+    });
+    for (int s = 0; s < steps; ++s) plan.push_back([&run] { run.next_step(0); });
+    // The next sweep starts forward again, as the runs leave it.
+    plan.push_back([&n] {
+      n.step_layer = -1;
+      n.step_dir = 1;
+    });
+  }
+  return plan;
+}
+
+// Two shapes: four layers, and two with a masked PE and a masked source.
+void two_nets(BepNet& a, BepNet& b) {
+  seed_random(5);
+  for (BepNet* n : {&a, &b}) {
+    *n = BepNet{};
+    bep_net_defaults(*n);
+    for (auto& row : n->pes)
+      for (auto& pe : row)
+        for (float& w : pe.w) w = random_unit() * 0.5f;
+  }
+  b.last_layer = 1;
+  b.layer_off = {0, 0, 1, 1};
+  b.cell_mask[4][id_col(0)] = b.cell_mask[4][weight_col(1)] = 1;
+  b.cell_mask[9][0] = b.cell_mask[9][1] = b.cell_mask[9][2] = 1;
+}
+}  // namespace
+
+// Two nets whose runs take their steps in turn end in the bits each gives
+// with its run alone: nothing a run keeps is another's.
+TEST(BepRuns, TwoNetsSteppedInTurnAreThoseSteppedAlone) {
+  auto alone_a = std::make_unique<BepNet>(), alone_b = std::make_unique<BepNet>();
+  two_nets(*alone_a, *alone_b);
+  for (BepNet* n : {alone_a.get(), alone_b.get()}) {
+    BepRun run(*n);
+    for (auto& act : sweeps_of(run, *n, 6)) act();
+  }
+  auto a = std::make_unique<BepNet>(), b = std::make_unique<BepNet>();
+  two_nets(*a, *b);
+  {
+    BepRun run_a(*a), run_b(*b);
+    auto plan_a = sweeps_of(run_a, *a, 6), plan_b = sweeps_of(run_b, *b, 6);
+    for (std::size_t i = 0; i < std::max(plan_a.size(), plan_b.size()); ++i) {
+      if (i < plan_a.size()) plan_a[i]();
+      if (i < plan_b.size()) plan_b[i]();
+    }
+  }
+  for (int r = 0; r < kBepRows; ++r)
+    for (int L = 0; L < kBepLayers; ++L) {
+      EXPECT_EQ(a->pes[r][L].w, alone_a->pes[r][L].w) << r << ", " << L;
+      EXPECT_EQ(b->pes[r][L].w, alone_b->pes[r][L].w) << r << ", " << L;
+      EXPECT_EQ(to_bits(a->pes[r][L].err), to_bits(alone_a->pes[r][L].err));
+      EXPECT_EQ(to_bits(b->pes[r][L].err), to_bits(alone_b->pes[r][L].err));
+    }
+}
+
+// A debug build checks the rule of a run at every step: a net written
+// between two steps other than through the run ends the program.
+TEST(BepRunDeathTest, ANetWrittenBehindTheRunsBackEndsTheProgram) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "the check is made in debug builds";
+#else
+  const std::pair<const char*, void (*)(BepNet&)> writes[] = {
+      {"a weight", [](BepNet& n) { n.pes[3][2].w[4] += 0.5f; }},
+      {"an error term", [](BepNet& n) { n.pes[0][3].err = 1.0f; }},
+      {"an input", [](BepNet& n) { n.inputs[6].val = 2.0f; }},
+      {"a mask", [](BepNet& n) { n.cell_mask[1][weight_col(2)] = 1; }},
+      {"the rate", [](BepNet& n) { n.eta = 0.25f; }},
+  };
+  for (const auto& [what, write] : writes) {
+    SCOPED_TRACE(what);
+    four_layers_into_the_backward_pass(nullptr);
+    BepRun run(net);
+    run.next_step(0);
+    EXPECT_DEATH(
+        {
+          write(net);
+          run.next_step(0);
+        },
+        "written between two steps of its run, behind the run's back");
+    // The same write by the run's owner is no write behind its back.
+    run.change(write);
+    run.next_step(0);
+  }
+#endif
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -546,6 +547,86 @@ TEST_P(KohRuns, ImprintAndNormaliseInsideARun) {
   const MapState in_run = map_state();
   EXPECT_EQ(in_run.weights, alone.weights);
   EXPECT_EQ(in_run.responses, alone.responses);
+}
+
+// Two maps whose runs take their steps in turn end in the bits each gives
+// with its run alone: nothing a run keeps is another's.
+TEST_P(KohRuns, TwoMapsSteppedInTurnAreThoseSteppedAlone) {
+  auto other = std::make_unique<OwnedKohNet>();
+  // The second map 7 x 13, a copy with weight blocks of its own; the first
+  // 20 x 49 with Auto PE Norm.
+  auto start = [&] {
+    random_map(7, 13, 3);
+    *other = storage;
+    ASSERT_NE(other->net().grid[0][0].weights, koh_map.grid[0][0].weights);
+    random_map(20, 49, 4);
+    koh_map.auto_pe_norm = 1;
+  };
+  auto step = [](KohRun& run, KohNet& k, int s) {
+    for (int i = 0; i < kKohLines; ++i) k.inputs[i].val = static_cast<float>((s * 5 + i) % 7) / 6.0f - 0.4f;
+    run.respond();
+    run.update(false);
+  };
+  start();
+  {
+    KohRun run(koh_map);
+    for (int s = 0; s < 10; ++s) step(run, koh_map, s);
+  }
+  {
+    KohRun run(other->net());
+    for (int s = 0; s < 10; ++s) step(run, other->net(), s + 100);
+  }
+  const MapState first_alone = map_state();
+  const OwnedKohNet second_alone = *other;
+  start();
+  {
+    KohRun run_a(koh_map), run_b(other->net());
+    for (int s = 0; s < 10; ++s) {
+      step(run_a, koh_map, s);
+      step(run_b, other->net(), s + 100);
+    }
+  }
+  EXPECT_EQ(map_state().weights, first_alone.weights);
+  for (int r = 0; r < 7; ++r)
+    for (int c = 0; c < 13; ++c)
+      for (int k = 0; k < kKohLines; ++k)
+        ASSERT_EQ(bits(other->net().grid[r][c].weights[k]), bits(second_alone.net().grid[r][c].weights[k]))
+            << r << ", " << c << " line " << k;
+  EXPECT_EQ(other->net().winner_row, second_alone.net().winner_row);
+  EXPECT_EQ(other->net().winner_col, second_alone.net().winner_col);
+}
+
+// A debug build checks the rule of a run at every step: a grid written
+// between two steps other than through the run ends the program.
+TEST(KohRunDeathTest, AGridWrittenBehindTheRunsBackEndsTheProgram) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "the check is made in debug builds";
+#else
+  const std::pair<const char*, void (*)(KohNet&)> writes[] = {
+      {"a weight", [](KohNet& k) { k.grid[2][3].weights[4] += 0.5f; }},
+      {"a winner mark", [](KohNet& k) { k.grid[0][0].winner = 1; }},
+      {"a response", [](KohNet& k) { k.grid[1][1].response = 2.0f; }},
+      {"the grid's size", [](KohNet& k) { k.cols = 3; }},
+  };
+  for (const auto& [what, write] : writes) {
+    SCOPED_TRACE(what);
+    random_map(5, 5, 8);
+    next_inputs(1);
+    KohRun run(koh_map);
+    run.respond();
+    EXPECT_DEATH(
+        {
+          write(koh_map);
+          run.update(false);
+        },
+        "written between two steps of its run, behind the run's back");
+    // Inputs change between steps (records are loaded), and the owner's
+    // change is no write behind the run's back.
+    next_inputs(2);
+    run.change(write);
+    run.respond();
+  }
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, KohRuns, each_kernel_set(),
