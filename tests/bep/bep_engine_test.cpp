@@ -250,10 +250,8 @@ TEST(BepEngine, NonFiniteValuesFlowThroughTheSweep) {
 }
 
 namespace {
-// A 4-layer net with every weight, input and target its own, four forward
-// steps and the output step done: the sums for Layer3's step are ready when
-// those steps ran inside a run.
-void four_layers_into_the_backward_pass(BepRun* run) {
+// A 4-layer net with every weight, input and target its own.
+void four_layer_net() {
   fresh_net();
   seed_random(77);
   for (auto& row : net.pes)
@@ -263,11 +261,21 @@ void four_layers_into_the_backward_pass(BepRun* run) {
     net.inputs[r].val = static_cast<float>(random_unit());
     net.targets[r].val = static_cast<float>(random_unit());
   }
+}
+
+// Four forward steps and the output step, of run when it is given: the sums
+// for Layer3's step are then ready.
+void into_the_backward_pass(BepRun* run) {
   for (int n = 0; n < 5; ++n)
     if (run != nullptr)
       run->next_step(0);
     else
       bep_next_step(net, 0);
+}
+
+void four_layers_into_the_backward_pass() {
+  four_layer_net();
+  into_the_backward_pass(nullptr);
 }
 
 std::vector<uint32_t> pe_bits() {
@@ -299,14 +307,15 @@ TEST(BepRunSums, TheStepAfterAChangeWorksFromTheChangedWeights) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    four_layers_into_the_backward_pass(nullptr);
+    four_layers_into_the_backward_pass();
     c.change(net);
     for (int n = 0; n < 3; ++n) bep_next_step(net, 0);
     const std::vector<uint32_t> alone = pe_bits();
 
+    four_layer_net();
     std::optional<BepRun> run;
     run.emplace(net);
-    four_layers_into_the_backward_pass(&*run);
+    into_the_backward_pass(&*run);
     if (c.end_run) {
       run.reset();
       c.change(net);
@@ -425,7 +434,7 @@ TEST(BepRunDeathTest, ANetWrittenBehindTheRunsBackEndsTheProgram) {
   };
   for (const auto& [what, write] : writes) {
     SCOPED_TRACE(what);
-    four_layers_into_the_backward_pass(nullptr);
+    four_layers_into_the_backward_pass();
     BepRun run(net);
     run.next_step(0);
     EXPECT_DEATH(
