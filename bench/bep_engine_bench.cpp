@@ -46,7 +46,7 @@ void make_patterns() {
     }
 }
 
-BepNet net;
+alignas(64) BepNet net;
 
 void set_up_net(int layers) {
   make_patterns();

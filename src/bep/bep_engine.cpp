@@ -296,7 +296,7 @@ void BepRun::next_step(int16_t show) {
   note_net();
 }
 
-void BepRun::check_untouched() const {
+void BepRun::check_fingerprint() const {
 #ifndef NDEBUG
   if (fingerprint(net_) == seen_) return;
   std::fputs("BEP run: the net was written between two steps of its run, behind the run's back\n", stderr);
@@ -304,7 +304,7 @@ void BepRun::check_untouched() const {
 #endif
 }
 
-void BepRun::note_net() {
+void BepRun::take_fingerprint() {
 #ifndef NDEBUG
   seen_ = fingerprint(net_);
 #endif

@@ -71,8 +71,19 @@ class BepRun {
   };
 
  private:
-  void check_untouched() const;
-  void note_net();
+  // The debug build's check; nothing at all in a release build.
+  void check_untouched() const {
+#ifndef NDEBUG
+    check_fingerprint();
+#endif
+  }
+  void note_net() {
+#ifndef NDEBUG
+    take_fingerprint();
+#endif
+  }
+  void check_fingerprint() const;
+  void take_fingerprint();
 
   BepNet& net_;
   Sums ahead_;

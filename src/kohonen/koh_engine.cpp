@@ -355,7 +355,7 @@ void KohRun::update(bool show) {
 
 void KohRun::forget_copy() { turned_->current = false; }
 
-void KohRun::check_untouched() const {
+void KohRun::check_fingerprint() const {
 #ifndef NDEBUG
   if (fingerprint(net_) == seen_) return;
   std::fputs("Kohonen run: the grid was written between two steps of its run, behind the run's back\n", stderr);
@@ -363,7 +363,7 @@ void KohRun::check_untouched() const {
 #endif
 }
 
-void KohRun::note_net() {
+void KohRun::take_fingerprint() {
 #ifndef NDEBUG
   seen_ = fingerprint(net_);
 #endif

@@ -74,8 +74,19 @@ class KohRun {
   struct Turned;
 
  private:
-  void check_untouched() const;
-  void note_net();
+  // The debug build's check; nothing at all in a release build.
+  void check_untouched() const {
+#ifndef NDEBUG
+    check_fingerprint();
+#endif
+  }
+  void note_net() {
+#ifndef NDEBUG
+    take_fingerprint();
+#endif
+  }
+  void check_fingerprint() const;
+  void take_fingerprint();
   void forget_copy();
 
   KohNet& net_;
