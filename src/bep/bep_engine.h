@@ -87,5 +87,5 @@ class BepRun {
 
   BepNet& net_;
   Sums ahead_;
-  uint64_t seen_ = 0;  // the net as the last step left it (debug builds)
+  [[maybe_unused]] uint64_t seen_ = 0;  // the net as the last step left it (debug builds)
 };

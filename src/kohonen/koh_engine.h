@@ -91,5 +91,5 @@ class KohRun {
 
   KohNet& net_;
   std::unique_ptr<Turned> turned_;
-  uint64_t seen_ = 0;  // the grid as the last step left it (debug builds)
+  [[maybe_unused]] uint64_t seen_ = 0;  // the grid as the last step left it (debug builds)
 };
