@@ -1,28 +1,19 @@
 # Fails when a file under src/ includes a header of a folder that its own
 # folder may not include: folders include downwards only.
 #   cmake -DSRC=<path to src> -P check_layers.cmake
+cmake_minimum_required(VERSION 3.20)
 if(NOT SRC)
   message(FATAL_ERROR "check_layers: SRC is not set")
 endif()
 
-# What each folder may include besides itself, from the bottom floor up.
-set(allowed_platform "")
-set(allowed_tui "platform")
-set(allowed_core "")
-set(allowed_kernels "")
-set(allowed_dbase "core;tui;platform")
-set(allowed_bep "dbase;kernels;core;tui;platform")
-set(allowed_kohonen "dbase;kernels;core;tui;platform")
-set(allowed_netfiles "bep;kohonen;dbase;kernels;core;tui;platform")
-set(allowed_shell "netfiles;bep;kohonen;dbase;kernels;core;tui;platform")
-set(allowed_tools "shell;netfiles;bep;kohonen;dbase;kernels;core;tui;platform")
-set(floors platform tui core kernels dbase bep kohonen netfiles shell tools)
-
-# The engine files of bep/ and kohonen/ form the engine library with
-# kernels/, linked with core only: they include core, kernels and one
-# another, nothing else.
-set(engine_files bep/bep_net bep/bep_engine kohonen/koh_net kohonen/koh_engine)
-set(allowed_engine "core;kernels")
+include("${CMAKE_CURRENT_LIST_DIR}/floors.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/floor_reach.cmake")
+foreach(floor IN LISTS BREVILON_FLOORS)
+  brevilon_floors_reach(allowed_${floor} ${floor})
+endforeach()
+set(floors ${BREVILON_FLOORS})
+set(engine_files ${BREVILON_ENGINE_FILES})
+set(allowed_engine ${BREVILON_ENGINE_BELOW})
 
 set(violations "")
 file(GLOB_RECURSE sources "${SRC}/*.cpp" "${SRC}/*.h")
@@ -34,7 +25,7 @@ foreach(file ${sources})
   endif()
   list(FIND floors "${folder}" known)
   if(known EQUAL -1)
-    string(APPEND violations "\n  ${rel}: folder ${folder} is not a floor of docs/ARCHITECTURE.md")
+    string(APPEND violations "\n  ${rel}: folder ${folder} is not a floor of cmake/floors.cmake")
     continue()
   endif()
   string(REGEX REPLACE "\\.(cpp|h)$" "" stem "${rel}")
