@@ -1,6 +1,6 @@
-# The floors of src/, written once: the include check (check_layers.cmake)
-# and the floor libraries with their links (CMakeLists.txt) are computed
-# from this.
+# The floors of src/, written once: the include check (check_layers.cmake),
+# the floor libraries with their links (CMakeLists.txt) and the symbol check
+# (check_links.cmake) are computed from this.
 
 # Every floor, each after the floors below it.
 set(BREVILON_FLOORS platform tui core kernels dbase bep kohonen netfiles shell tools)
