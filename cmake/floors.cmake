@@ -1,6 +1,7 @@
 # The floors of src/, written once: the include check (check_layers.cmake),
 # the floor libraries with their links (CMakeLists.txt) and the symbol check
-# (check_links.cmake) are computed from this.
+# (check_links.cmake) are computed from this, and a test holds the table of
+# docs/ARCHITECTURE.md to it.
 
 # Every floor, each after the floors below it.
 set(BREVILON_FLOORS platform tui core kernels dbase bep kohonen netfiles shell tools)
