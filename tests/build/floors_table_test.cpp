@@ -15,7 +15,8 @@ using namespace testing_support;
 
 namespace {
 
-using Floors = std::vector<std::pair<std::string, std::vector<std::string>>>;  // bottom up, with what each may include
+using Floors =
+    std::vector<std::pair<std::string, std::vector<std::string>>>;  // bottom up, with what each may include
 
 std::vector<std::string> words(const std::string& text, char separator) {
   std::vector<std::string> out;
@@ -46,8 +47,8 @@ Floors floors_of_cmake() {
             "  list(JOIN reach \",\" reach)\n"
             "  message(\"${floor}:${reach}\")\n"
             "endforeach()\n");
-  const ToolRun run =
-      run_tool(BREVILON_CMAKE, {"-DDIR=" + std::string(BREVILON_SOURCE_DIR) + "/cmake", "-P", dir.path() + "print.cmake"});
+  const ToolRun run = run_tool(BREVILON_CMAKE, {"-DDIR=" + std::string(BREVILON_SOURCE_DIR) + "/cmake", "-P",
+                                                dir.path() + "print.cmake"});
   EXPECT_EQ(run.status, 0) << run.err;
   Floors floors;
   std::istringstream in(run.err);
@@ -96,7 +97,8 @@ Floors floors_of_table(const std::string& doc) {
 TEST(FloorsTable, SaysWhatTheBuildEnforces) {
   const Floors cmake = floors_of_cmake();
   ASSERT_FALSE(cmake.empty());
-  const Floors table = floors_of_table(file_contents(std::string(BREVILON_SOURCE_DIR) + "/docs/ARCHITECTURE.md"));
+  const Floors table = floors_of_table(
+      file_contents(std::string(BREVILON_SOURCE_DIR) + "/docs/ARCHITECTURE.md"));
   EXPECT_EQ(table, cmake);
 }
 

@@ -69,21 +69,45 @@ struct Bypass {
 };
 
 const std::vector<Bypass> kBypasses = {
-    {"an upward include", {{"base/low2.h", "#include \"top/high.h\"\n"}}, "base/low2.h", "top/ is above or beside base/"},
-    {"a side include", {{"side/s2.h", "#include \"mid/m.h\"\n"}}, "side/s2.h", "mid/ is above or beside side/"},
-    {"angle brackets naming a floor", {{"base/low2.h", "#include <top/high.h>\n"}}, "base/low2.h", "angle brackets"},
+    {"an upward include",
+     {{"base/low2.h", "#include \"top/high.h\"\n"}},
+     "base/low2.h",
+     "top/ is above or beside base/"},
+    {"a side include",
+     {{"side/s2.h", "#include \"mid/m.h\"\n"}},
+     "side/s2.h",
+     "mid/ is above or beside side/"},
+    {"angle brackets naming a floor",
+     {{"base/low2.h", "#include <top/high.h>\n"}},
+     "base/low2.h",
+     "angle brackets"},
     {"angle brackets out of the search path",
      {{"base/low2.h", "#include <../src/top/high.h>\n"}},
      "base/low2.h",
      "angle brackets"},
-    {"angle brackets naming the entry", {{"base/low2.h", "#include <main.cpp>\n"}}, "base/low2.h", "angle brackets"},
-    {"a folder-less include in an engine file", {{"mid/engine.cpp", "#include \"m.h\"\n"}}, "mid/engine.cpp", "folder/file"},
-    {"a folder-less include in a floor", {{"base/low2.cpp", "#include \"low.h\"\n"}}, "base/low2.cpp", "folder/file"},
-    {"a folder that is no floor", {{"base/low2.cpp", "#include \"sub/x.h\"\n"}}, "base/low2.cpp", "folder/file"},
+    {"angle brackets naming the entry",
+     {{"base/low2.h", "#include <main.cpp>\n"}},
+     "base/low2.h",
+     "angle brackets"},
+    {"a folder-less include in an engine file",
+     {{"mid/engine.cpp", "#include \"m.h\"\n"}},
+     "mid/engine.cpp",
+     "folder/file"},
+    {"a folder-less include in a floor",
+     {{"base/low2.cpp", "#include \"low.h\"\n"}},
+     "base/low2.cpp",
+     "folder/file"},
+    {"a folder that is no floor",
+     {{"base/low2.cpp", "#include \"sub/x.h\"\n"}},
+     "base/low2.cpp",
+     "folder/file"},
     {"a path through ..", {{"mid/m2.h", "#include \"mid/../top/high.h\"\n"}}, "mid/m2.h", "not a plain path"},
     {"a path through .", {{"mid/m2.h", "#include \"mid/./m.h\"\n"}}, "mid/m2.h", "not a plain path"},
     {"an absolute path", {{"mid/m2.h", "#include \"/top/high.h\"\n"}}, "mid/m2.h", "not a plain path"},
-    {"a header that is not under src/", {{"mid/m2.h", "#include \"mid/gone.h\"\n"}}, "mid/m2.h", "no such file"},
+    {"a header that is not under src/",
+     {{"mid/m2.h", "#include \"mid/gone.h\"\n"}},
+     "mid/m2.h",
+     "no such file"},
     {"an engine file including its folder's other code",
      {{"mid/engine.h", "#pragma once\n#include \"mid/m.h\"\n"}},
      "mid/engine.h",
@@ -102,7 +126,10 @@ const std::vector<Bypass> kBypasses = {
      {{"base/low2.h", "#define HIGH \"top/high.h\"\n#include HIGH\n"}},
      "base/low2.h",
      "cannot read"},
-    {"an include split over lines", {{"base/low2.h", "#inc\\\nlude \"top/high.h\"\n"}}, "base/low2.h", "above or beside"},
+    {"an include split over lines",
+     {{"base/low2.h", "#inc\\\nlude \"top/high.h\"\n"}},
+     "base/low2.h",
+     "above or beside"},
     {"a header name split over lines",
      {{"base/low2.h", "#include \"top/hi\\\ngh.h\"\n"}},
      "base/low2.h",
@@ -111,10 +138,22 @@ const std::vector<Bypass> kBypasses = {
      {{"base/low2.h", "#include \"base/low.h\"\r#include \"top/high.h\"\r"}},
      "base/low2.h",
      "above or beside"},
-    {"a byte order mark", {{"base/low2.h", "\xEF\xBB\xBF#include \"top/high.h\"\n"}}, "base/low2.h", "cannot read"},
-    {"a form feed inside the directive", {{"base/low2.h", "#\finclude \"top/high.h\"\n"}}, "base/low2.h", "cannot read"},
-    {"a comment inside the directive", {{"base/low2.h", "# /* */ include \"top/high.h\"\n"}}, "base/low2.h", "cannot read"},
-    {"a comment before the directive", {{"base/low2.h", "/* */ #include \"top/high.h\"\n"}}, "base/low2.h", "cannot read"},
+    {"a byte order mark",
+     {{"base/low2.h", "\xEF\xBB\xBF#include \"top/high.h\"\n"}},
+     "base/low2.h",
+     "cannot read"},
+    {"a form feed inside the directive",
+     {{"base/low2.h", "#\finclude \"top/high.h\"\n"}},
+     "base/low2.h",
+     "cannot read"},
+    {"a comment inside the directive",
+     {{"base/low2.h", "# /* */ include \"top/high.h\"\n"}},
+     "base/low2.h",
+     "cannot read"},
+    {"a comment before the directive",
+     {{"base/low2.h", "/* */ #include \"top/high.h\"\n"}},
+     "base/low2.h",
+     "cannot read"},
     {"a digraph", {{"base/low2.h", "%:include \"top/high.h\"\n"}}, "base/low2.h", "cannot read"},
     {"include_next", {{"base/low2.h", "#include_next <high.h>\n"}}, "base/low2.h", "cannot read"},
     {"import", {{"base/low2.h", "#import \"top/high.h\"\n"}}, "base/low2.h", "cannot read"},
@@ -141,23 +180,25 @@ TEST(LayerCheck, EachWayRoundTheFloorsFailsNamingTheFile) {
       ADD_FAILURE() << b.what << ": not one complaint:\n" << run.err;
       continue;
     }
-    EXPECT_TRUE(found[0].starts_with(b.named + " ") || found[0].starts_with(b.named + ":")) << b.what << ":\n" << run.err;
+    EXPECT_TRUE(found[0].starts_with(b.named + " ") || found[0].starts_with(b.named + ":")) << b.what << ":\n"
+                                                                                            << run.err;
     EXPECT_NE(found[0].find(b.reason), std::string::npos) << b.what << ":\n" << run.err;
   }
 }
 
 // Any file can be included, whatever its name: every file is read.
 TEST(LayerCheck, FilesOfEveryNameAreRead) {
-  for (const char* name : {"low2.hpp", "low2.cc", "low2.cxx", "low2.c++", "low2.hh", "low2.hxx", "low2.inc",
-                           "low2.inl", "low2.ipp", "low2.tpp", "low2.tcc", "low2.cppm", "low2.H", "low2",
-                           ".low2.h"}) {
+  for (const char* name :
+       {"low2.hpp", "low2.cc", "low2.cxx", "low2.c++", "low2.hh", "low2.hxx", "low2.inc", "low2.inl",
+        "low2.ipp", "low2.tpp", "low2.tcc", "low2.cppm", "low2.H", "low2", ".low2.h"}) {
     TempDir dir;
     write_tree(dir, kCleanTree);
     write_tree(dir, {{std::string("base/") + name, "#include \"top/high.h\"\n"}});
     const ToolRun run = check(dir);
     EXPECT_NE(run.status, 0) << name;
     EXPECT_EQ(complaints(run.err),
-              std::vector<std::string>{std::string("base/") + name + " includes \"top/high.h\": top/ is above or beside base/"})
+              std::vector<std::string>{std::string("base/") + name +
+                                       " includes \"top/high.h\": top/ is above or beside base/"})
         << run.err;
   }
 }

@@ -30,7 +30,8 @@ const std::vector<Member> kMembers = {
      "#include <cstdio>\nint base_value();\nint engine_value();\nextern int base_count;\n"
      "int mid_value() { std::printf(\"%d\\n\", base_count); return base_value() + engine_value(); }\n"},
     {"side", "s.cpp", "int base_value();\nint side_value() { return base_value(); }\n"},
-    {"top", "t.cpp", "int mid_value();\nint side_value();\nint top_count = 3;\nint top_value() { return mid_value() + side_value(); }\n"},
+    {"top", "t.cpp",
+     "int mid_value();\nint side_value();\nint top_count = 3;\nint top_value() { return mid_value() + side_value(); }\n"},
 };
 
 // Builds every library, the member source given with extra appended, then
@@ -86,7 +87,8 @@ TEST(LinkCheck, UseOfAHigherOrSideFloorFailsNamingMemberAndSymbol) {
       {"an engine file calling below its folder but off the engine", "engine.cpp",
        "int base_value();\nint out() { return base_value(); }\n",
        "libkernels.a(engine.cpp.o) in the engine files of mid/ uses base_value(), defined only in base/"},
-      {"the kernels calling an engine file", "kern.cpp", "int engine_value();\nint out() { return engine_value(); }\n",
+      {"the kernels calling an engine file", "kern.cpp",
+       "int engine_value();\nint out() { return engine_value(); }\n",
        "libkernels.a(kern.cpp.o) in kernels/ uses engine_value(), defined only in the engine files of mid/"},
   };
   for (const UpwardUse& c : cases) {
