@@ -9,6 +9,12 @@ PREFIX ?= /usr/local
 RUN_DIR ?= $(BUILD)/run
 RUN_ARGS ?= xor.net xor.dbf
 SAMPLE_FILES := $(wildcard samples/*.net samples/*.dbf samples/*.csv)
+# Warnings of our code are errors where BREVILON_WERROR=ON (.ci/run sets it
+# in the environment). A build folder configured with another value is
+# configured again before it builds, so the setting always holds.
+BREVILON_WERROR ?= OFF
+werror = @grep -qx 'BREVILON_WERROR:BOOL=$(BREVILON_WERROR)' '$(1)/CMakeCache.txt' || \
+	cmake -S . -B '$(1)' -DBREVILON_WERROR=$(BREVILON_WERROR) >/dev/null
 
 .PHONY: all build programs run test asan-test bench bench-compare fuzz soak install clean
 
@@ -16,17 +22,20 @@ all: build
 
 $(BUILD)/CMakeCache.txt:
 	@sh scripts/build-deps.sh
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREVILON_WERROR=$(BREVILON_WERROR)
 
 build: $(BUILD)/CMakeCache.txt
+	$(call werror,$(BUILD))
 	cmake --build $(BUILD) -j $(JOBS)
 
 programs: $(BUILD)/CMakeCache.txt
+	$(call werror,$(BUILD))
 	cmake --build $(BUILD) -j $(JOBS) --target programs
 
 # Copies a sample only where the run folder lacks it: a net trained and
 # saved there stays until it is deleted.
 run: $(BUILD)/CMakeCache.txt
+	$(call werror,$(BUILD))
 	cmake --build $(BUILD) -j $(JOBS) --target brevilon
 	@mkdir -p '$(RUN_DIR)'
 	@for f in $(SAMPLE_FILES); do \
@@ -37,14 +46,16 @@ run: $(BUILD)/CMakeCache.txt
 	build_dir="$$(cd '$(BUILD)' && pwd)" && cd '$(RUN_DIR)' && "$$build_dir/brevilon" $(RUN_ARGS)
 
 test: $(BUILD)/CMakeCache.txt
+	$(call werror,$(BUILD))
 	cmake --build $(BUILD) -j $(JOBS) --target all brevilon_tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 $(ASAN_BUILD)/CMakeCache.txt:
 	@sh scripts/build-deps.sh
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBREVILON_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBREVILON_SANITIZE=ON -DBREVILON_WERROR=$(BREVILON_WERROR)
 
 asan-test: $(ASAN_BUILD)/CMakeCache.txt
+	$(call werror,$(ASAN_BUILD))
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target all brevilon_tests
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
@@ -64,6 +75,7 @@ fuzz:
 # The real program under ASan and UBSan in a pseudo-terminal, fed random
 # keys for SOAK_SECONDS (default 180).
 soak: $(ASAN_BUILD)/CMakeCache.txt
+	$(call werror,$(ASAN_BUILD))
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target brevilon
 	/usr/bin/python3 tests/soak/soak.py --program $(ASAN_BUILD)/brevilon --seconds $(or $(SOAK_SECONDS),180)
 

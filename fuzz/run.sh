@@ -32,6 +32,8 @@ fi
 if [ ! -f "$build/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREVILON_FUZZ=ON >/dev/null
 fi
+# Warnings are errors where BREVILON_WERROR=ON (CI), as in the Makefile's builds.
+cmake -S . -B "$build" -DBREVILON_WERROR="${BREVILON_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j "$jobs" >/dev/null
 
 mkdir -p "$build/findings" "$build/logs"
