@@ -57,6 +57,8 @@ struct Case {
   uint16_t code;
 };
 
+// The forms of one key together on a line.
+// clang-format off
 const Case kSingleKeys[] = {
     // Cursor keys in cursor and keypad mode.
     {"\x1b[A", key::Up}, {"\x1bOA", key::Up}, {"\x1b[B", key::Down}, {"\x1bOB", key::Down},
@@ -88,6 +90,7 @@ const Case kSingleKeys[] = {
     // UTF-8 into code page 437.
     {"\xc3\xa9", 0x82}, {"\xc3\x9c", 0x9A}, {"\xe2\x96\x88", 0xDB}, {"\xc2\xb7", 0xFA},
 };
+// clang-format on
 
 TEST(KeyDecoder, TurnsEachSequenceIntoItsPcCode) {
   for (const Case& c : kSingleKeys) {
