@@ -95,8 +95,8 @@ void sweep_loop(benchmark::State& state, bool in_run = true) {
     benchmark::DoNotOptimize(net.pes[0][0].w[0]);
   }
   run.reset();
-  state.counters["allocs_per_sweep"] = benchmark::Counter(
-      static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
+  state.counters["allocs_per_sweep"] = benchmark::Counter(static_cast<double>(allocations.load() - before) /
+                                                          static_cast<double>(state.iterations()));
   state.SetItemsProcessed(state.iterations());
 }
 // The kernels chosen for this processor at start-up.
@@ -192,8 +192,8 @@ int main(int argc, char** argv) {
       std::string ours = std::string(kernels) + "/layers:" + layers;
       std::string peer = std::string("BM_FannTrain/layers:") + layers;
       if (!reporter.ns.count(ours) || !reporter.ns.count(peer)) continue;
-      std::printf("%s-layer sweep (%s), fastest run: ours %.3f us, FANN %.3f us, ",
-                  layers, kernels, reporter.ns[ours] / 1000.0, reporter.ns[peer] / 1000.0);
+      std::printf("%s-layer sweep (%s), fastest run: ours %.3f us, FANN %.3f us, ", layers, kernels,
+                  reporter.ns[ours] / 1000.0, reporter.ns[peer] / 1000.0);
       std::printf("ours / FANN = %.2f\n", reporter.ns[ours] / reporter.ns[peer]);
     }
   benchmark::Shutdown();

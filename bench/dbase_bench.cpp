@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "bep/bep_cells.h"
-#include "bep/bep_session.h"
 #include "bep/bep_record_loader.h"
+#include "bep/bep_session.h"
 #include "core/app_state.h"
 #include "dbase/dbf_reader.h"
 #include "dbase/training_db.h"
@@ -110,8 +110,8 @@ void BM_DbRecordStep(benchmark::State& state) {
   cells.reset();
   dbf_set_read_ahead(table, false);
   long allocs = allocations.load() - before;
-  state.counters["allocs_per_step"] =
-      benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));
+  state.counters["allocs_per_step"] = benchmark::Counter(static_cast<double>(allocs) /
+                                                         static_cast<double>(state.iterations()));
   db_release();
   std::remove(path.c_str());
 }

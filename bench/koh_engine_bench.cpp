@@ -10,10 +10,10 @@
 #include <optional>
 
 #include "core/random_unit.h"
-#include "kohonen/koh_engine.h"
-#include "kohonen/koh_net.h"
 #include "kernels/kernel_set.h"
 #include "kernels/koh_kernels.h"
+#include "kohonen/koh_engine.h"
+#include "kohonen/koh_net.h"
 
 namespace {
 
@@ -69,8 +69,8 @@ void steps(benchmark::State& state, bool in_run) {
     benchmark::DoNotOptimize(koh_net.winner_row);
   }
   run.reset();
-  state.counters["allocs_per_step"] = benchmark::Counter(
-      static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
+  state.counters["allocs_per_step"] = benchmark::Counter(static_cast<double>(allocations.load() - before) /
+                                                         static_cast<double>(state.iterations()));
   state.counters["steps/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                  benchmark::Counter::kIsRate);
 }
@@ -152,7 +152,12 @@ BENCHMARK(BM_KohSumTurned)->ArgName("kernels")->Arg(0)->Arg(1)->Arg(2)->Arg(3);
 BENCHMARK(BM_KohSumProducts)->ArgName("kernels")->Arg(0)->Arg(1)->Arg(2)->Arg(3);
 BENCHMARK(BM_KohUpdate)->ArgName("radius")->Arg(3)->Arg(10);
 // Arguments: radius, Auto PE Norm.
-BENCHMARK(BM_KohStep)->ArgNames({"radius", "auto_norm"})->Args({1, 0})->Args({3, 0})->Args({11, 0})->Args({3, 1});
+BENCHMARK(BM_KohStep)
+    ->ArgNames({"radius", "auto_norm"})
+    ->Args({1, 0})
+    ->Args({3, 0})
+    ->Args({11, 0})
+    ->Args({3, 1});
 BENCHMARK(BM_KohTraceStep)->ArgNames({"radius", "auto_norm"})->Args({3, 0});
 BENCHMARK(BM_KohRespond);
 BENCHMARK(BM_KohRunOfOne);

@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!csv_parse(text, delimiter, rows, error) || !csv_to_table(rows, fields, records, error)) return 0;
   std::vector<uint8_t> bytes;
   std::string why;
-  if (!dbf_build(fields, records, DbfDate{2000, 1, 1}, bytes, why)) fuzzing::finding("an accepted CSV does not build");
+  if (!dbf_build(fields, records, DbfDate{2000, 1, 1}, bytes, why))
+    fuzzing::finding("an accepted CSV does not build");
 
   std::FILE* stream = fuzzing::memory_file(bytes.data(), bytes.size());
   if (stream == nullptr) return 0;

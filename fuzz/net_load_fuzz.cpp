@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "bep/bep_session.h"
 #include "core/app_state.h"
 #include "fuzz_session.h"
-#include "bep/bep_session.h"
 #include "kohonen/koh_session.h"
 #include "netfiles/net_decode.h"
 #include "netfiles/net_encode.h"

@@ -11,19 +11,30 @@
 #include <vector>
 
 #include "fuzz_session.h"
-#include "shell/startup.h"
 #include "platform/pc_keys.h"
+#include "shell/startup.h"
 
 namespace {
 
 constexpr std::size_t kMaxKeys = 600;
 
-const uint16_t kKeys[] = {
-    key::Enter, key::Esc, key::Up, key::Down, key::Left, key::Right, key::Home, key::End, key::PgUp, key::PgDn,
-    key::Tab, key::Backspace, key::Insert, key::Delete, key::CtrlLeft, key::CtrlRight, key::F1, key::F2, key::F3,
-    key::F4, key::F5, key::F6, key::F7, key::F8, key::F9, key::F10, key::AltR, key::AltN, key::AltX, ' ', '.', '-',
-    '0', '1', '2', '5', '9', 'a', 'b', 'c', 'd', 'e', 'f', 'k', 'l', 'm', 'n', 'o', 'p', 'q', 'r', 's', 't', 'x',
-    'y', 'z', 'A', 'B', 'D', 'K', 'N', 'Q', 'S', 'Y', '*', '?', '/', platform::kNoKeyYet};
+const uint16_t kKeys[] = {key::Enter,  key::Esc,    key::Up,       key::Down,
+                          key::Left,   key::Right,  key::Home,     key::End,
+                          key::PgUp,   key::PgDn,   key::Tab,      key::Backspace,
+                          key::Insert, key::Delete, key::CtrlLeft, key::CtrlRight,
+                          key::F1,     key::F2,     key::F3,       key::F4,
+                          key::F5,     key::F6,     key::F7,       key::F8,
+                          key::F9,     key::F10,    key::AltR,     key::AltN,
+                          key::AltX,   ' ',         '.',           '-',
+                          '0',         '1',         '2',           '5',
+                          '9',         'a',         'b',           'c',
+                          'd',         'e',         'f',           'k',
+                          'l',         'm',         'n',           'o',
+                          'p',         'q',         'r',           's',
+                          't',         'x',         'y',           'z',
+                          'A',         'B',         'D',           'K',
+                          'N',         'Q',         'S',           'Y',
+                          '*',         '?',         '/',           platform::kNoKeyYet};
 constexpr std::size_t kKeyCount = sizeof kKeys / sizeof kKeys[0];
 
 std::string samples_dir;

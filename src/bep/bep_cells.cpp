@@ -176,7 +176,9 @@ void bep_commit_cell(BepNet& net, int row, int col, uint16_t key, const char* te
   Sheet(net, nullptr).end_edit(row, col, key, text, true);
 }
 
-void bep_leave_cell(BepNet& net, int row, int col, uint16_t key) { Sheet(net, nullptr).leave_cell(row, col, key); }
+void bep_leave_cell(BepNet& net, int row, int col, uint16_t key) {
+  Sheet(net, nullptr).leave_cell(row, col, key);
+}
 
 void bep_recommit_ids(BepNet& net) {
   Sheet sheet(net, nullptr);

@@ -54,7 +54,7 @@ class BepRunCells {
   // masks of the In and Out ID columns as the last re-commit left them.
   struct Notes {
     bool started = false;
-    std::array<uint32_t, kBepCols> noted{};  // bit r: cell (r, col) waits for its text
+    std::array<uint32_t, kBepCols> noted{};                     // bit r: cell (r, col) waits for its text
     std::array<std::array<float, kBepRows>, kBepCols> value{};  // [col][row]
     uint32_t in_masked = 0, out_masked = 0;
   };

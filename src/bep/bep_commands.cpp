@@ -1,7 +1,7 @@
 #include "bep/bep_commands.h"
 
-#include "bep/bep_session.h"
 #include "bep/bep_operations.h"
+#include "bep/bep_session.h"
 #include "core/random_unit.h"
 #include "tui/notices.h"
 
@@ -91,7 +91,8 @@ uint16_t bep_randomize_layer() {
 }
 
 uint16_t bep_normalize_layer() {
-  per_pe_layer_command([](int layer) { return bep_op_normalize_layer(bep_net, layer); }, "Layer Normalized", "Layer Cannot be Normalized");
+  per_pe_layer_command([](int layer) { return bep_op_normalize_layer(bep_net, layer); }, "Layer Normalized",
+                       "Layer Cannot be Normalized");
   return 0;
 }
 
@@ -125,7 +126,8 @@ uint16_t bep_toggle_layer() {
 }
 
 uint16_t bep_randomize_all() {
-  every_layer_command([] { bep_op_randomize_all(bep_net, program_random()); }, "Input, Layers, and Output Randomized.");
+  every_layer_command([] { bep_op_randomize_all(bep_net, program_random()); },
+                      "Input, Layers, and Output Randomized.");
   return 0;
 }
 

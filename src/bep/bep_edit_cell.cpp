@@ -5,26 +5,24 @@
 #include <cstdint>
 
 #include "bep/bep_cells.h"
-#include "bep/bep_session.h"
 #include "bep/bep_screen.h"
+#include "bep/bep_session.h"
 #include "core/value_text.h"
-#include "tui/fields.h"
 #include "platform/pc_keys.h"
+#include "tui/fields.h"
 #include "tui/screen.h"
 
 namespace {
-const uint16_t kCellExitKeys[] = {key::AltR, key::AltN, key::CtrlLeft, key::CtrlRight,
-                                  key::PgUp, key::PgDn, key::Home,     key::End,
-                                  key::F2,   key::F3,   key::F4,       key::F5,
-                                  key::F6,   key::F7,   key::F8,       key::F9,
-                                  key::F10,  0};
+const uint16_t kCellExitKeys[] = {key::AltR, key::AltN, key::CtrlLeft, key::CtrlRight, key::PgUp, key::PgDn,
+                                  key::Home, key::End,  key::F2,       key::F3,        key::F4,   key::F5,
+                                  key::F6,   key::F7,   key::F8,       key::F9,        key::F10,  0};
 }  // namespace
 
 uint16_t bep_edit_cell(int row, int col, uint16_t key) {
   bep_highlight_selected();
   int index = Fld_Avail;
-  open_field(bep_col_x(col), row + 2, bep_col_width(col), bep_attr_highlight(), bep_attr_cell(), 0,
-             0, kCellExitKeys);
+  open_field(bep_col_x(col), row + 2, bep_col_width(col), bep_attr_highlight(), bep_attr_cell(), 0, 0,
+             kCellExitKeys);
   set_field_text(index, bep_net.cell_text[row][col].data());
   bool typed = false;
   uint16_t k = key != 0 ? key : edit_field(index, &typed);

@@ -100,7 +100,8 @@ void update_weights(BepNet& n, int layer, const Movers& m, Sums* ahead) {
 // above, then its update.
 void hidden_step(BepNet& n, int layer, const LaneRow& sums, Sums* ahead) {
   Movers m;
-  error_terms(n, layer, [&](int i, const BepPe&) { return static_cast<double>(sums[i]); }, m);
+  error_terms(
+      n, layer, [&](int i, const BepPe&) { return static_cast<double>(sums[i]); }, m);
   update_weights(n, layer, m, ahead);
 }
 

@@ -1,16 +1,15 @@
 #include "bep/bep_mode_windows.h"
 
 #include "bep/bep_cells.h"
-#include "bep/bep_session.h"
 #include "bep/bep_screen.h"
+#include "bep/bep_session.h"
 #include "core/value_text.h"
 #include "tui/screen.h"
 #include "tui/windows.h"
 
 namespace {
 void open_over(int first_col, const char* title) {
-  open_win(bep_col_x(first_col), 1, bep_col_x(first_col + 2) - 2, 24, 1, bep_attr_highlight(),
-           title);
+  open_win(bep_col_x(first_col), 1, bep_col_x(first_col + 2) - 2, 24, 1, bep_attr_highlight(), title);
 }
 
 void put_line(int left, int row, bool masked, float v) {
@@ -62,8 +61,7 @@ void bep_show_change(int k) {
   int first_col = 2 * k + 4, left = bep_col_x(first_col);
   open_over(first_col, "[ Change ]");
   int pe = n.sel_row[id_col(k)];
-  for (int i = 0; i < kBepRows; ++i)
-    put_line(left, i, n.cell_mask[i][weight_col(k)] != 0, n.pes[pe][k].w[i]);
+  for (int i = 0; i < kBepRows; ++i) put_line(left, i, n.cell_mask[i][weight_col(k)] != 0, n.pes[pe][k].w[i]);
   put_str(left, pe + 2, "->", bep_attr_highlight());
   wait_key_available();
   close_win(1);

@@ -28,7 +28,8 @@ void normalize_cells(const BepNet& net, Cells& cells, int mask_col) {
   float len = static_cast<float>(std::sqrt(static_cast<double>(s)));
   if (len > 0.0f)
     for (int i = 0; i < kBepRows; ++i)
-      if (!net.cell_mask[i][mask_col]) cells[i].val = static_cast<float>(static_cast<double>(cells[i].val) / len);
+      if (!net.cell_mask[i][mask_col])
+        cells[i].val = static_cast<float>(static_cast<double>(cells[i].val) / len);
 }
 
 bool valid_layer(int layer) { return layer >= 0 && layer < kBepLayers; }
@@ -45,8 +46,12 @@ void every_layer_ids(BepNet& net, bool letters) {
 }
 }  // namespace
 
-void bep_op_randomize_inputs(BepNet& net, RandomState& random) { randomize_cells(net, net.inputs, 0, random); }
-void bep_op_randomize_targets(BepNet& net, RandomState& random) { randomize_cells(net, net.targets, 10, random); }
+void bep_op_randomize_inputs(BepNet& net, RandomState& random) {
+  randomize_cells(net, net.inputs, 0, random);
+}
+void bep_op_randomize_targets(BepNet& net, RandomState& random) {
+  randomize_cells(net, net.targets, 10, random);
+}
 void bep_op_normalize_inputs(BepNet& net) { normalize_cells(net, net.inputs, 0); }
 void bep_op_normalize_targets(BepNet& net) { normalize_cells(net, net.targets, 10); }
 

@@ -31,13 +31,11 @@ void bep_draw_title_at(int32_t record) {
   char line[128];
   const std::string net = shown_name(app.net_name), dbf = shown_name(app.dbf_name);
   if (app.db_open == 1)
-    std::snprintf(line, sizeof line,
-                  "  Back Error Propagation    Net-%-12s     Dbf-%-12s  Rec-%-4d     ", net.c_str(),
-                  dbf.c_str(), static_cast<int>(record));
+    std::snprintf(line, sizeof line, "  Back Error Propagation    Net-%-12s     Dbf-%-12s  Rec-%-4d     ",
+                  net.c_str(), dbf.c_str(), static_cast<int>(record));
   else
-    std::snprintf(line, sizeof line,
-                  "  Back Error Propagation    Net-%-12s     Dbf-%-12s               ", net.c_str(),
-                  dbf.c_str());
+    std::snprintf(line, sizeof line, "  Back Error Propagation    Net-%-12s     Dbf-%-12s               ",
+                  net.c_str(), dbf.c_str());
   put_str(0, 0, std::string_view(line).substr(0, 80), bep_attr_title());
 }
 

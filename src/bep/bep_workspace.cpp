@@ -9,9 +9,9 @@
 #include "bep/bep_field_windows.h"
 #include "bep/bep_mode_windows.h"
 #include "bep/bep_modes.h"
-#include "bep/bep_session.h"
 #include "bep/bep_record_loader.h"
 #include "bep/bep_screen.h"
+#include "bep/bep_session.h"
 #include "bep/bep_workspace_data.h"
 #include "bep/layer_bar.h"
 #include "core/app_state.h"
@@ -96,13 +96,26 @@ struct KeyAction {
 
 // F3 and F4 act inside the cell editor; Esc ends the loop.
 const KeyAction kKeys[] = {
-    {key::Enter, select_pe},      {key::AltR, randomize_all},   {key::AltN, normalize_all},
-    {key::F2, bep_respond},       {key::F5, bep_clear_down},    {key::F6, see},
-    {key::F7, trace},             {key::F8, cycle},             {key::F9, batch},
-    {key::F10, layer_bar},        {key::Home, first_col},       {key::Up, row_up},
-    {key::PgUp, first_row},       {key::Left, col_left},        {key::Right, col_right},
-    {key::End, last_col},         {key::Down, row_down},        {key::PgDn, last_row},
-    {key::CtrlLeft, previous_record}, {key::CtrlRight, next_record},
+    {key::Enter, select_pe},
+    {key::AltR, randomize_all},
+    {key::AltN, normalize_all},
+    {key::F2, bep_respond},
+    {key::F5, bep_clear_down},
+    {key::F6, see},
+    {key::F7, trace},
+    {key::F8, cycle},
+    {key::F9, batch},
+    {key::F10, layer_bar},
+    {key::Home, first_col},
+    {key::Up, row_up},
+    {key::PgUp, first_row},
+    {key::Left, col_left},
+    {key::Right, col_right},
+    {key::End, last_col},
+    {key::Down, row_down},
+    {key::PgDn, last_row},
+    {key::CtrlLeft, previous_record},
+    {key::CtrlRight, next_record},
 };
 
 void act_on(uint16_t k) {

@@ -105,7 +105,8 @@ bool examine(const std::string& target, Existing& e, const Failure& fail) {
     return true;
   }
   e.there = true;
-  if (!S_ISREG(e.st.st_mode)) return fail(S_ISDIR(e.st.st_mode) ? "it is a directory" : "it is not a regular file");
+  if (!S_ISREG(e.st.st_mode))
+    return fail(S_ISDIR(e.st.st_mode) ? "it is a directory" : "it is not a regular file");
   // Refused exactly when a truncating write would be: the open itself
   // decides, with the user's own rights. Non-blocking: it is a regular file
   // now, but need not be by the time of the open.
@@ -244,7 +245,8 @@ std::string resolved_target(const std::string& path) {
 }
 
 bool same_file(const std::string& a, const std::string& b) {
-  struct stat sa {}, sb {};
+  struct stat sa {
+  }, sb{};
   const bool a_there = stat(a.c_str(), &sa) == 0, b_there = stat(b.c_str(), &sb) == 0;
   if (a_there && b_there) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
   if (a_there != b_there) return false;
@@ -276,7 +278,8 @@ bool check_replaceable(const std::string& path, std::string* error) {
   if (!follow_links(path, target)) return fail(errno);
   Existing e;
   if (!examine(target, e, fail)) return false;
-  if (!e.there && access(dir_of(target).c_str(), W_OK | X_OK) != 0) return Failure{error, "write", path}(errno);
+  if (!e.there && access(dir_of(target).c_str(), W_OK | X_OK) != 0)
+    return Failure{error, "write", path}(errno);
   return true;
 }
 
@@ -354,5 +357,6 @@ bool replace_file_with(const std::string& path, const FileBody& body, std::strin
 }
 
 bool replace_file(const std::string& path, std::string_view bytes, std::string* error) {
-  return replace_file_with(path, [bytes](int fd) { return write_all(fd, bytes.data(), bytes.size()); }, error);
+  return replace_file_with(
+      path, [bytes](int fd) { return write_all(fd, bytes.data(), bytes.size()); }, error);
 }

@@ -38,11 +38,12 @@ bool expand(bool negative, std::string digits, long point_at, std::string& plain
   point_at -= static_cast<long>(first);
   if (point_at > kLongestExponent || point_at < -kLongestExponent) return false;
   std::string whole = point_at <= 0 ? "0" : digits.substr(0, static_cast<size_t>(point_at));
-  if (point_at > static_cast<long>(digits.size())) whole.append(static_cast<size_t>(point_at) - digits.size(), '0');
+  if (point_at > static_cast<long>(digits.size()))
+    whole.append(static_cast<size_t>(point_at) - digits.size(), '0');
   std::string frac = point_at < 0 ? std::string(static_cast<size_t>(-point_at), '0') + digits
-                                  : digits.size() > static_cast<size_t>(point_at)
-                                        ? digits.substr(static_cast<size_t>(point_at))
-                                        : "";
+                     : digits.size() > static_cast<size_t>(point_at)
+                         ? digits.substr(static_cast<size_t>(point_at))
+                         : "";
   while (!frac.empty() && frac.back() == '0') frac.pop_back();
   plain = (negative ? "-" : "") + whole + (frac.empty() ? "" : "." + frac);
   shape.int_len = static_cast<int>(whole.size()) + (negative ? 1 : 0);

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kScaleDecimals = 8;   // a float's precision and a little more
+constexpr int kScaleDecimals = 8;  // a float's precision and a little more
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -23,14 +23,14 @@ enum class Kind { None, Number, Logical, Text };
 // What one pass down a column finds.
 struct ColumnStats {
   Kind kind = Kind::None;
-  int text_line = 0;       // the first line whose cell made it text
+  int text_line = 0;  // the first line whose cell made it text
   std::string text_cell;
-  int int_len = 1;         // room for a leading digit even when ".5" is the widest
+  int int_len = 1;  // room for a leading digit even when ".5" is the widest
   int decimals = 0;
   int num_width = 1;
-  int num_blame = 0;       // first line whose number makes the field too wide
+  int num_blame = 0;  // first line whose number makes the field too wide
   int text_width = 1;
-  int text_blame = 0;      // first line whose text is too wide
+  int text_blame = 0;  // first line whose text is too wide
   long double min = 0, max = 0;
   std::string min_text, max_text;
   int64_t blanks = 0;
@@ -107,8 +107,8 @@ void observe_cell(const ImportPlan& plan, ColumnStats& col, const CsvRow& row, c
   std::string plain;
   bool flag;
   const Kind kind = csv_number(cell, shape, &plain, plan.options.decimal_comma) ? Kind::Number
-                    : csv_boolean(cell, flag)                                  ? Kind::Logical
-                                                                               : Kind::Text;
+                    : csv_boolean(cell, flag)                                   ? Kind::Logical
+                                                                                : Kind::Text;
   if (kind == Kind::Text || (col.kind != Kind::None && col.kind != kind)) return make_text(col, row, cell);
   col.kind = kind;
   if (kind == Kind::Number) observe_number(col, plain, shape, row.line);
@@ -211,8 +211,8 @@ bool plan_fields(ImportPlan& plan, CsvError& error, CsvImportReport* report) {
     if (o.role == Role::OneHot) {
       f = {names[i], 'N', 1, 0};
     } else if (o.role == Role::Scaled) {
-      const int width = static_cast<int>(std::max(scaled_text(plan.options.scale_lo).size(),
-                                                  scaled_text(plan.options.scale_hi).size()));
+      const int width = static_cast<int>(
+          std::max(scaled_text(plan.options.scale_lo).size(), scaled_text(plan.options.scale_hi).size()));
       f = {names[i], 'N', width, kScaleDecimals};
     } else if (col.kind == Kind::Number) {
       if (col.num_blame != 0) {
@@ -251,7 +251,8 @@ bool plan_fields(ImportPlan& plan, CsvError& error, CsvImportReport* report) {
     else if (col.kind == Kind::None)
       report->notes.push_back(label + " has no values; it is written as text");
     else if (col.kind == Kind::Logical && !plan.options.logical_as_number)
-      report->notes.push_back(label + " is logical (T/F): the nets read a logical field as 0; "
+      report->notes.push_back(label +
+                              " is logical (T/F): the nets read a logical field as 0; "
                               "--logical-as-number writes it as 1 and 0");
     if (scaled[c]) {
       char range[96];
@@ -259,8 +260,8 @@ bool plan_fields(ImportPlan& plan, CsvError& error, CsvImportReport* report) {
       report->ranges.push_back("scaled " + label + ": minimum " + col.min_text + ", maximum " + col.max_text +
                                " -> " + range);
       if (col.min == col.max)
-        report->notes.push_back(label + " has the one value " + col.min_text + "; scaled, every record holds " +
-                                scaled_text(plan.options.scale_lo));
+        report->notes.push_back(label + " has the one value " + col.min_text +
+                                "; scaled, every record holds " + scaled_text(plan.options.scale_lo));
     }
   }
   for (const DbfFieldDef& f : plan.fields) {

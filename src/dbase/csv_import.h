@@ -17,7 +17,7 @@ struct CsvImportOptions {
   char delimiter = ',';
   bool decimal_comma = false;
   std::vector<std::string> na = {"NA", "NaN", "null", "."};  // cells that mean "no value"
-  std::vector<std::string> scale;    // columns (header names or 1-based numbers) to scale
+  std::vector<std::string> scale;  // columns (header names or 1-based numbers) to scale
   double scale_lo = 0.0, scale_hi = 1.0;
   std::vector<std::string> one_hot;  // columns to spread into one 0/1 field per value
   bool logical_as_number = false;    // TRUE/FALSE columns as 'N' fields of 1/0

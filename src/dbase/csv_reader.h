@@ -26,10 +26,10 @@ struct CsvError {
 struct CsvReader {
   std::FILE* file = nullptr;  // null when reading text
   char delimiter = ',';
-  std::vector<char> buffer;   // the file's bytes not yet read
-  std::string_view text;      // the text, or the filled part of buffer
+  std::vector<char> buffer;  // the file's bytes not yet read
+  std::string_view text;     // the text, or the filled part of buffer
   std::size_t pos = 0;
-  bool at_end = false;        // the file has given its last byte
+  bool at_end = false;  // the file has given its last byte
   int line = 1;
 };
 

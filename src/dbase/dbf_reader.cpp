@@ -177,10 +177,9 @@ int16_t dbf_open_stream(DbfTable& table, std::FILE* stream) {
 
 int16_t dbf_read_record(DbfTable& table, uint32_t n) {
   if (table.state != 1 || n == 0 || n > table.hdr.records) return kDbfNoRecord;
-  bool whole = table.read_ahead
-                   ? read_ahead_record(table, n)
-                   : read_at(fileno(table.stream), table.rec_buf.get(), table.hdr.record_len,
-                             record_offset(table, n)) == table.hdr.record_len;
+  bool whole = table.read_ahead ? read_ahead_record(table, n)
+                                : read_at(fileno(table.stream), table.rec_buf.get(), table.hdr.record_len,
+                                          record_offset(table, n)) == table.hdr.record_len;
   if (!table.read_ahead) table.record = table.rec_buf.get();
   if (!whole) {
     // The file was cut while open: the buffer holds no whole record now.

@@ -66,7 +66,8 @@ bool dbf_show_stats(const std::string& path, std::string& out, std::string& erro
       ++s.values;
     }
   }
-  out = path + ": " + std::to_string(records) + " records, " + std::to_string(stats.size()) + " number fields\n";
+  out = path + ": " + std::to_string(records) + " records, " + std::to_string(stats.size()) +
+        " number fields\n";
   out += "\nField  Name             Minimum       Maximum          Mean   Blank\n";
   char line[160];
   for (const FieldStats& s : stats) {

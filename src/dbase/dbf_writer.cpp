@@ -21,8 +21,7 @@ bool valid_date(const DbfDate& d) {
 }
 
 bool check_field(const DbfFieldDef& f, std::string& error) {
-  if (f.name.empty() || f.name.size() > kDbfNameLen ||
-      f.name.find('\0') != std::string::npos) {
+  if (f.name.empty() || f.name.size() > kDbfNameLen || f.name.find('\0') != std::string::npos) {
     error = "field name \"" + f.name + "\" is not 1 to 10 characters";
     return false;
   }
@@ -127,16 +126,14 @@ bool dbf_parse_date(const std::string& text, DbfDate& date) {
   if (text.size() != 8) return false;
   for (char c : text)
     if (c < '0' || c > '9') return false;
-  const DbfDate d{std::stoi(text.substr(0, 4)), std::stoi(text.substr(4, 2)),
-                  std::stoi(text.substr(6, 2))};
+  const DbfDate d{std::stoi(text.substr(0, 4)), std::stoi(text.substr(4, 2)), std::stoi(text.substr(6, 2))};
   if (!valid_date(d)) return false;
   date = d;
   return true;
 }
 
-bool dbf_build(const std::vector<DbfFieldDef>& fields,
-               const std::vector<std::vector<std::string>>& records, DbfDate date,
-               std::vector<uint8_t>& out, std::string& error) {
+bool dbf_build(const std::vector<DbfFieldDef>& fields, const std::vector<std::vector<std::string>>& records,
+               DbfDate date, std::vector<uint8_t>& out, std::string& error) {
   if (!header_bytes(fields, records.size(), date, out, error)) return false;
   for (size_t r = 0; r < records.size(); ++r)
     if (!append_record(fields, records[r], r + 1, out, error)) return false;
@@ -216,8 +213,7 @@ void dbf_stream_abort(DbfStreamWriter& w) {
 }
 
 bool dbf_write(const std::string& path, const std::vector<DbfFieldDef>& fields,
-               const std::vector<std::vector<std::string>>& records, DbfDate date,
-               std::string& error) {
+               const std::vector<std::vector<std::string>>& records, DbfDate date, std::string& error) {
   // Every value is checked before the new file is made.
   std::vector<uint8_t> bytes;
   if (!dbf_build(fields, records, date, bytes, error)) return false;

@@ -36,16 +36,14 @@ bool dbf_parse_date(const std::string& text, DbfDate& date);
 // The bytes of a whole table. Each record holds one text per field, no wider
 // than the field; a blank text is an empty value. False, with a reason, when
 // the fields or a value do not fit the layout.
-bool dbf_build(const std::vector<DbfFieldDef>& fields,
-               const std::vector<std::vector<std::string>>& records, DbfDate date,
-               std::vector<uint8_t>& out, std::string& error);
+bool dbf_build(const std::vector<DbfFieldDef>& fields, const std::vector<std::vector<std::string>>& records,
+               DbfDate date, std::vector<uint8_t>& out, std::string& error);
 
 // Writes the table to a new file beside path and renames it over path once
 // every byte is written and the file is closed; on any failure the new file
 // is removed and whatever was at path is left as it was.
 bool dbf_write(const std::string& path, const std::vector<DbfFieldDef>& fields,
-               const std::vector<std::vector<std::string>>& records, DbfDate date,
-               std::string& error);
+               const std::vector<std::vector<std::string>>& records, DbfDate date, std::string& error);
 
 // A table written one record at a time, so that its records need not all be
 // in memory: the header goes out first (the record count is known before),

@@ -19,7 +19,8 @@ int field_number(std::string_view text);
 // The text of a fixed text field, up to its terminator or its end.
 template <std::size_t N>
 std::string_view field_text(const std::array<char, N>& field) {
-  return {field.data(), static_cast<std::size_t>(std::find(field.begin(), field.end(), '\0') - field.begin())};
+  return {field.data(),
+          static_cast<std::size_t>(std::find(field.begin(), field.end(), '\0') - field.begin())};
 }
 // The decimal number a field text starts with, 0.0 when it starts with none.
 // The text ends at its terminator, or at the end of the view.

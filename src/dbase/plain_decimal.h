@@ -41,7 +41,8 @@ inline bool plain_decimal(const char* p, const char* end, float& out) {
   }
   const long digits = (p - first) - (point ? 1 : 0);
   if (p != end || digits <= 0 || digits > 15) return false;
-  const auto f = static_cast<float>(static_cast<double>(static_cast<int64_t>(m)) / plain_decimal_detail::kPowers[frac]);
+  const auto f = static_cast<float>(static_cast<double>(static_cast<int64_t>(m)) /
+                                    plain_decimal_detail::kPowers[frac]);
   out = negative ? -f : f;
   return true;
 }

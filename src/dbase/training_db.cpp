@@ -2,10 +2,10 @@
 
 #include <new>
 
+#include "core/app_state.h"
 #include "dbase/db_record_count.h"
 #include "dbase/dbf_reader.h"
 #include "dbase/table_cursor.h"
-#include "core/app_state.h"
 #include "tui/screen.h"
 #include "tui/utilities.h"
 

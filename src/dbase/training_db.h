@@ -12,7 +12,8 @@ struct DbfTable;
 void db_release();
 // Opens path as the training table (1), or leaves none open (0).
 int do_load_in(const char* path);
-// The file do_load_in opens for path: path itself when it holds a dot, else path with ".DBF", or ".dbf" where only that exists.
+// The file do_load_in opens for path: path itself when it holds a dot, else path with ".DBF", or ".dbf" where
+// only that exists.
 std::string table_path_for(const std::string& path);
 // The next (forward) or previous record number, wrapping round the table.
 int32_t db_step(int forward);

@@ -46,13 +46,13 @@ void sigmoid_plain(const LaneRow& x, float gain, int range, LaneRow& out) {
 // their order (GCC's vector types; the caller's target sets the width).
 template <int W>
 struct Lanes;  // the vector types of W lanes (a size must not depend on W)
-#define BEP_LANES(W)                                          \
-  template <>                                                 \
-  struct Lanes<W> {                                           \
-    using D = double __attribute__((vector_size(8 * W)));     \
-    using U = uint64_t __attribute__((vector_size(8 * W)));   \
-    using S = int64_t __attribute__((vector_size(8 * W)));    \
-    using F = float __attribute__((vector_size(4 * W)));      \
+#define BEP_LANES(W)                                        \
+  template <>                                               \
+  struct Lanes<W> {                                         \
+    using D = double __attribute__((vector_size(8 * W)));   \
+    using U = uint64_t __attribute__((vector_size(8 * W))); \
+    using S = int64_t __attribute__((vector_size(8 * W)));  \
+    using F = float __attribute__((vector_size(4 * W)));    \
   };
 BEP_LANES(2)
 BEP_LANES(4)
@@ -60,8 +60,7 @@ BEP_LANES(8)
 #undef BEP_LANES
 
 template <int W>
-[[gnu::always_inline]] inline void sigmoid_vectors(const LaneRow& x, float gain, int range,
-                                                   LaneRow& out) {
+[[gnu::always_inline]] inline void sigmoid_vectors(const LaneRow& x, float gain, int range, LaneRow& out) {
   using D = typename Lanes<W>::D;
   using U = typename Lanes<W>::U;
   using S = typename Lanes<W>::S;
@@ -139,8 +138,7 @@ void update_sse2_rows(float* const* rows, const double* scale, int count, const 
     float* tail = w + 4 * kQuads;
     __m128 old = load_half(tail);
     __m128 changed = _mm_add_ps(old, _mm_cvtpd_ps(_mm_mul_pd(c, _mm_loadu_pd(lane.data() + 4 * kQuads))));
-    if (kMasked)
-      changed = _mm_or_ps(_mm_and_ps(km[kQuads], old), _mm_andnot_ps(km[kQuads], changed));
+    if (kMasked) changed = _mm_or_ps(_mm_and_ps(km[kQuads], old), _mm_andnot_ps(km[kQuads], changed));
     store_pair(tail, changed);
   }
 }
@@ -240,9 +238,8 @@ BEP_WIDE void sums_avx2(const float* const* rows, const float* coef, int count, 
 
 // Weights first.. of four PEs into their sums, turned in registers: the
 // shuffles of one group fill the waits of the others' sums.
-[[gnu::always_inline]] BEP_WIDE inline void across_group(__m256d& acc, const float* const* w,
-                                                         int first, int count, const uint8_t* on,
-                                                         const __m256d* xs) {
+[[gnu::always_inline]] BEP_WIDE inline void across_group(__m256d& acc, const float* const* w, int first,
+                                                         int count, const uint8_t* on, const __m256d* xs) {
   __m128 t[4];
   turn(w, first, t);
   for (int q = 0; q < count; ++q)
@@ -344,8 +341,8 @@ BEP_512 void sigmoid_avx512(const LaneRow& x, float gain, int range, LaneRow& ou
 
 // Eight weights of a row at a time; a kept weight is never written (the
 // store is masked), and the last eight stop at the row's end.
-BEP_512 void update_avx512(float* const* rows, const double* scale, int count,
-                           const LaneCoef& lane, const LaneKeep& keep) {
+BEP_512 void update_avx512(float* const* rows, const double* scale, int count, const LaneCoef& lane,
+                           const LaneKeep& keep) {
   __m512d xd[3];
   for (int q = 0; q < 3; ++q) xd[q] = _mm512_loadu_pd(lane.data() + 8 * q);
   unsigned changed = 0;
@@ -367,9 +364,8 @@ BEP_512 void update_avx512(float* const* rows, const double* scale, int count,
 
 // Row t is moved, stored, and added into the sums as it stands: the
 // update's stores and the sums' loads of the same row are one register.
-BEP_512 void update_sums_avx512(float* const* rows, const double* scale, int count,
-                                const LaneCoef& lane, const LaneKeep& keep, const float* coef,
-                                LaneRow& sums) {
+BEP_512 void update_sums_avx512(float* const* rows, const double* scale, int count, const LaneCoef& lane,
+                                const LaneKeep& keep, const float* coef, LaneRow& sums) {
   if (any_kept(keep)) {
     update_avx512(rows, scale, count, lane, keep);
     sums_avx512(rows, coef, count, sums);
@@ -382,10 +378,9 @@ BEP_512 void update_sums_avx512(float* const* rows, const double* scale, int cou
   for (int t = 0; t < count; ++t) {
     float* w = rows[t];
     const __m512d c = _mm512_set1_pd(scale[t]);
-    const __m256 w0 =
-        _mm256_add_ps(_mm256_loadu_ps(w), _mm512_maskz_cvtpd_ps(0xFF, _mm512_mul_pd(c, xd[0])));
-    const __m256 w1 =
-        _mm256_add_ps(_mm256_loadu_ps(w + 8), _mm512_maskz_cvtpd_ps(0xFF, _mm512_mul_pd(c, xd[1])));
+    const __m256 w0 = _mm256_add_ps(_mm256_loadu_ps(w), _mm512_maskz_cvtpd_ps(0xFF, _mm512_mul_pd(c, xd[0])));
+    const __m256 w1 = _mm256_add_ps(_mm256_loadu_ps(w + 8),
+                                    _mm512_maskz_cvtpd_ps(0xFF, _mm512_mul_pd(c, xd[1])));
     const __m256 w2 = _mm256_maskz_mov_ps(
         0x3F, _mm256_add_ps(_mm256_maskz_loadu_ps(0x3F, w + 16),
                             _mm512_maskz_cvtpd_ps(0xFF, _mm512_mul_pd(c, xd[2]))));
@@ -403,8 +398,8 @@ BEP_512 void update_sums_avx512(float* const* rows, const double* scale, int cou
 }
 
 template <bool kMasked>
-BEP_WIDE void update_avx2_rows(float* const* rows, const double* scale, int count,
-                               const LaneCoef& lane, const LaneKeep& keep) {
+BEP_WIDE void update_avx2_rows(float* const* rows, const double* scale, int count, const LaneCoef& lane,
+                               const LaneKeep& keep) {
   __m256d xd[kQuads + 1];
   for (int q = 0; q <= kQuads; ++q) xd[q] = _mm256_loadu_pd(lane.data() + 4 * q);
   __m128 km[kQuads + 1];

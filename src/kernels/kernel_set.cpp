@@ -7,11 +7,9 @@ namespace {
 
 bool runs(KernelSet set) {
   switch (set) {
-    case KernelSet::portable:
-      return true;
+    case KernelSet::portable: return true;
 #if defined(__x86_64__)
-    case KernelSet::sse2:
-      return true;
+    case KernelSet::sse2: return true;
     case KernelSet::avx2:
       __builtin_cpu_init();
       return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
@@ -20,8 +18,7 @@ bool runs(KernelSet set) {
       return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") &&
              __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
 #endif
-    default:
-      return false;
+    default: return false;
   }
 }
 

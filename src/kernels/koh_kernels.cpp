@@ -450,8 +450,7 @@ void move_sse2(float* w, const KohLines& lines, double rate) {
     const __m128d lo = _mm_cvtps_pd(w4);
     const __m128d hi = _mm_cvtps_pd(_mm_movehl_ps(w4, w4));
     const __m128d new_lo = _mm_add_pd(lo, _mm_mul_pd(r, _mm_sub_pd(_mm_loadu_pd(&lines.x[k]), lo)));
-    const __m128d new_hi =
-        _mm_add_pd(hi, _mm_mul_pd(r, _mm_sub_pd(_mm_loadu_pd(&lines.x[k + 2]), hi)));
+    const __m128d new_hi = _mm_add_pd(hi, _mm_mul_pd(r, _mm_sub_pd(_mm_loadu_pd(&lines.x[k + 2]), hi)));
     _mm_storeu_ps(w + k, _mm_movelh_ps(_mm_cvtpd_ps(new_lo), _mm_cvtpd_ps(new_hi)));
   }
   for (; k < kLines; ++k) {
@@ -473,8 +472,8 @@ KOH_WIDE void move_avx2(float* const* blocks, const double* rates, int n, const 
       _mm_storeu_ps(w + 4 * q, _mm256_cvtpd_ps(moved));
     }
     float* tail = w + kLines - 2;
-    const __m128d wd =
-        _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tail))));
+    const __m128d wd = _mm_cvtps_pd(
+        _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tail))));
     const __m128d moved = _mm_add_pd(wd, _mm_mul_pd(_mm256_castpd256_pd128(r), _mm_sub_pd(x_tail, wd)));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(tail), _mm_castps_si128(_mm_cvtpd_ps(moved)));
   }

@@ -11,8 +11,8 @@
 // holds weight first + q of each; the last block has two weights. Two
 // vectors hold the four weights of four rows each; one two-source permute
 // per weight picks it from all eight.
-[[gnu::always_inline]] __attribute__((target("avx512f,avx512vl"))) inline void turn8(
-    const float* const* w, int first, __m256* t) {
+[[gnu::always_inline]] __attribute__((target("avx512f,avx512vl"))) inline void turn8(const float* const* w,
+                                                                                     int first, __m256* t) {
   __m128 p[8];
   if (first + 4 <= kKernelRows) {
     for (int k = 0; k < 8; ++k) p[k] = _mm_loadu_ps(w[k] + first);
@@ -29,8 +29,8 @@
   b = _mm512_insertf32x4(b, p[7], 3);
   for (int q = 0; q < 4; ++q) {
     // Element 4 * row + q of a (rows 0..3), then of b (16 + ..., rows 4..7).
-    const __m512i pick = _mm512_setr_epi32(q, 4 + q, 8 + q, 12 + q, 16 + q, 20 + q, 24 + q, 28 + q,
-                                           0, 0, 0, 0, 0, 0, 0, 0);
+    const __m512i pick = _mm512_setr_epi32(q, 4 + q, 8 + q, 12 + q, 16 + q, 20 + q, 24 + q, 28 + q, 0, 0, 0,
+                                           0, 0, 0, 0, 0);
     const __m512d both = _mm512_castps_pd(_mm512_permutex2var_ps(a, pick, b));
     t[q] = _mm256_castpd_ps(_mm512_maskz_extractf64x4_pd(0xF, both, 0));  // no GCC 12 warning
   }

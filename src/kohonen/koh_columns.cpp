@@ -10,8 +10,8 @@
 #include "kohonen/koh_modes.h"
 #include "kohonen/koh_session.h"
 #include "kohonen/koh_workspace.h"
-#include "tui/fields.h"
 #include "platform/pc_keys.h"
+#include "tui/fields.h"
 #include "tui/menus.h"
 #include "tui/number_text.h"
 #include "tui/screen.h"
@@ -20,9 +20,8 @@ namespace {
 constexpr uint8_t kFullBlock = 219;
 
 const uint16_t kColumnExitKeys[] = {
-    key::AltR, key::AltN, key::PgUp, key::PgDn, key::CtrlLeft, key::CtrlRight,
-    key::Left, key::Right, key::F2,  key::F3,   key::F4,       key::F5,
-    key::F6,   key::F7,   key::F8,   key::F9,   key::F10,      0};
+    key::AltR, key::AltN, key::PgUp, key::PgDn, key::CtrlLeft, key::CtrlRight, key::Left, key::Right, key::F2,
+    key::F3,   key::F4,   key::F5,   key::F6,   key::F7,       key::F8,        key::F9,   key::F10,   0};
 
 // The open fields of the column being drawn or edited.
 struct ColumnFields {
@@ -109,8 +108,8 @@ struct LineAction {
 
 // The keys of the line editor, after the commit; any other stays on the line.
 const LineAction kLineKeys[] = {
-    {key::F2, respond},      {key::F3, mask},      {key::F4, unmask},       {key::F5, mask_down},
-    {key::F6, see},          {key::F7, trace},     {key::Up, line_up},      {key::Down, line_down},
+    {key::F2, respond},      {key::F3, mask},        {key::F4, unmask},  {key::F5, mask_down},
+    {key::F6, see},          {key::F7, trace},       {key::Up, line_up}, {key::Down, line_down},
     {key::PgUp, first_line}, {key::PgDn, last_line},
 };
 
@@ -180,17 +179,21 @@ struct ColumnAction {
 
 // The keys that leave a column's line editor; Esc ends the editor.
 const ColumnAction kColumnKeys[] = {
-    {key::AltR, randomize},     {key::AltN, normalize},          {key::F8, cycle},
-    {key::F9, batch},           {key::Left, previous_column},    {key::Right, following_column},
-    {key::CtrlLeft, previous_record}, {key::CtrlRight, next_record},
+    {key::AltR, randomize},
+    {key::AltN, normalize},
+    {key::F8, cycle},
+    {key::F9, batch},
+    {key::Left, previous_column},
+    {key::Right, following_column},
+    {key::CtrlLeft, previous_record},
+    {key::CtrlRight, next_record},
 };
 }  // namespace
 
 uint16_t koh_column(KohColumn col, bool edit) {
   ColumnFields f{col, Fld_Avail};
   for (int k = 0; k < kKohLines; ++k)
-    open_field(koh_col_x(col), k + 2, koh_col_width(col), Attr_Select, Attr_Current, 0, 0,
-               kColumnExitKeys);
+    open_field(koh_col_x(col), k + 2, koh_col_width(col), Attr_Select, Attr_Current, 0, 0, kColumnExitKeys);
   for (int k = 0; k < kKohLines; ++k) {
     set_line_text(f, k);
     show_field(f.base + k, 0);

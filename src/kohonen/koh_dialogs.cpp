@@ -60,12 +60,9 @@ void commit_batches(int, const char* t) {
 }
 void commit_ratio(int, const char* t) { koh_net.rnd_ratio = koh_limit_ratio(read_decimal(t)); }
 void commit_alpha(int, const char* t) { koh_net.alpha = koh_limit_ratio(read_decimal(t)); }
-void commit_rate(int line, const char* t) {
-  koh_net.neighborhood[line] = koh_limit_rate(read_decimal(t));
-}
+void commit_rate(int line, const char* t) { koh_net.neighborhood[line] = koh_limit_rate(read_decimal(t)); }
 
-uint16_t run_dialog(const char* title, const char* const* labels, const DialogLine* lines,
-                    int count) {
+uint16_t run_dialog(const char* title, const char* const* labels, const DialogLine* lines, int count) {
   uint16_t result = 1;
   int col = 43, row = 2, width, height;
   open_text_win(&col, &row, &width, &height, Attr_Dialog, 1, title, labels);
@@ -102,13 +99,16 @@ uint16_t run_dialog(const char* title, const char* const* labels, const DialogLi
 }  // namespace
 
 uint16_t koh_parameters() {
-  static const char* const labels[] = {" Max Rows             ", " Max Cols             ",
-                                       " Cycle                ", " Dbase Bat            ",
-                                       " Rnd Ratio            ", " Alpha                ",
+  static const char* const labels[] = {" Max Rows             ",
+                                       " Max Cols             ",
+                                       " Cycle                ",
+                                       " Dbase Bat            ",
+                                       " Rnd Ratio            ",
+                                       " Alpha                ",
                                        nullptr};
-  static const DialogLine lines[] = {{show_rows, commit_rows},       {show_cols, commit_cols},
-                                     {show_cycles, commit_cycles},   {show_batches, commit_batches},
-                                     {show_ratio, commit_ratio},     {show_alpha, commit_alpha}};
+  static const DialogLine lines[] = {{show_rows, commit_rows},     {show_cols, commit_cols},
+                                     {show_cycles, commit_cycles}, {show_batches, commit_batches},
+                                     {show_ratio, commit_ratio},   {show_alpha, commit_alpha}};
   return run_dialog("[ Parameters ]", labels, lines, 6);
 }
 

@@ -183,7 +183,8 @@ void respond(KohNet& k, Turned* t) {
   for (int r = 0; r < rows; ++r, out += cols) {
     KohPe* pe = k.grid[r].data();
     if (alpha == 0.0 && finite) {
-      koh_store_strided(out, cols, reinterpret_cast<unsigned char*>(pe), sizeof(KohPe), offsetof(KohPe, response));
+      koh_store_strided(out, cols, reinterpret_cast<unsigned char*>(pe), sizeof(KohPe),
+                        offsetof(KohPe, response));
     } else {
       for (int c = 0; c < cols; ++c) pe[c].response = out[c] = response(out[c], alpha, pe[c].response);
     }
@@ -272,7 +273,8 @@ uint64_t fingerprint(const KohNet& k) {
     for (int c = 0; c < cols; ++c) {
       const KohPe& pe = k.grid[r][c];
       mix(static_cast<uint16_t>(pe.winner) | static_cast<uint64_t>(bits(pe.response)) << 16);
-      for (int i = 0; i + 1 < kKohLines; i += 2) mix(bits(pe.weights[i]) | static_cast<uint64_t>(bits(pe.weights[i + 1])) << 32);
+      for (int i = 0; i + 1 < kKohLines; i += 2)
+        mix(bits(pe.weights[i]) | static_cast<uint64_t>(bits(pe.weights[i + 1])) << 32);
     }
   return h;
 }
@@ -358,7 +360,8 @@ void KohRun::forget_copy() { turned_->current = false; }
 void KohRun::check_fingerprint() const {
 #ifndef NDEBUG
   if (fingerprint(net_) == seen_) return;
-  std::fputs("Kohonen run: the grid was written between two steps of its run, behind the run's back\n", stderr);
+  std::fputs("Kohonen run: the grid was written between two steps of its run, behind the run's back\n",
+             stderr);
   std::abort();
 #endif
 }

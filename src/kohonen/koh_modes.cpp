@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "dbase/training_db.h"
-#include "kohonen/koh_engine.h"
-#include "kohonen/koh_session.h"
-#include "kohonen/koh_runs.h"
-#include "kohonen/koh_screen.h"
 #include "core/app_state.h"
 #include "core/run_text.h"
-#include "tui/notices.h"
+#include "dbase/training_db.h"
+#include "kohonen/koh_engine.h"
+#include "kohonen/koh_runs.h"
+#include "kohonen/koh_screen.h"
+#include "kohonen/koh_session.h"
 #include "platform/pc_keys.h"
+#include "tui/notices.h"
 #include "tui/screen.h"
 
 namespace {

@@ -56,13 +56,11 @@ void koh_draw_status() {
   char line[128];
   const std::string net = shown_name(app.koh_name), dbf = shown_name(app.dbf_name);
   if (app.db_open == 1)
-    std::snprintf(line, sizeof line,
-                  "  Kohonen Learning         Net-%-12s     Dbf-%-12s  Rec-%-4d      ", net.c_str(),
-                  dbf.c_str(), app.db_record);
+    std::snprintf(line, sizeof line, "  Kohonen Learning         Net-%-12s     Dbf-%-12s  Rec-%-4d      ",
+                  net.c_str(), dbf.c_str(), app.db_record);
   else
-    std::snprintf(line, sizeof line,
-                  "  Kohonen Learning         Net-%-12s     Dbf-%-12s                ", net.c_str(),
-                  dbf.c_str());
+    std::snprintf(line, sizeof line, "  Kohonen Learning         Net-%-12s     Dbf-%-12s                ",
+                  net.c_str(), dbf.c_str());
   put_line80(0, line, kStatusAttr);
 }
 
@@ -71,8 +69,7 @@ void koh_draw_header() {
   char line[128];
   std::snprintf(line, sizeof line,
                 "  In           Weights    Kohonen Vector Box      Dot:%8.5f  Row-%-2d  Col-%-2d  ",
-                static_cast<double>(koh_dot(k, k.cursor_row, k.cursor_col)), k.cursor_row,
-                k.cursor_col);
+                static_cast<double>(koh_dot(k, k.cursor_row, k.cursor_col)), k.cursor_row, k.cursor_col);
   put_line80(1, line, Attr_Normal);
 }
 
@@ -114,12 +111,11 @@ void koh_draw_cursor(uint8_t c) {
 void koh_draw_grid(bool with_frame) {
   const KohNet& k = koh_net;
   if (with_frame)
-    open_win(kGridLeft, kGridTop, kGridLeft + 1 + k.cols, kGridTop + 1 + k.rows, 2, Attr_Normal,
-             "");
+    open_win(kGridLeft, kGridTop, kGridLeft + 1 + k.cols, kGridTop + 1 + k.rows, 2, Attr_Normal, "");
   for (int r = 0; r < k.rows; ++r)
     for (int c = 0; c < k.cols; ++c)
-      put_char(kGridLeft + 1 + c, kGridTop + 1 + r,
-               k.grid[r][c].winner == 1 ? kKohPeWinner : kKohPeDot, Attr_Normal);
+      put_char(kGridLeft + 1 + c, kGridTop + 1 + r, k.grid[r][c].winner == 1 ? kKohPeWinner : kKohPeDot,
+               Attr_Normal);
   koh_draw_cursor(kKohCursorBusy);
 }
 
@@ -127,8 +123,8 @@ void koh_draw_grid_won(int win_row, int win_col) {
   const KohNet& k = koh_net;
   for (int r = 0; r < k.rows; ++r)
     for (int c = 0; c < k.cols; ++c)
-      put_char(kGridLeft + 1 + c, kGridTop + 1 + r,
-               r == win_row && c == win_col ? kKohPeWinner : kKohPeDot, Attr_Normal);
+      put_char(kGridLeft + 1 + c, kGridTop + 1 + r, r == win_row && c == win_col ? kKohPeWinner : kKohPeDot,
+               Attr_Normal);
   koh_draw_cursor(kKohCursorBusy);
 }
 

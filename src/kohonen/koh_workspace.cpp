@@ -11,9 +11,9 @@
 #include "kohonen/koh_engine.h"
 #include "kohonen/koh_field_window.h"
 #include "kohonen/koh_modes.h"
-#include "kohonen/koh_session.h"
 #include "kohonen/koh_record_loader.h"
 #include "kohonen/koh_screen.h"
+#include "kohonen/koh_session.h"
 #include "platform/pc_keys.h"
 #include "tui/menus.h"
 #include "tui/notices.h"
@@ -103,11 +103,10 @@ void col_right() {
 
 // The grid loop's own keys; those of kReturned end the loop.
 const KeyAction kGridKeys[] = {
-    {kSpace, imprint},       {key::AltR, randomize},  {key::AltN, normalize},
-    {key::F2, respond_and_draw}, {key::F6, see},      {key::F10, edit_columns},
-    {key::Home, first_col},  {key::End, last_col},    {key::PgUp, first_row},
-    {key::PgDn, last_row},   {key::Up, row_up},       {key::Down, row_down},
-    {key::Left, col_left},   {key::Right, col_right},
+    {kSpace, imprint},      {key::AltR, randomize},   {key::AltN, normalize}, {key::F2, respond_and_draw},
+    {key::F6, see},         {key::F10, edit_columns}, {key::Home, first_col}, {key::End, last_col},
+    {key::PgUp, first_row}, {key::PgDn, last_row},    {key::Up, row_up},      {key::Down, row_down},
+    {key::Left, col_left},  {key::Right, col_right},
 };
 
 const uint16_t kReturned[] = {key::Esc, key::F7, key::F8, key::F9, key::CtrlLeft, key::CtrlRight, 0};
@@ -117,8 +116,9 @@ void next_record() { koh_step_record(1); }
 
 // What the workspace does with a key the grid loop hands back.
 const KeyAction kWorkspaceKeys[] = {
-    {key::F7, koh_trace},           {key::F8, koh_cycle},          {key::F9, koh_batch},
-    {key::CtrlLeft, previous_record}, {key::CtrlRight, next_record},
+    {key::F7, koh_trace},          {key::F8, koh_cycle},
+    {key::F9, koh_batch},          {key::CtrlLeft, previous_record},
+    {key::CtrlRight, next_record},
 };
 
 uint16_t grid_key_loop() {

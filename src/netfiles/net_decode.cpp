@@ -119,7 +119,8 @@ bool load_koh(FieldReader& in, KohNet& net, int show) {
   std::vector<std::array<float, kKohLines>> weights(kKohGridRows * kKohGridCols);
   read_koh_fixed(in, *copy);
   // The grid's storage bounds every loop over it.
-  if (copy->rows < 1 || copy->rows > kKohGridRows || copy->cols < 1 || copy->cols > kKohGridCols) return false;
+  if (copy->rows < 1 || copy->rows > kKohGridRows || copy->cols < 1 || copy->cols > kKohGridCols)
+    return false;
   for (int r = 0; r < copy->rows; ++r)
     for (int c = 0; c < copy->cols; ++c) {
       KohPe& pe = copy->grid[r][c];

@@ -65,7 +65,8 @@ char32_t next_utf8(std::string_view s, std::size_t& i) {
 const std::map<char32_t, uint8_t>& cp437_bytes() {
   static const std::map<char32_t, uint8_t> bytes = [] {
     std::map<char32_t, uint8_t> m;
-    for (int b = 1; b < 256; ++b) m.emplace(platform::cp437_to_unicode(static_cast<uint8_t>(b)), static_cast<uint8_t>(b));
+    for (int b = 1; b < 256; ++b)
+      m.emplace(platform::cp437_to_unicode(static_cast<uint8_t>(b)), static_cast<uint8_t>(b));
     return m;
   }();
   return bytes;
@@ -171,14 +172,16 @@ struct ToBytes {
     const Json& j = node(path);
     if (!j.is_object()) fail(path, "is not an object");
     for (const auto& item : j.items()) {
-      const bool known = std::any_of(keys.begin(), keys.end(), [&](const char* k) { return item.key() == k; });
+      const bool known = std::any_of(keys.begin(), keys.end(),
+                                     [&](const char* k) { return item.key() == k; });
       if (!known) fail(path + "/" + item.key(), "is not a field of this net");
     }
   }
   void array(const std::string& path, std::size_t n) {
     const Json& j = node(path);
     if (!j.is_array()) fail(path, "is not an array");
-    if (j.size() != n) fail(path, "has " + std::to_string(j.size()) + " elements where the net has " + std::to_string(n));
+    if (j.size() != n)
+      fail(path, "has " + std::to_string(j.size()) + " elements where the net has " + std::to_string(n));
   }
   int16_t i16(const std::string& path) {
     const Json& j = node(path);
@@ -215,7 +218,8 @@ struct ToBytes {
       if (h.size() != 2 * n || !std::all_of(h.begin(), h.end(), [](char c) { return hex_digit(c) >= 0; }))
         fail(path + "/bytes", "is not " + std::to_string(2 * n) + " hex digits");
       uint8_t raw[16] = {};
-      for (std::size_t i = 0; i < n; ++i) raw[i] = static_cast<uint8_t>(hex_digit(h[2 * i]) << 4 | hex_digit(h[2 * i + 1]));
+      for (std::size_t i = 0; i < n; ++i)
+        raw[i] = static_cast<uint8_t>(hex_digit(h[2 * i]) << 4 | hex_digit(h[2 * i + 1]));
       const Json& shown = node(path + "/text");
       if (!shown.is_string()) fail(path + "/text", "is not a string");
       if (shown.get<std::string>() != text_of(raw, n)) fail(path + "/text", "is not the text its bytes hold");
@@ -255,9 +259,10 @@ void i16_array(W& w, const std::string& path, std::size_t n) {
 
 template <typename W>
 void bep_layout(W& w) {
-  w.object("", {"format", "version", "tag", "inputs", "targets", "pes", "cell_text", "cell_mask", "sel_row",
-                "layer_off", "batch_cycle", "batch_dbase", "sig_gain", "eta", "rnd_ratio", "sig_range", "auto_norm",
-                "last_layer", "step_layer", "step_dir", "step_at_last", "step_turned"});
+  w.object("", {"format",     "version",   "tag",          "inputs",     "targets",     "pes",
+                "cell_text",  "cell_mask", "sel_row",      "layer_off",  "batch_cycle", "batch_dbase",
+                "sig_gain",   "eta",       "rnd_ratio",    "sig_range",  "auto_norm",   "last_layer",
+                "step_layer", "step_dir",  "step_at_last", "step_turned"});
   io_cells(w, "/inputs");
   io_cells(w, "/targets");
   w.array("/pes", kBepRows);
@@ -287,8 +292,8 @@ void bep_layout(W& w) {
   w.f32("/sig_gain");
   w.f32("/eta");
   w.f32("/rnd_ratio");
-  for (const char* name : {"/sig_range", "/auto_norm", "/last_layer", "/step_layer", "/step_dir", "/step_at_last",
-                           "/step_turned"})
+  for (const char* name : {"/sig_range", "/auto_norm", "/last_layer", "/step_layer", "/step_dir",
+                           "/step_at_last", "/step_turned"})
     w.i16(name);
 }
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/regular_file.h"
-#include "netfiles/net_layout.h"
 #include "netfiles/net_decode.h"
+#include "netfiles/net_layout.h"
 
 int load_net(const char* path, int show) {
   std::FILE* f = fopen_regular(path);

@@ -30,8 +30,7 @@ int write_with_notice(const char* notice, NetWriter writer, const char* dir, con
 }
 }  // namespace
 
-int save_dialog(std::string& dir, std::string& name, int col, int row, const char* title,
-                NetWriter writer) {
+int save_dialog(std::string& dir, std::string& name, int col, int row, const char* title, NetWriter writer) {
   std::string local_dir = dir;
   std::string local_name = name;
 

@@ -46,11 +46,8 @@ int nearest_palette_entry(uint32_t rgb) {
 std::string sgr_colour(ColourDepth depth, int pc, int base) {
   char text[32];
   switch (depth) {
-    case ColourDepth::Mono:
-      return {};
-    case ColourDepth::Ansi8:
-      std::snprintf(text, sizeof text, "%d", base + ansi_colour(pc & 7));
-      break;
+    case ColourDepth::Mono: return {};
+    case ColourDepth::Ansi8: std::snprintf(text, sizeof text, "%d", base + ansi_colour(pc & 7)); break;
     case ColourDepth::Ansi16:
       std::snprintf(text, sizeof text, "%d", ((pc & 8) ? base + 60 : base) + ansi_colour(pc & 7));
       break;
@@ -88,12 +85,9 @@ uint32_t pc_rgb(int pc) {
 int terminal_colour(ColourDepth depth, int pc) {
   pc &= 15;
   switch (depth) {
-    case ColourDepth::Mono:
-      return -1;
-    case ColourDepth::Ansi8:
-      return ansi_colour(pc & 7);
-    case ColourDepth::Ansi16:
-      return ansi_colour(pc & 7) + (pc & 8);
+    case ColourDepth::Mono: return -1;
+    case ColourDepth::Ansi8: return ansi_colour(pc & 7);
+    case ColourDepth::Ansi16: return ansi_colour(pc & 7) + (pc & 8);
     case ColourDepth::Palette256: {
       static const auto table = [] {
         struct {
@@ -104,8 +98,7 @@ int terminal_colour(ColourDepth depth, int pc) {
       }();
       return table.entry[pc];
     }
-    case ColourDepth::Direct:
-      return static_cast<int>(pc_rgb(pc));
+    case ColourDepth::Direct: return static_cast<int>(pc_rgb(pc));
   }
   return -1;
 }

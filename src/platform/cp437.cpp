@@ -108,10 +108,18 @@ LineGlyph glyph_of_unicode(char32_t u) {
   for (const Box& b : kBoxes)
     if (b.u == u) return box_glyph(b.up, b.down, b.left, b.right);
   switch (u) {
-    case 0x2588: case 0x2584: case 0x258C: case 0x2590: case 0x2580: case 0x25A0:
-      return L::Block;
-    case 0x2591: case 0x2592: case 0x2593: return L::Board;
-    case 0x2022: case 0x2219: case 0x00B7: return L::Bullet;
+    case 0x2588:
+    case 0x2584:
+    case 0x258C:
+    case 0x2590:
+    case 0x2580:
+    case 0x25A0: return L::Block;
+    case 0x2591:
+    case 0x2592:
+    case 0x2593: return L::Board;
+    case 0x2022:
+    case 0x2219:
+    case 0x00B7: return L::Bullet;
     case 0x2666: return L::Diamond;
     case 0x00B0: return L::Degree;
     case 0x00B1: return L::PlusMinus;
@@ -119,10 +127,14 @@ LineGlyph glyph_of_unicode(char32_t u) {
     case 0x2265: return L::GreaterEqual;
     case 0x03C0: return L::Pi;
     case 0x00A3: return L::Sterling;
-    case 0x2191: case 0x25B2: return L::UArrow;
-    case 0x2193: case 0x25BC: return L::DArrow;
-    case 0x2190: case 0x25C4: return L::LArrow;
-    case 0x2192: case 0x25BA: return L::RArrow;
+    case 0x2191:
+    case 0x25B2: return L::UArrow;
+    case 0x2193:
+    case 0x25BC: return L::DArrow;
+    case 0x2190:
+    case 0x25C4: return L::LArrow;
+    case 0x2192:
+    case 0x25BA: return L::RArrow;
     default: return L::None;
   }
 }
@@ -149,8 +161,7 @@ bool use_terminal_locale() {
   // Only the character type: formatting and reading numbers stay in "C".
   std::setlocale(LC_CTYPE, "");
   const char* codeset = nl_langinfo(CODESET);
-  return codeset != nullptr &&
-         (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+  return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
 }  // namespace platform

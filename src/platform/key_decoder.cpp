@@ -31,16 +31,16 @@ struct BuiltIn {
 
 // xterm, vt100/vt220, rxvt and the Linux console, in cursor and keypad mode.
 constexpr BuiltIn kBuiltIn[] = {
-    {"\x1b[A", kUp},       {"\x1bOA", kUp},       {"\x1b[B", kDown},      {"\x1bOB", kDown},
-    {"\x1b[C", kRight},    {"\x1bOC", kRight},    {"\x1b[D", kLeft},      {"\x1bOD", kLeft},
-    {"\x1b[H", kHome},     {"\x1bOH", kHome},     {"\x1b[1~", kHome},     {"\x1b[7~", kHome},
-    {"\x1b[F", kEnd},      {"\x1bOF", kEnd},      {"\x1b[4~", kEnd},      {"\x1b[8~", kEnd},
-    {"\x1b[2~", kInsert},  {"\x1b[3~", kDelete},  {"\x1b[5~", kPgUp},     {"\x1b[6~", kPgDn},
-    {"\x1bOP", kF1},       {"\x1bOQ", kF2},       {"\x1bOR", kF3},        {"\x1bOS", kF4},
-    {"\x1b[11~", kF1},     {"\x1b[12~", kF2},     {"\x1b[13~", kF3},      {"\x1b[14~", kF4},
-    {"\x1b[[A", kF1},      {"\x1b[[B", kF2},      {"\x1b[[C", kF3},       {"\x1b[[D", kF4},
-    {"\x1b[[E", kF5},      {"\x1b[15~", kF5},     {"\x1b[17~", kF6},      {"\x1b[18~", kF7},
-    {"\x1b[19~", kF8},     {"\x1b[20~", kF9},     {"\x1b[21~", kF10},     {"\x1bOM", key::Enter},
+    {"\x1b[A", kUp},        {"\x1bOA", kUp},         {"\x1b[B", kDown},     {"\x1bOB", kDown},
+    {"\x1b[C", kRight},     {"\x1bOC", kRight},      {"\x1b[D", kLeft},     {"\x1bOD", kLeft},
+    {"\x1b[H", kHome},      {"\x1bOH", kHome},       {"\x1b[1~", kHome},    {"\x1b[7~", kHome},
+    {"\x1b[F", kEnd},       {"\x1bOF", kEnd},        {"\x1b[4~", kEnd},     {"\x1b[8~", kEnd},
+    {"\x1b[2~", kInsert},   {"\x1b[3~", kDelete},    {"\x1b[5~", kPgUp},    {"\x1b[6~", kPgDn},
+    {"\x1bOP", kF1},        {"\x1bOQ", kF2},         {"\x1bOR", kF3},       {"\x1bOS", kF4},
+    {"\x1b[11~", kF1},      {"\x1b[12~", kF2},       {"\x1b[13~", kF3},     {"\x1b[14~", kF4},
+    {"\x1b[[A", kF1},       {"\x1b[[B", kF2},        {"\x1b[[C", kF3},      {"\x1b[[D", kF4},
+    {"\x1b[[E", kF5},       {"\x1b[15~", kF5},       {"\x1b[17~", kF6},     {"\x1b[18~", kF7},
+    {"\x1b[19~", kF8},      {"\x1b[20~", kF9},       {"\x1b[21~", kF10},    {"\x1bOM", key::Enter},
     {"\x1b[5D", kCtrlLeft}, {"\x1b[5C", kCtrlRight}, {"\x1bOd", kCtrlLeft}, {"\x1bOc", kCtrlRight},
     {"\x1b[Z", kShiftTab},
 };
@@ -51,15 +51,12 @@ struct Modded {
 };
 
 constexpr Modded kModded[] = {
-    {kUp, kUp, 0x8D00, 0x9800},           {kDown, kDown, 0x9100, 0xA000},
-    {kLeft, kLeft, kCtrlLeft, 0x9B00},    {kRight, kRight, kCtrlRight, 0x9D00},
-    {kHome, kHome, 0x7700, 0x9700},       {kEnd, kEnd, 0x7500, 0x9F00},
-    {kPgUp, kPgUp, 0x8400, 0x9900},       {kPgDn, kPgDn, 0x7600, 0xA100},
-    {kInsert, kInsert, 0x9200, 0xA200},   {kDelete, kDelete, 0x9300, 0xA300},
-    {kF1, 0x5400, 0x5E00, 0x6800},        {kF2, 0x5500, 0x5F00, 0x6900},
-    {kF3, 0x5600, 0x6000, 0x6A00},        {kF4, 0x5700, 0x6100, 0x6B00},
-    {kF5, 0x5800, 0x6200, 0x6C00},        {kF6, 0x5900, 0x6300, 0x6D00},
-    {kF7, 0x5A00, 0x6400, 0x6E00},        {kF8, 0x5B00, 0x6500, 0x6F00},
+    {kUp, kUp, 0x8D00, 0x9800},           {kDown, kDown, 0x9100, 0xA000}, {kLeft, kLeft, kCtrlLeft, 0x9B00},
+    {kRight, kRight, kCtrlRight, 0x9D00}, {kHome, kHome, 0x7700, 0x9700}, {kEnd, kEnd, 0x7500, 0x9F00},
+    {kPgUp, kPgUp, 0x8400, 0x9900},       {kPgDn, kPgDn, 0x7600, 0xA100}, {kInsert, kInsert, 0x9200, 0xA200},
+    {kDelete, kDelete, 0x9300, 0xA300},   {kF1, 0x5400, 0x5E00, 0x6800},  {kF2, 0x5500, 0x5F00, 0x6900},
+    {kF3, 0x5600, 0x6000, 0x6A00},        {kF4, 0x5700, 0x6100, 0x6B00},  {kF5, 0x5800, 0x6200, 0x6C00},
+    {kF6, 0x5900, 0x6300, 0x6D00},        {kF7, 0x5A00, 0x6400, 0x6E00},  {kF8, 0x5B00, 0x6500, 0x6F00},
     {kF9, 0x5C00, 0x6600, 0x7000},        {kF10, 0x5D00, 0x6700, 0x7100},
 };
 
@@ -88,9 +85,9 @@ bool is_continuation(int b) { return (b & 0xC0) == 0x80; }
 
 uint8_t alt_letter_scan(int ch) {
   // The PC keyboard's letter rows: Q..P, A..L, Z..M.
-  static constexpr std::array<uint8_t, 26> kScan = {
-      0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-      0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+  static constexpr std::array<uint8_t, 26> kScan = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                                    0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                                    0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
   if (ch >= 'a' && ch <= 'z') return kScan[ch - 'a'];
   if (ch >= 'A' && ch <= 'Z') return kScan[ch - 'A'];
   return 0;
@@ -177,8 +174,7 @@ uint16_t KeyDecoder::control_sequence(ByteSource& src, char introducer) {
   size_t semi = params.find(';');
   if (semi == std::string_view::npos) return 0;
   int n, m;
-  if (!parse_int(params.substr(0, semi), &n) || !parse_int(params.substr(semi + 1), &m))
-    return 0;
+  if (!parse_int(params.substr(0, semi), &n) || !parse_int(params.substr(semi + 1), &m)) return 0;
   char final_byte = seq.back();
   uint16_t base;
   if (final_byte == '~') {

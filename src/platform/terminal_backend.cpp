@@ -34,7 +34,7 @@ constexpr int64_t kPollUs = 1'000;
 struct TerminalState {
   int mode = -1;  // not asked yet
   bool may_ask_size = false;
-  std::string refusal;  // why the video mode was refused
+  std::string refusal;            // why the video mode was refused
   bool console_coloured = false;  // standard output left in a colour of ours
   KeyDecoder decoder;
   std::optional<TerminalInput> input;

@@ -36,7 +36,7 @@ struct ScreenState {
   int cursor_row = kScreenRows;
   int shown_cursor_col = -1;
   int shown_cursor_row = -1;
-  int cursor_visible = -1;  // as last told to the terminal; -1 unknown
+  int cursor_visible = -1;              // as last told to the terminal; -1 unknown
   std::array<short, 16 * 8> pair_of{};  // colour pair of bg * 16 + fg; -1 none yet
   int next_pair = 1;
   std::array<wchar_t, 256> glyph{};  // what each byte shows as, UTF-8 locales
@@ -113,7 +113,7 @@ void draw_cell(int col, int row) {
     return;
   }
   LineGlyph g = cp437_line_glyph(ch);
-  chtype c = g != LineGlyph::None              ? line_char(g)
+  chtype c = g != LineGlyph::None        ? line_char(g)
              : (ch >= 0x20 && ch < 0x7F) ? ch
                                          : static_cast<chtype>(cp437_ascii(ch));
   mvwaddch(stdscr, row, col, c | attrs | static_cast<chtype>(COLOR_PAIR(pair)));
@@ -200,8 +200,7 @@ int screen_start(bool utf8, bool no_color) {
   keypad(stdscr, TRUE);
   typeahead(-1);  // always finish drawing, even with keys waiting
   s.utf8 = utf8;
-  s.depth = colour_depth(no_color, has_colors(), has_colors() ? tigetnum("colors") : 0,
-                         tigetflag("RGB") > 0);
+  s.depth = colour_depth(no_color, has_colors(), has_colors() ? tigetnum("colors") : 0, tigetflag("RGB") > 0);
   s.mono = s.depth == ColourDepth::Mono;
   if (!s.mono) start_color();
   s.pair_of.fill(-1);
@@ -240,9 +239,7 @@ void screen_present() {
   bool changed = false;
   for (int row = 0; row < kScreenRows; ++row) {
     int at = row * kScreenCols * 2;
-    if (s.shown_valid &&
-        std::memcmp(video.data() + at, s.shown.data() + at, kScreenCols * 2) == 0)
-      continue;
+    if (s.shown_valid && std::memcmp(video.data() + at, s.shown.data() + at, kScreenCols * 2) == 0) continue;
     for (int col = 0; col < kScreenCols; ++col) {
       int c = at + col * 2;
       if (s.shown_valid && video[c] == s.shown[c] && video[c + 1] == s.shown[c + 1]) continue;

@@ -69,7 +69,7 @@ void on_stop(int) {
   raise(SIGTSTP);
   // Here again after SIGCONT, or at once where the stop was not allowed (an
   // orphaned process group): either way the screen must be taken again.
-  struct sigaction sa{};
+  struct sigaction sa {};
   sa.sa_handler = on_stop;
   sigemptyset(&sa.sa_mask);
   sigaction(SIGTSTP, &sa, nullptr);
@@ -87,7 +87,7 @@ void on_flag(int sig) {
 }
 
 void install(int sig, void (*handler)(int), struct sigaction* old) {
-  struct sigaction sa{};
+  struct sigaction sa {};
   sa.sa_handler = handler;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = 0;  // no SA_RESTART: a blocked read must see the signal
@@ -138,7 +138,7 @@ bool take_continue_flag() {
 }
 
 void hold_job_signals() {
-  struct sigaction ignore{};
+  struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   for (int sig : kJob) sigaction(sig, &ignore, &held[sig]);

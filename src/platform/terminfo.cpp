@@ -18,11 +18,11 @@ struct Capability {
 };
 
 constexpr Capability kCapabilities[] = {
-    {"kf1", key::F1},       {"kf2", key::F2},       {"kf3", key::F3},       {"kf4", key::F4},
-    {"kf5", key::F5},       {"kf6", key::F6},       {"kf7", key::F7},       {"kf8", key::F8},
-    {"kf9", key::F9},       {"kf10", key::F10},     {"kcuu1", key::Up},     {"kcud1", key::Down},
-    {"kcub1", key::Left},   {"kcuf1", key::Right},  {"khome", key::Home},   {"kend", key::End},
-    {"kpp", key::PgUp},     {"knp", key::PgDn},     {"kich1", key::Insert}, {"kdch1", key::Delete},
+    {"kf1", key::F1},         {"kf2", key::F2},          {"kf3", key::F3},       {"kf4", key::F4},
+    {"kf5", key::F5},         {"kf6", key::F6},          {"kf7", key::F7},       {"kf8", key::F8},
+    {"kf9", key::F9},         {"kf10", key::F10},        {"kcuu1", key::Up},     {"kcud1", key::Down},
+    {"kcub1", key::Left},     {"kcuf1", key::Right},     {"khome", key::Home},   {"kend", key::End},
+    {"kpp", key::PgUp},       {"knp", key::PgDn},        {"kich1", key::Insert}, {"kdch1", key::Delete},
     {"kLFT5", key::CtrlLeft}, {"kRIT5", key::CtrlRight},
 };
 }  // namespace

@@ -59,17 +59,14 @@ CommandLine parse_command_line(int argc, char** argv) {
 
 int answer_command_line(const CommandLine& line) {
   switch (line.action) {
-    case CommandAction::Help:
-      std::fputs(kBrevilonUsage, stdout);
-      return std::fflush(stdout) == 0 ? 0 : 1;
+    case CommandAction::Help: std::fputs(kBrevilonUsage, stdout); return std::fflush(stdout) == 0 ? 0 : 1;
     case CommandAction::Version:
       std::printf("brevilon %s\n", kBrevilonVersion);
       return std::fflush(stdout) == 0 ? 0 : 1;
     case CommandAction::BadUsage:
       std::fprintf(stderr, "brevilon: %s\n%s", line.error.c_str(), kBrevilonUsage);
       return kBadUsage;
-    case CommandAction::Run:
-      break;
+    case CommandAction::Run: break;
   }
   return 0;
 }

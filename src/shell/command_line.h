@@ -9,9 +9,9 @@ enum class CommandAction { Run, Help, Version, BadUsage };
 
 struct CommandLine {
   CommandAction action = CommandAction::Run;
-  bool resize = false;       // ask a smaller terminal for 80 x 25 first
-  std::vector<char*> args;   // the program's name, then the files
-  std::string error;         // for BadUsage
+  bool resize = false;      // ask a smaller terminal for 80 x 25 first
+  std::vector<char*> args;  // the program's name, then the files
+  std::string error;        // for BadUsage
 };
 
 CommandLine parse_command_line(int argc, char** argv);

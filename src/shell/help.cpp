@@ -19,21 +19,20 @@ uint16_t help_window() {
     beep();
     return 0;
   }
-  static const char* const lines[] = {
-      "*                                                         *",
-      "  Brevilon, v1.1                     February 19, 1990     ",
-      "                                                           ",
-      "  The Back Error Propagation and Kohonen paradigms are     ",
-      "  implemented with Neural Network processing element (PE)  ",
-      "  editors and three simulation learning modes.  Research   ",
-      "  for BEP and Kohonen learning is ongoing and promising.   ",
-      "                                                           ",
-      "  Enjoy the learning!                                      ",
-      "                                                           ",
-      "  Keys: arrows move, Enter chooses, Esc backs out.         ",
-      "                                                           ",
-      "*                                                         *",
-      nullptr};
+  static const char* const lines[] = {"*                                                         *",
+                                      "  Brevilon, v1.1                     February 19, 1990     ",
+                                      "                                                           ",
+                                      "  The Back Error Propagation and Kohonen paradigms are     ",
+                                      "  implemented with Neural Network processing element (PE)  ",
+                                      "  editors and three simulation learning modes.  Research   ",
+                                      "  for BEP and Kohonen learning is ongoing and promising.   ",
+                                      "                                                           ",
+                                      "  Enjoy the learning!                                      ",
+                                      "                                                           ",
+                                      "  Keys: arrows move, Enter chooses, Esc backs out.         ",
+                                      "                                                           ",
+                                      "*                                                         *",
+                                      nullptr};
   Last_Key = 0;
   open_centred_win(pick_attr(0x0F, 15, 6), 1, "[ Help ]", lines);
   // 0 is the answer of a further help that did not open: this one stays.

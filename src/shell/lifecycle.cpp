@@ -8,13 +8,12 @@
 void before_key_hook() {
   if (!app.banner_pending) return;
   app.banner_pending = 0;
-  static const char* const lines[] = {
-      "*                                                        *",
-      "  Brevilon v1.1, an AI Neural Network Simulation Program  ",
-      "                                                          ",
-      "      Back Error Propagation and Kohonen, for learning    ",
-      "*                                                        *",
-      nullptr};
+  static const char* const lines[] = {"*                                                        *",
+                                      "  Brevilon v1.1, an AI Neural Network Simulation Program  ",
+                                      "                                                          ",
+                                      "      Back Error Propagation and Kohonen, for learning    ",
+                                      "*                                                        *",
+                                      nullptr};
   int col = -1, row = 7, width, height;
   open_text_win(&col, &row, &width, &height, Attr_Dialog, 2, "", lines);
   wait_for_keyboard();

@@ -1,7 +1,7 @@
 #include "shell/session.h"
 
-#include "bep/bep_session.h"
 #include "bep/bep_record_loader.h"
+#include "bep/bep_session.h"
 #include "core/app_state.h"
 #include "dbase/training_db.h"
 #include "kohonen/koh_session.h"

@@ -1,8 +1,8 @@
 #include "shell/standard_rnhb.h"
 
 #include "bep/bep_commands.h"
-#include "bep/bep_session.h"
 #include "bep/bep_operations.h"
+#include "bep/bep_session.h"
 #include "bep/bep_workspace.h"
 #include "core/random_unit.h"
 #include "shell/app_reset.h"

@@ -10,9 +10,11 @@ void status_line() {
   // the file's name. Only what is shown is upper case.
   char line[96];
   const std::string net = shown_name(app.net_name), dbf = shown_name(app.dbf_name);
-  const char* format = app.paradigm == 0   ? "  F1-Help  ALT_X-Quick Exit            BEP Net-%-12s  Dbf-%-12s   "
-                       : app.paradigm == 1 ? "  F1-Help  ALT_X-Quick Exit        Kohonen Net-%-12s  Dbf-%-12s   "
-                                           : "  F1-Help  ALT_X-Quick Exit             No Net-%-12s  Dbf-%-12s   ";
+  const char* format = app.paradigm == 0
+                           ? "  F1-Help  ALT_X-Quick Exit            BEP Net-%-12s  Dbf-%-12s   "
+                       : app.paradigm == 1
+                           ? "  F1-Help  ALT_X-Quick Exit        Kohonen Net-%-12s  Dbf-%-12s   "
+                           : "  F1-Help  ALT_X-Quick Exit             No Net-%-12s  Dbf-%-12s   ";
   std::snprintf(line, sizeof line, format, net.c_str(), dbf.c_str());
   put_str(0, 24, line, Attr_Normal);
 }

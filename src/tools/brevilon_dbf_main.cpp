@@ -102,8 +102,8 @@ bool parse_range(const std::string& text, double& lo, double& hi) {
   return lo < hi;
 }
 
-const std::vector<std::string> kValueOptions = {"--delimiter", "--date", "--na", "--scale", "--scale-to",
-                                                "--one-hot"};
+const std::vector<std::string> kValueOptions = {"--delimiter", "--date",     "--na",
+                                                "--scale",     "--scale-to", "--one-hot"};
 
 bool takes_value(const std::string& a) {
   for (const std::string& o : kValueOptions)
@@ -163,7 +163,8 @@ int import_command(const std::vector<std::string>& args) {
     if (error.line > 0) return fail(paths[0] + ":" + std::to_string(error.line) + ": " + error.message);
     return fail(error.message);
   }
-  for (const std::string& note : report.notes) std::fprintf(stderr, "brevilon-dbf: %s: %s\n", paths[0].c_str(), note.c_str());
+  for (const std::string& note : report.notes)
+    std::fprintf(stderr, "brevilon-dbf: %s: %s\n", paths[0].c_str(), note.c_str());
   for (const std::string& range : report.ranges) std::printf("%s\n", range.c_str());
   std::printf("%s\n", summary(paths[0], paths[1], report).c_str());
   return std::fflush(stdout) == 0 ? 0 : 1;

@@ -97,7 +97,8 @@ int finish_run(const TrainState& state, const SessionResult& r, const PassLog& l
                 static_cast<int>(r.passes), r.passes == 1 ? "" : "es");
   std::printf("%s\n", log.summary().c_str());
   if (r.stopped) {
-    std::fprintf(stderr, "brevilon-train: interrupted after %lld of %lld %s; %s holds the net as trained so far\n",
+    std::fprintf(stderr,
+                 "brevilon-train: interrupted after %lld of %lld %s; %s holds the net as trained so far\n",
                  static_cast<long long>(r.done), static_cast<long long>(r.total), r.unit, out.c_str());
     return kInterrupted;
   }
@@ -189,9 +190,9 @@ int run(TrainState& state, const std::string& command, const std::vector<std::st
       return 0;
     }
     if (kind == "kohonen") {
-      TrainArgs a = parse_args(tail, {"--seed", "--rows", "--cols", "--rates", "--inputs", "--cycles",
-                                      "--passes", "--alpha"},
-                               {"--randomize", "--normalize"});
+      TrainArgs a = parse_args(
+          tail, {"--seed", "--rows", "--cols", "--rates", "--inputs", "--cycles", "--passes", "--alpha"},
+          {"--randomize", "--normalize"});
       need_positional(a, 1);
       check_out_path(a.positional[0], {});
       make_new_kohonen(state, a);

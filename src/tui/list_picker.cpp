@@ -48,9 +48,9 @@ void clamp_position(int16_t* top, int16_t* c, int n, int rows) {
 }
 }  // namespace
 
-int16_t pick_list(int col, int row, int rows, int16_t* top, int16_t* cur, int attr_normal,
-                  int attr_select, int attr_current, int interactive, int enter_esc_end, int frame,
-                  const char* title, std::string* result_text, const char* const* items) {
+int16_t pick_list(int col, int row, int rows, int16_t* top, int16_t* cur, int attr_normal, int attr_select,
+                  int attr_current, int interactive, int enter_esc_end, int frame, const char* title,
+                  std::string* result_text, const char* const* items) {
   int n = 0, longest = 0;
   for (; items[n] != nullptr; ++n) {
     int len = static_cast<int>(std::strlen(items[n]));
@@ -96,9 +96,7 @@ int16_t pick_list(int col, int row, int rows, int16_t* top, int16_t* cur, int at
         }
         break;
       case key::Left:
-      case key::Right:
-        paint_item(v, c, *top, attr_current);
-        return static_cast<int16_t>(Last_Key);
+      case key::Right: paint_item(v, c, *top, attr_current); return static_cast<int16_t>(Last_Key);
       case key::Up:
         moved = true;
         if (c > 0) --c;
@@ -133,8 +131,7 @@ int16_t pick_list(int col, int row, int rows, int16_t* top, int16_t* cur, int at
           c = static_cast<int16_t>(*top + rows - 1);
         }
         break;
-      default:
-        break;
+      default: break;
     }
     if (moved) clamp_position(top, &c, n, rows);
     if (repaint) {

@@ -11,6 +11,6 @@
 // into result_text. With interactive 0
 // it only paints the list and returns the highlighted index. The window is
 // left open either way: the caller closes it.
-int16_t pick_list(int col, int row, int rows, int16_t* top, int16_t* cur, int attr_normal,
-                  int attr_select, int attr_current, int interactive, int enter_esc_end, int frame,
-                  const char* title, std::string* result_text, const char* const* items);
+int16_t pick_list(int col, int row, int rows, int16_t* top, int16_t* cur, int attr_normal, int attr_select,
+                  int attr_current, int interactive, int enter_esc_end, int frame, const char* title,
+                  std::string* result_text, const char* const* items);

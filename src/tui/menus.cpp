@@ -63,17 +63,17 @@ void draw_pull_item(const PullLayout& m, const char* text, int i, int attr) {
   put_str(m.left, m.top + i, text, attr);
 }
 
-void draw_pull_plain(const PullLayout& m, const char* const* items, const int16_t* hot, int i,
-                     int attr, int attr_hot) {
+void draw_pull_plain(const PullLayout& m, const char* const* items, const int16_t* hot, int i, int attr,
+                     int attr_hot) {
   draw_pull_item(m, items[i], i, attr);
   put_char(m.left + hot[i], m.top + i, static_cast<uint8_t>(items[i][hot[i]]), attr_hot);
 }
 }  // namespace
 
-int16_t pull_menu(int col, int row, int16_t* current, int attr_normal, int attr_select,
-                  int attr_current, int attr_hot, MenuRun interactive, MenuChoice run_after_close,
-                  MenuEsc esc_ends, MenuFrame frame, const char* title, const char* const* items,
-                  const int16_t* hot, const MenuHandler* handlers, const uint16_t* exit_keys) {
+int16_t pull_menu(int col, int row, int16_t* current, int attr_normal, int attr_select, int attr_current,
+                  int attr_hot, MenuRun interactive, MenuChoice run_after_close, MenuEsc esc_ends,
+                  MenuFrame frame, const char* title, const char* const* items, const int16_t* hot,
+                  const MenuHandler* handlers, const uint16_t* exit_keys) {
   int n = count_items(items);
   int width = 0;
   for (int i = 0; i < n; ++i) width = std::max(width, static_cast<int>(std::strlen(items[i])));

@@ -16,10 +16,10 @@ enum MenuFrame { kMenuNoFrame = 0, kMenuSingleFrame = 1, kMenuDoubleFrame = 2 };
 // A bar that drops the pull-down of its current item at once.
 enum MenuOpen { kWaitForChoice = 0, kAutoOpen = 1 };
 
-int16_t pull_menu(int col, int row, int16_t* current, int attr_normal, int attr_select,
-                  int attr_current, int attr_hot, MenuRun interactive, MenuChoice run_after_close,
-                  MenuEsc esc_ends, MenuFrame frame, const char* title, const char* const* items,
-                  const int16_t* hot, const MenuHandler* handlers, const uint16_t* exit_keys);
+int16_t pull_menu(int col, int row, int16_t* current, int attr_normal, int attr_select, int attr_current,
+                  int attr_hot, MenuRun interactive, MenuChoice run_after_close, MenuEsc esc_ends,
+                  MenuFrame frame, const char* title, const char* const* items, const int16_t* hot,
+                  const MenuHandler* handlers, const uint16_t* exit_keys);
 
 int16_t bar_menu(int left, int top, int right, int16_t* current, int attr_normal, int attr_select,
                  int attr_hot, int attr_current, MenuRun interactive, MenuChoice run_after_close,

@@ -49,7 +49,6 @@ void message_box(const char* msg, int take) {
   close_win(1);
 }
 
-
 void tone(int freq, int ms) {
   platform::tone_on(freq);
   platform::delay_ms(ms);

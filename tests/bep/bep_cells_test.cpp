@@ -13,8 +13,8 @@
 #include "bep/bep_cells.h"
 #include "bep/bep_session.h"
 #include "core/value_text.h"
-#include "support/scripted.h"
 #include "platform/pc_keys.h"
+#include "support/scripted.h"
 
 namespace {
 using testing_support::Scripted;
@@ -29,9 +29,9 @@ std::string printf_text(float v) {
 }
 
 TEST(BepValueText, MatchesPrintfCutToEightCharacters) {
-  const float table[] = {0.0f,      -0.0f,     0.5f,      -0.000001f, 0.015625f, 0.046875f, 9.9999f,
-                         -9.9999f,  -10.0f,    123.456f,  -123.456f,  1e7f,      -3e9f,     1e30f,
-                         INFINITY,  -INFINITY, NAN,       0.123456f,  2.5e-6f,   -7.5e-6f};
+  const float table[] = {0.0f,     -0.0f,     0.5f,     -0.000001f, 0.015625f, 0.046875f, 9.9999f,
+                         -9.9999f, -10.0f,    123.456f, -123.456f,  1e7f,      -3e9f,     1e30f,
+                         INFINITY, -INFINITY, NAN,      0.123456f,  2.5e-6f,   -7.5e-6f};
   for (float v : table) {
     CellText t{};
     value_text(v, t);
@@ -51,9 +51,8 @@ TEST(BepTypedValue, LimitsAndNoNumbers) {
   struct {
     const char* text;
     float stored;
-  } cases[] = {{"12", 9.9999f}, {"-10", -9.9999f}, {"10", 9.9999f}, {"9.5", 9.5f},
-               {"abc", 0.0f},   {"1e999", 9.9999f}, {"-1e999", -9.9999f}, {"nan", 0.0f},
-               {" 0.25", 0.25f}};
+  } cases[] = {{"12", 9.9999f},    {"-10", -9.9999f},    {"10", 9.9999f}, {"9.5", 9.5f},   {"abc", 0.0f},
+               {"1e999", 9.9999f}, {"-1e999", -9.9999f}, {"nan", 0.0f},   {" 0.25", 0.25f}};
   for (auto& c : cases) EXPECT_EQ(bep_typed_value(c.text), c.stored) << c.text;
 }
 
@@ -99,7 +98,7 @@ TEST(BepCommitCell, InputIdMaskSpreadsToValueAndLayer1WeightsAndBack) {
 TEST(BepCommitCell, HiddenIdAndTheWeightRowAboveGoTogether) {
   Scripted s;
   bep_commit_cell(bep_net, 6, 5, key::F3, "");  // ID of PE 6 of Layer2
-  EXPECT_EQ(bep_net.cell_mask[6][6], 1);  // weight row 6 of Layer3
+  EXPECT_EQ(bep_net.cell_mask[6][6], 1);        // weight row 6 of Layer3
   bep_commit_cell(bep_net, 9, 6, key::F3, "");
   EXPECT_EQ(bep_net.cell_mask[9][5], 1);
   EXPECT_EQ(bep_net.cell_mask[9][4], 0);
@@ -145,7 +144,7 @@ TEST(BepRecommit, CellTextsDecideTheIds) {
 TEST(BepRecommit, MaskOfAnIdCellAloneReachesItsPartners) {
   Scripted s;
   bep_rebuild_text(bep_net);
-  bep_net.cell_mask[8][1] = 1;   // as a record load masks it
+  bep_net.cell_mask[8][1] = 1;  // as a record load masks it
   bep_net.cell_mask[9][11] = 1;
   bep_recommit_io_ids(bep_net);
   EXPECT_EQ(bep_net.cell_mask[8][0], 1);
@@ -220,8 +219,7 @@ TEST_P(BepRunRecommits, SettleToTheCellsOfFullRecommits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, BepRunRecommits,
-                         testing::Values(RunShape{3, -1}, RunShape{0, -1}, RunShape{3, 0},
-                                         RunShape{2, 3}));
+                         testing::Values(RunShape{3, -1}, RunShape{0, -1}, RunShape{3, 0}, RunShape{2, 3}));
 
 TEST(BepRebuildText, ShowsDataPlaceholdersAndDots) {
   Scripted s;

@@ -8,9 +8,9 @@
 #include "bep/bep_session.h"
 #include "bep/layer_bar.h"
 #include "core/random_unit.h"
+#include "platform/pc_keys.h"
 #include "shell/main_menu.h"
 #include "support/scripted.h"
-#include "platform/pc_keys.h"
 #include "tui/windows.h"
 
 using namespace testing_support;
@@ -44,8 +44,7 @@ TEST(BepCommands, MessageSitsCentredInTheBox) {
   ASSERT_EQ(s.run(bep_randomize_inputs), -1);
   // 16 characters: 20 - 8 columns right of the left frame column 19.
   EXPECT_EQ(text_at(31, 12, 16), "Input Randomized");
-  EXPECT_EQ(text_at(19, 13, 43),
-            "\xBA       Press Any Key to Continue...      \xBA");
+  EXPECT_EQ(text_at(19, 13, 43), "\xBA       Press Any Key to Continue...      \xBA");
 }
 
 TEST(BepCommands, RandomizeAllSkipsADisabledLayerSilently) {

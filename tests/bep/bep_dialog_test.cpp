@@ -48,11 +48,21 @@ TEST(BepParameters, ValuesAreClampedAndShownConvertedAfterTheNextKey) {
     const char* typed;
     const char* shown;
   };
-  const Case cases[] = {{0, "0", "1"},          {0, "1000", "999"},       {0, "12345678", "999"},
-                        {0, "abc", "1"},        {0, "-5", "1"},           {1, "99999", "9999"},
-                        {1, "42", "42"},        {2, "-2", "-2.00000"},    {2, "0", " 0.00000"},
-                        {3, "-0.3", " 0.30000"}, {4, "2", " 1.00000"},     {4, "-0.25", " 0.25000"},
-                        {3, " 1.5e1", "15.00000"}, {2, "0x10", " 0.00000"}, {2, "inf", " 0.00000"}};
+  const Case cases[] = {{0, "0", "1"},
+                        {0, "1000", "999"},
+                        {0, "12345678", "999"},
+                        {0, "abc", "1"},
+                        {0, "-5", "1"},
+                        {1, "99999", "9999"},
+                        {1, "42", "42"},
+                        {2, "-2", "-2.00000"},
+                        {2, "0", " 0.00000"},
+                        {3, "-0.3", " 0.30000"},
+                        {4, "2", " 1.00000"},
+                        {4, "-0.25", " 0.25000"},
+                        {3, " 1.5e1", "15.00000"},
+                        {2, "0x10", " 0.00000"},
+                        {2, "inf", " 0.00000"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed));
     Dialog d;
@@ -74,7 +84,7 @@ TEST(BepParameters, StoresAsFloat32) {
 TEST(BepParameters, EnterKeepsTheFocusAndUpDownWrap) {
   Dialog d;
   d.run(0, "5", {key::Enter, '6', key::Up, '0', '.', '5', key::Down, '7', key::Left});
-  EXPECT_EQ(bep_net.batch_cycle, 7);  // Enter stayed on line 0, Down wrapped back
+  EXPECT_EQ(bep_net.batch_cycle, 7);   // Enter stayed on line 0, Down wrapped back
   EXPECT_EQ(bep_net.rnd_ratio, 0.5f);  // Up from line 0 went to line 4
   EXPECT_EQ(d.result, 1);
 }

@@ -142,31 +142,31 @@ INSTANTIATE_TEST_SUITE_P(Kernels, BepEngineCases, each_kernel_set(),
 // Each case step by step, and inside a run as Cycle and Batch take it.
 TEST_P(BepEngineCases, EachCaseGivesTheWorkedBits) {
   for (const bool in_run : {false, true})
-  for (const FixtureCase& c : kBepCases) {
-    SCOPED_TRACE(std::string(c.name) + (in_run ? ", inside a run" : ""));
-    load_case(c);
-    std::optional<BepRun> run;
-    if (in_run) run.emplace(net);
-    int check = 0;
-    for (int n = 0; n < c.op_count; ++n) {
-      run_op(c.ops[n], run ? &*run : nullptr);
-      if (check >= c.check_count || c.checks[check].after != n) continue;
-      const FixtureCheck& k = c.checks[check++];
-      EXPECT_EQ(net.step_layer, k.step[0]);
-      EXPECT_EQ(net.step_dir, k.step[1]);
-      EXPECT_EQ(net.step_at_last, k.step[2]);
-      EXPECT_EQ(net.step_turned, k.step[3]);
-      auto want = expected_state(c, k);
-      auto slots = state_slots();
-      int wrong = 0;
-      for (int i = 0; i < kStateSize; ++i)
-        if (to_bits(*slots[i]) != want[i] && ++wrong <= 5)
-          ADD_FAILURE() << "after op " << n << ", value " << i << ": got " << std::hexfloat
-                        << *slots[i] << ", want " << from_bits(want[i]);
-      EXPECT_EQ(wrong, 0);
+    for (const FixtureCase& c : kBepCases) {
+      SCOPED_TRACE(std::string(c.name) + (in_run ? ", inside a run" : ""));
+      load_case(c);
+      std::optional<BepRun> run;
+      if (in_run) run.emplace(net);
+      int check = 0;
+      for (int n = 0; n < c.op_count; ++n) {
+        run_op(c.ops[n], run ? &*run : nullptr);
+        if (check >= c.check_count || c.checks[check].after != n) continue;
+        const FixtureCheck& k = c.checks[check++];
+        EXPECT_EQ(net.step_layer, k.step[0]);
+        EXPECT_EQ(net.step_dir, k.step[1]);
+        EXPECT_EQ(net.step_at_last, k.step[2]);
+        EXPECT_EQ(net.step_turned, k.step[3]);
+        auto want = expected_state(c, k);
+        auto slots = state_slots();
+        int wrong = 0;
+        for (int i = 0; i < kStateSize; ++i)
+          if (to_bits(*slots[i]) != want[i] && ++wrong <= 5)
+            ADD_FAILURE() << "after op " << n << ", value " << i << ": got " << std::hexfloat << *slots[i]
+                          << ", want " << from_bits(want[i]);
+        EXPECT_EQ(wrong, 0);
+      }
+      EXPECT_EQ(check, c.check_count);
     }
-    EXPECT_EQ(check, c.check_count);
-  }
 }
 
 TEST(BepNextStep, FollowsTheSweepTableForFourLayers) {
@@ -302,7 +302,8 @@ TEST(BepRunSums, TheStepAfterAChangeWorksFromTheChangedWeights) {
   };
   const Case cases[] = {
       {"a weight typed in after the run", true, [](BepNet& n) { n.pes[3][3].w[4] += 0.25f; }},
-      {"a PE randomised inside the run", false, [](BepNet& n) { bep_randomize_pe(n, 2, 3, program_random()); }},
+      {"a PE randomised inside the run", false,
+       [](BepNet& n) { bep_randomize_pe(n, 2, 3, program_random()); }},
       {"a PE normalised inside the run", false, [](BepNet& n) { bep_normalize_pe(n, 5, 3); }},
   };
   for (const Case& c : cases) {
@@ -345,8 +346,7 @@ TEST(BepEngine, OutOfRangeStepStateTouchesNothingOutsideTheNet) {
   bep_randomize_pe(net, 22, 0, program_random());
   bep_normalize_pe(net, 0, 4);
   for (int r = 0; r < kBepRows; ++r)
-    for (int L = 0; L < kBepLayers; ++L)
-      EXPECT_EQ(net.pes[r][L].w, before.pes[r][L].w);
+    for (int L = 0; L < kBepLayers; ++L) EXPECT_EQ(net.pes[r][L].w, before.pes[r][L].w);
 }
 
 namespace {

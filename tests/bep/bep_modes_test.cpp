@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bep/bep_cells.h"
-#include "bep/bep_session.h"
 #include "bep/bep_screen.h"
+#include "bep/bep_session.h"
 #include "bep/bep_workspace.h"
 #include "core/app_state.h"
 #include "core/value_text.h"
@@ -99,9 +99,8 @@ TEST(BepModes, TraceShowsEachStepOfASweep) {
     int left;
   };
   // Forward over layers 0..3, then backward from 3 to 0.
-  const Step steps[] = {{"[ PE Out ]", 28}, {"[ PE Out ]", 41}, {"[ PE Out ]", 54},
-                        {"[ PE Out ]", 67}, {"[ Change ]", 67}, {"[ Change ]", 54},
-                        {"[ Change ]", 41}, {"[ Change ]", 28}};
+  const Step steps[] = {{"[ PE Out ]", 28}, {"[ PE Out ]", 41}, {"[ PE Out ]", 54}, {"[ PE Out ]", 67},
+                        {"[ Change ]", 67}, {"[ Change ]", 54}, {"[ Change ]", 41}, {"[ Change ]", 28}};
   for (int n = 1; n <= 8; ++n) {
     SCOPED_TRACE(n);
     Modes m;

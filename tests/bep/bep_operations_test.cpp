@@ -5,8 +5,8 @@
 #include <string>
 
 #include "bep/bep_commands.h"
-#include "bep/bep_session.h"
 #include "bep/bep_operations.h"
+#include "bep/bep_session.h"
 #include "core/random_unit.h"
 #include "netfiles/net_encode.h"
 #include "platform/pc_keys.h"
@@ -119,7 +119,8 @@ TEST(BepOperations, ToggleSaysWhatHappenedAndWhichMessageTellsIt) {
     SCOPED_TRACE(st.message);
     EXPECT_EQ(bep_op_toggle_layer(bep_net, st.layer), st.outcome);
     EXPECT_STREQ(layer_toggle_message(st.outcome), st.message);
-    EXPECT_EQ(layer_toggled(st.outcome), st.outcome == LayerToggle::Enabled || st.outcome == LayerToggle::Disabled);
+    EXPECT_EQ(layer_toggled(st.outcome),
+              st.outcome == LayerToggle::Enabled || st.outcome == LayerToggle::Disabled);
   }
   EXPECT_EQ(bep_net.last_layer, 1);
   EXPECT_EQ(Win_Avail, 0);

@@ -51,8 +51,7 @@ struct Workspace {
 TEST(BepWorkspace, ScreenGeometryAndColours) {
   Workspace w;
   EXPECT_EQ(w.run({}), -1);
-  EXPECT_EQ(row_text(0),
-            kPlainTitle);
+  EXPECT_EQ(row_text(0), kPlainTitle);
   EXPECT_TRUE(attr_run(0, 0, 80, kCell));
   EXPECT_EQ(row_text(1).substr(0, 73),
             "  In           Layer1       Layer2       Layer3       Layer4       Out   ");
@@ -101,8 +100,7 @@ TEST(BepWorkspace, TitleShowsTheRecordWhenATableIsLoaded) {
   app.net_name = "xor.net";
   app.dbf_name = "xor.dbf";
   w.run({});
-  EXPECT_EQ(row_text(0),
-            "  Back Error Propagation    Net-XOR.NET          Dbf-XOR.DBF       Rec-1        ");
+  EXPECT_EQ(row_text(0), "  Back Error Propagation    Net-XOR.NET          Dbf-XOR.DBF       Rec-1        ");
 }
 
 TEST(BepWorkspace, LongNamesKeepTheTitleOnItsLine) {
@@ -120,8 +118,8 @@ TEST(BepWorkspace, TypedValuesAreStoredAndShown) {
     float stored;
     const char* shown;
   };
-  const Case cases[] = {{"12", 9.9999f, " 9.99990"},   {"-10", -9.9999f, "-9.99990"},
-                        {"0.5", 0.5f, " 0.50000"},     {"abc", 0.0f, " 0.00000"},
+  const Case cases[] = {{"12", 9.9999f, " 9.99990"},       {"-10", -9.9999f, "-9.99990"},
+                        {"0.5", 0.5f, " 0.50000"},         {"abc", 0.0f, " 0.00000"},
                         {"9.99999", 9.99999f, " 9.99999"}, {"1e400", 9.9999f, " 9.99990"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -379,10 +377,14 @@ TEST(BepWorkspace, CursorKeysMoveAndWrap) {
     int to_row, to_col;
   };
   const Case cases[] = {
-      {0, 0, {key::Up}, 21, 0},          {21, 0, {key::Down}, 0, 0},
-      {3, 11, {key::Right}, 3, 0},       {3, 0, {key::Left}, 3, 11},
-      {5, 6, {key::Home}, 5, 0},         {5, 6, {key::End}, 5, 11},
-      {9, 4, {key::PgUp}, 0, 4},         {9, 4, {key::PgDn}, 21, 4},
+      {0, 0, {key::Up}, 21, 0},
+      {21, 0, {key::Down}, 0, 0},
+      {3, 11, {key::Right}, 3, 0},
+      {3, 0, {key::Left}, 3, 11},
+      {5, 6, {key::Home}, 5, 0},
+      {5, 6, {key::End}, 5, 11},
+      {9, 4, {key::PgUp}, 0, 4},
+      {9, 4, {key::PgDn}, 21, 4},
       {0, 0, {key::Down, key::Right, key::Right}, 1, 2},
   };
   for (const Case& c : cases) {
@@ -538,8 +540,7 @@ TEST(BepStandard, RebuildsAStandardNetAndClosesTheTable) {
   EXPECT_EQ(s.run([] { bep_standard(); }), -1);
   EXPECT_EQ(app.db_open, 0);
   EXPECT_EQ(app.paradigm, -1);
-  EXPECT_EQ(row_text(0),
-            kPlainTitle);
+  EXPECT_EQ(row_text(0), kPlainTitle);
   EXPECT_TRUE(find_text("No Database File is Loaded..."));
   EXPECT_EQ(cell(0, 1), "1 ");
   EXPECT_EQ(cell(21, 11), "22");

@@ -212,7 +212,8 @@ TEST(ReplaceFile, SigkillDuringAnUnnamedSaveLeavesTheOldFileAlone) {
 TEST(ReplaceFile, LeftoversOfEarlierSavesDoNotStopASave) {
   TempDir dir;
   for (int n = 0; n < 100; ++n) dir.write(".a.net.new" + std::to_string(n), "x");
-  for (int n = 0; n < 5; ++n) dir.write(".a.net.new" + std::to_string(getpid()) + "-" + std::to_string(n), "x");
+  for (int n = 0; n < 5; ++n)
+    dir.write(".a.net.new" + std::to_string(getpid()) + "-" + std::to_string(n), "x");
   Replace_Unnamed_Files = false;
   EXPECT_TRUE(replace_file(dir.path() + "a.net", "new"));
   Replace_Unnamed_Files = true;

@@ -97,8 +97,11 @@ TEST(CsvFixtures, ExponentsBecomeDecimalsAndBooleansLogical) {
   TempDir dir;
   const Imported im = import(dir, kCsvDir + "r_types.csv");
   ASSERT_TRUE(im.ok) << im.error.message;
-  const std::vector<Field> fields = {{"FIELD1", 'N', 1, 0}, {"P_VALUE", 'N', 10, 8}, {"BIG", 'N', 11, 0},
-                                     {"AM", 'L', 1, 0},     {"LABEL", 'C', 1, 0}};
+  const std::vector<Field> fields = {{"FIELD1", 'N', 1, 0},
+                                     {"P_VALUE", 'N', 10, 8},
+                                     {"BIG", 'N', 11, 0},
+                                     {"AM", 'L', 1, 0},
+                                     {"LABEL", 'C', 1, 0}};
   EXPECT_EQ(im.table.fields, fields);
   const std::vector<std::vector<std::string>> records = {
       {"1", "0.0001", "25000000000", "T", "a"},
@@ -126,7 +129,9 @@ TEST(CsvFixtures, SemicolonsBringDecimalCommasAndSayIt) {
   TempDir dir;
   const Imported im = import(dir, kCsvDir + "european.csv", guessed());
   ASSERT_TRUE(im.ok) << im.error.message;
-  const std::vector<Field> fields = {{"FIELD1", 'N', 1, 0}, {"SEPAL_LENG", 'N', 3, 1}, {"SEPAL_WIDT", 'N', 3, 1},
+  const std::vector<Field> fields = {{"FIELD1", 'N', 1, 0},
+                                     {"SEPAL_LENG", 'N', 3, 1},
+                                     {"SEPAL_WIDT", 'N', 3, 1},
                                      {"SPECIES", 'C', 10, 0}};
   EXPECT_EQ(im.table.fields, fields);
   EXPECT_EQ(im.table.records[0], (std::vector<std::string>{"1", "5.1", "3.5", "setosa"}));
@@ -155,9 +160,8 @@ TEST(CsvFixtures, ScalingWritesZeroToOneAndTellsTheRange) {
   for (const auto& r : im.table.records) lengths.push_back(r[1]);
   // 5.1, 4.9, 7, 6.3 from 4.9 .. 7
   EXPECT_EQ(lengths, (std::vector<std::string>{"0.09523810", "0.00000000", "1.00000000", "0.66666667"}));
-  const std::vector<std::string> ranges = {
-      "scaled column 2 (Sepal.Length): minimum 4.9, maximum 7 -> 0 to 1",
-      "scaled column 3 (Sepal.Width): minimum 3, maximum 3.5 -> 0 to 1"};
+  const std::vector<std::string> ranges = {"scaled column 2 (Sepal.Length): minimum 4.9, maximum 7 -> 0 to 1",
+                                           "scaled column 3 (Sepal.Width): minimum 3, maximum 3.5 -> 0 to 1"};
   EXPECT_EQ(im.report.ranges, ranges);
 
   o.scale = {"WIND"};
@@ -216,13 +220,25 @@ TEST(CsvFixtures, RefusalsNameTheColumnOrLine) {
   std::string many = "v\n";
   for (int i = 0; i < 130; ++i) many += "v" + std::to_string(i) + "\n";
   const Case cases[] = {
-      {"20 decimals", "x\n1\n1e-20\n", {}, {}, 3,
+      {"20 decimals",
+       "x\n1\n1e-20\n",
+       {},
+       {},
+       3,
        "value in column 1 (X) is too wide: a number field holds at most 19 characters and 15 decimals"},
-      {"exponent beyond any field", "x\n1e300\n", {}, {}, 2,
+      {"exponent beyond any field",
+       "x\n1e300\n",
+       {},
+       {},
+       2,
        "value in column 1 (X) is too wide: a number field holds at most 19 characters and 15 decimals"},
       {"scale a text column", "x,y\n1,a\n", {"y"}, {}, 0, "--scale: column 2 (y) is not a column of numbers"},
       {"scale a missing column", "x\n1\n", {"z"}, {}, 0, "--scale: the header has no column \"z\""},
-      {"one-hot of too many values", many, {}, {"v"}, 0,
+      {"one-hot of too many values",
+       many,
+       {},
+       {"v"},
+       0,
        "--one-hot: the table would have 130 fields; a table holds at most 128"},
   };
   for (const Case& c : cases) {

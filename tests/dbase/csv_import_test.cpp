@@ -5,11 +5,11 @@
 namespace {
 
 TEST(CsvImport, FieldNamesAreUpperCasedCutAndUnique) {
-  const std::vector<std::string> header = {"sepal_length", "sepal_width", "x", "X",
-                                           "x",            "",            "petal len", "sepal_lengthy",
-                                           "abcdefghij",   "ABCDEFGHIJ"};
-  const std::vector<std::string> expect = {"SEPAL_LENG", "SEPAL_WIDT", "X",          "X_2",
-                                           "X_3",        "FIELD6",     "PETAL_LEN",  "SEPAL_LE_2",
+  const std::vector<std::string> header = {
+      "sepal_length", "sepal_width",   "x",          "X",         "x", "",
+      "petal len",    "sepal_lengthy", "abcdefghij", "ABCDEFGHIJ"};
+  const std::vector<std::string> expect = {"SEPAL_LENG", "SEPAL_WIDT", "X",         "X_2",
+                                           "X_3",        "FIELD6",     "PETAL_LEN", "SEPAL_LE_2",
                                            "ABCDEFGHIJ", "ABCDEFGH_2"};
   EXPECT_EQ(dbf_field_names(header), expect);
 }
@@ -22,10 +22,10 @@ TEST(CsvImport, RecognisesDecimalNumbers) {
     int decimals;
   };
   const Case cases[] = {
-      {"0", true, 1, 0},      {"-12", true, 3, 0}, {"+3.25", true, 2, 2}, {" 5.1 ", true, 1, 1},
-      {".5", true, 0, 1},     {"7.", true, 1, 0},  {"1e3", true, 4, 0},  {"nan", false, 0, 0},
-      {"1,5", false, 0, 0},   {"-", false, 0, 0},  {".", false, 0, 0},    {"1.2.3", false, 0, 0},
-      {"0x10", false, 0, 0},  {"1 2", false, 0, 0},
+      {"0", true, 1, 0},     {"-12", true, 3, 0},  {"+3.25", true, 2, 2}, {" 5.1 ", true, 1, 1},
+      {".5", true, 0, 1},    {"7.", true, 1, 0},   {"1e3", true, 4, 0},   {"nan", false, 0, 0},
+      {"1,5", false, 0, 0},  {"-", false, 0, 0},   {".", false, 0, 0},    {"1.2.3", false, 0, 0},
+      {"0x10", false, 0, 0}, {"1 2", false, 0, 0},
   };
   for (const Case& c : cases) {
     NumberShape shape;
@@ -85,7 +85,9 @@ TEST(CsvImport, EmptyCellsAreBlankAndNumbersLoseTheirBlanks) {
   std::string why;
   ASSERT_TRUE(dbf_build(fields, records, {2026, 1, 2}, bytes, why));
   const size_t hdr = 32 + 2 * 32 + 1;
-  EXPECT_EQ(std::string(bytes.begin() + hdr, bytes.end() - 1), " 1.5 x " "       ");
+  EXPECT_EQ(std::string(bytes.begin() + hdr, bytes.end() - 1),
+            " 1.5 x "
+            "       ");
 }
 
 struct BadCase {
@@ -147,12 +149,15 @@ TEST(CsvImport, ExponentsAndDecimalCommasExpandExactly) {
     const char* plain;  // nullptr: not a number
   };
   const Case cases[] = {
-      {"1e-04", false, "0.0001"},   {"2.5e+10", false, "25000000000"}, {"-3E5", false, "-300000"},
-      {"1.50e1", false, "15"},      {"0.0e7", false, "0"},             {"-0e-3", false, "0"},
-      {"12.5e-1", false, "1.25"},   {"007e2", false, "700"},           {"1e", false, nullptr},
-      {"e5", false, nullptr},       {"1e+", false, nullptr},           {"1e5.5", false, nullptr},
-      {"1,5", true, "1.5"},         {"-0,25e1", true, "-2.5"},         {"1,5", false, nullptr},
-      {"1.5", true, "1.5"},         {"1,2,3", true, nullptr},          {"Inf", false, nullptr},
+      {"1e-04", false, "0.0001"}, {"2.5e+10", false, "25000000000"},
+      {"-3E5", false, "-300000"}, {"1.50e1", false, "15"},
+      {"0.0e7", false, "0"},      {"-0e-3", false, "0"},
+      {"12.5e-1", false, "1.25"}, {"007e2", false, "700"},
+      {"1e", false, nullptr},     {"e5", false, nullptr},
+      {"1e+", false, nullptr},    {"1e5.5", false, nullptr},
+      {"1,5", true, "1.5"},       {"-0,25e1", true, "-2.5"},
+      {"1,5", false, nullptr},    {"1.5", true, "1.5"},
+      {"1,2,3", true, nullptr},   {"Inf", false, nullptr},
   };
   for (const Case& c : cases) {
     NumberShape shape;
@@ -162,7 +167,8 @@ TEST(CsvImport, ExponentsAndDecimalCommasExpandExactly) {
     if (!number || c.plain == nullptr) continue;
     EXPECT_EQ(plain, c.plain) << c.text;
     const size_t point = plain.find('.');
-    EXPECT_EQ(shape.decimals, point == std::string::npos ? 0 : static_cast<int>(plain.size() - point - 1)) << c.text;
+    EXPECT_EQ(shape.decimals, point == std::string::npos ? 0 : static_cast<int>(plain.size() - point - 1))
+        << c.text;
   }
 }
 

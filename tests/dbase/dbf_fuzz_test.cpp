@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "bep/bep_session.h"
 #include "bep/bep_record_loader.h"
+#include "bep/bep_session.h"
 #include "core/app_state.h"
 #include "dbase/dbf_reader.h"
 #include "dbase/field_assignment.h"
 #include "dbase/training_db.h"
-#include "kohonen/koh_session.h"
 #include "kohonen/koh_record_loader.h"
+#include "kohonen/koh_session.h"
 #include "support/dbf_bytes.h"
 
 using namespace testing_support;
@@ -90,8 +90,7 @@ void read_everything(DbfTable& t, std::mt19937& rng) {
       std::memset(out + len + 1, kCanary, kGuard);
       dbf_get_field(t, i, out);
       ASSERT_EQ(out[len], '\0');
-      for (size_t k = len + 1; k < len + 1 + kGuard; ++k)
-        ASSERT_EQ(static_cast<uint8_t>(out[k]), kCanary);
+      for (size_t k = len + 1; k < len + 1 + kGuard; ++k) ASSERT_EQ(static_cast<uint8_t>(out[k]), kCanary);
     }
   }
   if (rng() % 4 == 0) {
@@ -119,8 +118,7 @@ TEST(DbfFuzz, ArbitraryBytesStayWithinBounds) {
   }
   int opened = 0;
   for (int k = 0; k < kInputs; ++k) {
-    std::vector<uint8_t> bytes =
-        rng() % 3 == 0 ? random_bytes(rng) : base[rng() % base.size()];
+    std::vector<uint8_t> bytes = rng() % 3 == 0 ? random_bytes(rng) : base[rng() % base.size()];
     if (bytes.size() > 12 || rng() % 3 != 0) spoil(bytes, rng);
     if (bytes.empty()) bytes.push_back(0);
     std::FILE* f = fmemopen(bytes.data(), bytes.size(), "rb");

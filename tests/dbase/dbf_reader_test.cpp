@@ -73,14 +73,23 @@ TEST_P(FixtureRead, ReadsFieldsAsStored) {
 INSTANTIATE_TEST_SUITE_P(
     IndependentTools, FixtureRead,
     testing::Values(
-        FixtureCase{"numbers.dbf", 0x03, 4, 3, 1,
+        FixtureCase{"numbers.dbf",
+                    0x03,
+                    4,
+                    3,
+                    1,
                     {{1, "   1.500", 'N'}, {2, "   12", 'N'}, {3, "abc       ", 'C'}, {4, "T", 'L'}}},
         // Record 2 is marked deleted and read like any other.
         FixtureCase{"numbers.dbf", 0x03, 4, 3, 2, {{1, "  -2.250", 'N'}, {2, "   -7", 'N'}, {4, "F", 'L'}}},
         FixtureCase{"numbers.dbf", 0x03, 4, 3, 3, {{1, "   0.125", 'N'}, {4, "?", 'L'}}},
         FixtureCase{"memo.dbf", 0x83, 2, 1, 1, {{1, "  3.50", 'N'}, {2, "         1", 'M'}}},
-        FixtureCase{"wide.dbf", 0x03, 25, 4, 4, {{1, "  4.01", 'N'}, {23, "  4.23", 'N'}, {25, "  4.25", 'N'}}},
-        FixtureCase{"shapelib.dbf", 0x03, 3, 2, 2,
+        FixtureCase{
+            "wide.dbf", 0x03, 25, 4, 4, {{1, "  4.01", 'N'}, {23, "  4.23", 'N'}, {25, "  4.25", 'N'}}},
+        FixtureCase{"shapelib.dbf",
+                    0x03,
+                    3,
+                    2,
+                    2,
                     {{1, "   -0.5000", 'N'}, {2, "second  ", 'C'}, {3, "    -3", 'N'}}}));
 
 TEST(DbfReader, DeletionFlagIsInTheBufferButNotLookedAt) {
@@ -186,20 +195,19 @@ TEST_P(Refused, NotATable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Headers, Refused,
-    testing::Values(
-        Spoilt{"month0", [](std::vector<uint8_t>& b) { b[2] = 0; }},
-        Spoilt{"dBASEIV", [](std::vector<uint8_t>& b) { b[0] = 0x04; }},
-        Spoilt{"FoxPro", [](std::vector<uint8_t>& b) { b[0] = 0x30; }},
-        Spoilt{"dBASEIVmemo", [](std::vector<uint8_t>& b) { b[0] = 0x8B; }},
-        Spoilt{"empty", [](std::vector<uint8_t>& b) { b.clear(); }},
-        Spoilt{"headerCut", [](std::vector<uint8_t>& b) { b.resize(11); }},
-        Spoilt{"headerLen32", [](std::vector<uint8_t>& b) { put_le16(b, 8, 32); }},
-        Spoilt{"headerLen0", [](std::vector<uint8_t>& b) { put_le16(b, 8, 0); }},
-        Spoilt{"recordLen0", [](std::vector<uint8_t>& b) { put_le16(b, 10, 0); }},
-        Spoilt{"recordLenShort", [](std::vector<uint8_t>& b) { put_le16(b, 10, 10); }},
-        Spoilt{"fieldTooLong", [](std::vector<uint8_t>& b) { b[32 + 32 + 16] = 200; }},
-        Spoilt{"descriptorsCut", [](std::vector<uint8_t>& b) { b.resize(32 + 40); }},
-        Spoilt{"headerLenPastEnd", [](std::vector<uint8_t>& b) { put_le16(b, 8, 65535); }}),
+    testing::Values(Spoilt{"month0", [](std::vector<uint8_t>& b) { b[2] = 0; }},
+                    Spoilt{"dBASEIV", [](std::vector<uint8_t>& b) { b[0] = 0x04; }},
+                    Spoilt{"FoxPro", [](std::vector<uint8_t>& b) { b[0] = 0x30; }},
+                    Spoilt{"dBASEIVmemo", [](std::vector<uint8_t>& b) { b[0] = 0x8B; }},
+                    Spoilt{"empty", [](std::vector<uint8_t>& b) { b.clear(); }},
+                    Spoilt{"headerCut", [](std::vector<uint8_t>& b) { b.resize(11); }},
+                    Spoilt{"headerLen32", [](std::vector<uint8_t>& b) { put_le16(b, 8, 32); }},
+                    Spoilt{"headerLen0", [](std::vector<uint8_t>& b) { put_le16(b, 8, 0); }},
+                    Spoilt{"recordLen0", [](std::vector<uint8_t>& b) { put_le16(b, 10, 0); }},
+                    Spoilt{"recordLenShort", [](std::vector<uint8_t>& b) { put_le16(b, 10, 10); }},
+                    Spoilt{"fieldTooLong", [](std::vector<uint8_t>& b) { b[32 + 32 + 16] = 200; }},
+                    Spoilt{"descriptorsCut", [](std::vector<uint8_t>& b) { b.resize(32 + 40); }},
+                    Spoilt{"headerLenPastEnd", [](std::vector<uint8_t>& b) { put_le16(b, 8, 65535); }}),
     [](const testing::TestParamInfo<Spoilt>& info) { return std::string(info.param.what); });
 
 TEST(DbfReader, RecordCountPastTheEndOpensWithTheRecordsThatAreThere) {

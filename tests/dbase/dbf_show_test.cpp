@@ -42,7 +42,8 @@ TEST(DbfShow, TableCutShortListsTheRecordsThatAreThere) {
   dir.write("t.dbf", b.substr(0, b.size() - 10));
   std::string out, error;
   ASSERT_TRUE(dbf_show(dir.path() + "t.dbf", out, error)) << error;
-  EXPECT_NE(out.find("     2  xyz              -2\n(the file ends before record 3)\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("     2  xyz              -2\n(the file ends before record 3)\n"), std::string::npos)
+      << out;
 }
 
 TEST(DbfShow, RefusesWhatIsNoTable) {

@@ -47,7 +47,9 @@ TEST(DbfWriter, LaysOutHeaderDescriptorsRecordsAndEndMarker) {
   EXPECT_EQ(b[32 + 17], 1);  // decimals of X
   EXPECT_EQ(b[hdr - 1], 0x0D);
   // Numbers right-aligned, texts left-aligned, blank when empty; flag blank.
-  EXPECT_EQ(std::string(b.begin() + hdr, b.begin() + hdr + 2 * rec), "  1.5ab   " "   -2     ");
+  EXPECT_EQ(std::string(b.begin() + hdr, b.begin() + hdr + 2 * rec),
+            "  1.5ab   "
+            "   -2     ");
   EXPECT_EQ(b.back(), 0x1A);
 }
 
@@ -131,7 +133,7 @@ TEST(DbfWriter, NewTableGetsTheUsualPermissions) {
   std::string error;
   ASSERT_TRUE(dbf_write(dir.path() + "t.dbf", kFields, kRecords, kDate, error)) << error;
   umask(old_mask);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat((dir.path() + "t.dbf").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);
 }

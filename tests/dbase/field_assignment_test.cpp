@@ -4,8 +4,8 @@
 
 #include <cfloat>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -15,9 +15,13 @@ TEST(FieldNumber, ReadsLikeTheDecimalConversion) {
   struct Case {
     const char* text;
     int n;
-  } cases[] = {{"1", 1},   {"22", 22}, {" 7", 7},  {"+3", 3},  {"-2", -2}, {"0", 0}, {"", 0},
-               {"ab", 0},  {"3x", 3},  {"- 4", 0}, {"x3", 0},  {"\t5", 5}, {"99", 99},
-               {"12345678901234567890", 100000 * 10 + 1}};
+  } cases[] = {{"1", 1},   {"22", 22},
+               {" 7", 7},  {"+3", 3},
+               {"-2", -2}, {"0", 0},
+               {"", 0},    {"ab", 0},
+               {"3x", 3},  {"- 4", 0},
+               {"x3", 0},  {"\t5", 5},
+               {"99", 99}, {"12345678901234567890", 100000 * 10 + 1}};
   for (const Case& c : cases) {
     int n = field_number(c.text);
     if (c.n > 1000)
@@ -36,11 +40,11 @@ TEST(FieldValue, DecimalNumbersAndNothingElse) {
   struct Case {
     const char* text;
     float v;
-  } cases[] = {{"   1.500", 1.5f}, {"  -2.250", -2.25f}, {"12", 12.0f}, {"T", 0.0f},
-               {"F", 0.0f},        {"?", 0.0f},         {"", 0.0f},    {"  ", 0.0f},
-               {"abc", 0.0f},      {" .5", 0.5f},       {"-.25", -0.25f}, {"1e3", 1000.0f},
-               {"inf", 0.0f},      {"nan", 0.0f},       {"0x10", 0.0f},   {"-0x1p3", 0.0f},
-               {"3.5abc", 3.5f},   {"1e999", FLT_MAX},  {"-1e999", -FLT_MAX}, {"1e39", FLT_MAX}};
+  } cases[] = {{"   1.500", 1.5f}, {"  -2.250", -2.25f}, {"12", 12.0f},        {"T", 0.0f},
+               {"F", 0.0f},        {"?", 0.0f},          {"", 0.0f},           {"  ", 0.0f},
+               {"abc", 0.0f},      {" .5", 0.5f},        {"-.25", -0.25f},     {"1e3", 1000.0f},
+               {"inf", 0.0f},      {"nan", 0.0f},        {"0x10", 0.0f},       {"-0x1p3", 0.0f},
+               {"3.5abc", 3.5f},   {"1e999", FLT_MAX},   {"-1e999", -FLT_MAX}, {"1e39", FLT_MAX}};
   for (const Case& c : cases) EXPECT_EQ(field_value(c.text), c.v) << '"' << c.text << '"';
 }
 
@@ -73,9 +77,18 @@ TEST(FieldValue, AFieldInARecordEndsAtItsLastByte) {
     const char* bytes;
     size_t length;
     float v;
-  } cases[] = {{"  12345", 4, 12.0f},  {" 1.5e3", 4, 1.5f},   {"1e3", 2, 1.0f},  {" 0x1", 2, 0.0f},
-               {"  -", 2, 0.0f},       {".5", 1, 0.0f},       {"7\0" "8", 3, 7.0f}, {"", 0, 0.0f},
-               {"3.25e1x", 6, 32.5f},  {"   ", 3, 0.0f}};
+  } cases[] = {{"  12345", 4, 12.0f},
+               {" 1.5e3", 4, 1.5f},
+               {"1e3", 2, 1.0f},
+               {" 0x1", 2, 0.0f},
+               {"  -", 2, 0.0f},
+               {".5", 1, 0.0f},
+               {"7\0"
+                "8",
+                3, 7.0f},
+               {"", 0, 0.0f},
+               {"3.25e1x", 6, 32.5f},
+               {"   ", 3, 0.0f}};
   for (const Case& c : cases)
     EXPECT_EQ(field_value(std::string_view(c.bytes, c.length)), c.v) << '"' << c.bytes << '"' << c.length;
 }

@@ -26,24 +26,25 @@ class FieldWindows : public testing::Test {
   TempDir dir;
   void SetUp() override {
     // Fields: N, C, L, an 11-letter N name, N.
-    auto bytes = dbf_bytes({{"WIDTH", 'N', 4}, {"LABEL", 'C', 3}, {"OK", 'L', 1},
-                            {"ELEVENCHARS", 'N', 4}, {"Z", 'N', 2}},
-                           {"   1abcT   2 3"});
+    auto bytes = dbf_bytes(
+        {{"WIDTH", 'N', 4}, {"LABEL", 'C', 3}, {"OK", 'L', 1}, {"ELEVENCHARS", 'N', 4}, {"Z", 'N', 2}},
+        {"   1abcT   2 3"});
     ASSERT_EQ(do_load_in(write_table(dir, "t.dbf", bytes).c_str()), 1);
   }
   void TearDown() override { db_release(); }
 };
 
 // The expected text of each of the 22 rows for the IDs of set_ids.
-const char* const kIds[kBepRows] = {"1", "2", "3", "4", "5", "6", "0", "-1", "x", "", " 5",
-                                    "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1"};
+const char* const kIds[kBepRows] = {"1", "2", "3", "4", "5", "6", "0", "-1", "x", "",  " 5",
+                                    "1", "1", "1", "1", "1", "1", "1", "1",  "1", "1", "1"};
 
 std::string expected_row(int r) {
   switch (r) {
     case 0: return "WIDTH     ";
     case 2: return "OK        ";
     case 3: return "ELEVENCHAR";
-    case 4: case 10: return "Z         ";
+    case 4:
+    case 10: return "Z         ";
     case 21: return kNone;  // masked
     default: return r >= 11 ? "WIDTH     " : kNone;
   }

@@ -33,9 +33,9 @@ std::vector<uint8_t> five_fields(const std::vector<std::string>& records) {
 
 TEST(RecordFeed, EachRowGetsItsFieldsValueAndUnusableFieldsFeedNone) {
   TempDir dir;
-  Opened t(write_table(dir, "five.dbf",
-                       five_fields({"  -12  0.250abcT1.5e2", "   7.-.125  xyzF 3   ",
-                                    "  1e1 -12.50ab ?   -0"})));
+  Opened t(
+      write_table(dir, "five.dbf",
+                  five_fields({"  -12  0.250abcT1.5e2", "   7.-.125  xyzF 3   ", "  1e1 -12.50ab ?   -0"})));
   RecordFeed feed;
   feed.clear();
   float rows[7] = {};

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <string>
 
-#include "dbase/training_db.h"
 #include "core/app_state.h"
+#include "dbase/training_db.h"
 #include "support/dbf_bytes.h"
 #include "support/net_bytes.h"
 #include "support/scripted.h"
@@ -55,8 +55,7 @@ TEST_F(StartupTable, TableThatDoesNotLoadClicksAndKeepsTheDefaults) {
   EXPECT_EQ(app.db_open, 0);
   EXPECT_EQ(app.paradigm, 0);  // the net stays loaded
   EXPECT_EQ(app.dbf_name, "*.DBF");
-  EXPECT_NE(row_text(24).find("BEP Net-SAMPLE.NET    Dbf-*.DBF   "), std::string::npos)
-      << row_text(24);
+  EXPECT_NE(row_text(24).find("BEP Net-SAMPLE.NET    Dbf-*.DBF   "), std::string::npos) << row_text(24);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include "bep/bep_session.h"
-#include "bep/bep_record_loader.h"
-#include "core/app_state.h"
-#include "dbase/dbf_reader.h"
-#include "dbase/db_record_count.h"
 #include "dbase/training_db.h"
-#include "kohonen/koh_session.h"
+#include "bep/bep_record_loader.h"
+#include "bep/bep_session.h"
+#include "core/app_state.h"
+#include "dbase/db_record_count.h"
+#include "dbase/dbf_reader.h"
 #include "kohonen/koh_record_loader.h"
+#include "kohonen/koh_session.h"
 #include "shell/status_line.h"
 #include "support/dbf_bytes.h"
 #include "support/scripted.h"
@@ -36,8 +36,12 @@ void number_bep_cells() {
 
 // Six fields: N, N with decimals, C, L, N, N.
 std::vector<uint8_t> six_fields(const std::vector<std::string>& records) {
-  return dbf_bytes({{"ONE", 'N', 4}, {"TWO", 'N', 6, 2}, {"NAME", 'C', 3}, {"YES", 'L', 1},
-                    {"FIVE", 'N', 4}, {"SIX", 'N', 4}},
+  return dbf_bytes({{"ONE", 'N', 4},
+                    {"TWO", 'N', 6, 2},
+                    {"NAME", 'C', 3},
+                    {"YES", 'L', 1},
+                    {"FIVE", 'N', 4},
+                    {"SIX", 'N', 4}},
                    records);
 }
 
@@ -154,10 +158,10 @@ struct RowCase {
 
 TEST_F(TrainingDb, AssignmentRuleMasksRowsWithoutAUsableField) {
   const RowCase cases[] = {
-      {"1", true, 12.0f},   {"2", true, -3.25f}, {"3", false, 0},    {"4", true, 0.0f},
-      {"5", true, 5.0f},    {"6", true, 0.5f},   {"7", false, 0},    {"0", false, 0},
-      {"-1", false, 0},     {"ab", false, 0},    {"", false, 0},     {" 6", true, 0.5f},
-      {"2x", true, -3.25f}, {"+1", true, 12.0f}, {"99", false, 0},   {"-", false, 0},
+      {"1", true, 12.0f},   {"2", true, -3.25f}, {"3", false, 0},  {"4", true, 0.0f},
+      {"5", true, 5.0f},    {"6", true, 0.5f},   {"7", false, 0},  {"0", false, 0},
+      {"-1", false, 0},     {"ab", false, 0},    {"", false, 0},   {" 6", true, 0.5f},
+      {"2x", true, -3.25f}, {"+1", true, 12.0f}, {"99", false, 0}, {"-", false, 0},
   };
   std::string path = write_table(dir, "six.dbf", six_fields({"  12 -3.25abcY   5 0.5"}));
   ASSERT_EQ(do_load_in(path.c_str()), 1);
@@ -178,7 +182,8 @@ TEST_F(TrainingDb, AssignmentRuleMasksRowsWithoutAUsableField) {
 
 TEST_F(TrainingDb, MaskedRowStaysMaskedThroughLaterRecords) {
   number_bep_cells();
-  std::string path = write_table(dir, "six.dbf", six_fields({"   1  1.00abcT   1   1", "   2  2.00defF   2   2"}));
+  std::string path = write_table(dir, "six.dbf",
+                                 six_fields({"   1  1.00abcT   1   1", "   2  2.00defF   2   2"}));
   ASSERT_EQ(do_load_in(path.c_str()), 1);
   bep_net.cell_mask[0][1] = 1;  // the user masked input 1 after the load
   bep_net.inputs[0].val = -4.0f;
@@ -197,8 +202,9 @@ TEST_F(TrainingDb, MaskedRowStaysMaskedThroughLaterRecords) {
 // A batch resolves its rows at its first load; every load of the run then
 // gives what a load on its own gives, masks included.
 TEST_F(TrainingDb, LoadsOfARunAreThoseOfLoadsOnTheirOwn) {
-  std::string path = write_table(dir, "six.dbf",
-                                 six_fields({"   1  1.00abcT   1   1", "  -2 -2.5 defF 1e1   2", "   3  0.75ghi?   3  -0"}));
+  std::string path = write_table(
+      dir, "six.dbf",
+      six_fields({"   1  1.00abcT   1   1", "  -2 -2.5 defF 1e1   2", "   3  0.75ghi?   3  -0"}));
   ASSERT_EQ(do_load_in(path.c_str()), 1);
   struct Loaded {
     std::array<float, 2 * kBepRows> values;
@@ -250,8 +256,9 @@ TEST_F(TrainingDb, LoadsOfARunAreThoseOfLoadsOnTheirOwn) {
 }
 
 TEST_F(TrainingDb, KohonenLoadsOfARunAreThoseOfLoadsOnTheirOwn) {
-  std::string path = write_table(dir, "six.dbf",
-                                 six_fields({"   1  1.00abcT   1   1", "  -2 -2.5 defF 1e1   2", "   3  0.75ghi?   3  -0"}));
+  std::string path = write_table(
+      dir, "six.dbf",
+      six_fields({"   1  1.00abcT   1   1", "  -2 -2.5 defF 1e1   2", "   3  0.75ghi?   3  -0"}));
   ASSERT_EQ(do_load_in(path.c_str()), 1);
   auto fresh = [] {
     char text[8];
@@ -279,7 +286,8 @@ TEST_F(TrainingDb, KohonenLoadsOfARunAreThoseOfLoadsOnTheirOwn) {
     auto [masked, inputs] = load(record, &run);
     EXPECT_EQ(masked, alone[static_cast<size_t>(record - 1)].first) << record;
     for (int r = 0; r < kKohLines; ++r)
-      EXPECT_EQ(inputs[r].val, alone[static_cast<size_t>(record - 1)].second[r].val) << record << " row " << r;
+      EXPECT_EQ(inputs[r].val, alone[static_cast<size_t>(record - 1)].second[r].val)
+          << record << " row " << r;
   }
   EXPECT_EQ(koh_net.masked[3], 1);  // field 3, text
   EXPECT_EQ(koh_net.masked[6], 1);  // field 0

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "support/tmux_session.h"
 #include "support/require_tool.h"
+#include "support/tmux_session.h"
 
 using namespace testing_support;
 
@@ -23,10 +23,8 @@ TEST(BepWorkspaceEndToEnd, DoBepThenF9ShowsTheSampleLearningAndEscGoesBack) {
   ASSERT_TRUE(t.wait_for("Do BEP")) << t.capture();
   t.send_text("b");
   ASSERT_TRUE(t.wait_for("Back Error Propagation")) << t.capture();
-  EXPECT_EQ(t.row(0),
-            "  Back Error Propagation    Net-XOR.NET          Dbf-XOR.DBF       Rec-1");
-  EXPECT_EQ(t.row(24),
-            " F2-Rsp F3-Mask F4-Show F5-ClrDn F6-See F7-Trc F8-Cyc F9-Bat F10-Menu ^Arw-Rec");
+  EXPECT_EQ(t.row(0), "  Back Error Propagation    Net-XOR.NET          Dbf-XOR.DBF       Rec-1");
+  EXPECT_EQ(t.row(24), " F2-Rsp F3-Mask F4-Show F5-ClrDn F6-See F7-Trc F8-Cyc F9-Bat F10-Menu ^Arw-Rec");
   EXPECT_EQ(t.row(1), "  In           Layer1       Layer2       Layer3       Layer4       Out");
 
   t.send_keys({"F9"});

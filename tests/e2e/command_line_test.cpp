@@ -44,9 +44,9 @@ TEST(CommandLineE2E, TheSimulatorAnswersInATerminalWithoutTakingTheScreen) {
   REQUIRE_TOOL(tmux_available(), "tmux is not installed");
   // Even with a net file named beside the option: nothing but the answer
   // is printed, on the normal screen.
-  TmuxSession t(80, 25, brevilon_command() + " --help x.net; echo status=$?; " + brevilon_command() +
-                            " --version; echo status=$?; " + brevilon_command() +
-                            " x.net --bogus; echo status=$?");
+  TmuxSession t(80, 25,
+                brevilon_command() + " --help x.net; echo status=$?; " + brevilon_command() +
+                    " --version; echo status=$?; " + brevilon_command() + " x.net --bogus; echo status=$?");
   ASSERT_GE(t.wait_exit(), 0) << t.capture();
   std::string screen = t.capture();
   EXPECT_TRUE(starts_with(screen, "usage: brevilon [")) << screen;

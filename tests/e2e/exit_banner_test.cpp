@@ -23,8 +23,7 @@ std::string raw_run(const std::string& env, bool terminate = false) {
   if (terminate) inner += "(sleep 2; kill $$) </dev/null & ";
   inner += "exec env " + env + " " + brevilon_command();
   std::string keys = terminate ? "sleep 4" : "for i in $(seq 40); do sleep 0.5; printf q; done";
-  std::string line = keys + " | script -qfec " + shell_quote(inner) +
-                     " /dev/null 2>/dev/null";
+  std::string line = keys + " | script -qfec " + shell_quote(inner) + " /dev/null 2>/dev/null";
   std::string out;
   FILE* pipe = popen(line.c_str(), "r");
   if (pipe == nullptr) return out;

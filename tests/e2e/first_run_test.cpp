@@ -46,11 +46,13 @@ std::string make_command(const std::string& goals) {
 }
 
 bool in_git_checkout() {
-  return std::system(("git -C " + shell_quote(BREVILON_SOURCE_DIR) + " rev-parse >/dev/null 2>&1").c_str()) == 0;
+  return std::system(("git -C " + shell_quote(BREVILON_SOURCE_DIR) + " rev-parse >/dev/null 2>&1").c_str()) ==
+         0;
 }
 
 std::string git_status() {
-  return output_of("git -C " + shell_quote(BREVILON_SOURCE_DIR) + " status --porcelain --untracked-files=all");
+  return output_of("git -C " + shell_quote(BREVILON_SOURCE_DIR) +
+                   " status --porcelain --untracked-files=all");
 }
 
 // The options ("--scale") and commands ("batch") of a usage text: the
@@ -122,8 +124,9 @@ TEST(FirstRunE2E, TheReadmeWalkthroughSavesIntoTheCopiesAndLeavesTheCheckoutAlon
 
 TEST(FirstRunE2E, MakeInstallPlacesEveryFileAndEachManualPageRenders) {
   TempDir stage;
-  const std::string out = output_of(make_command("install PREFIX=/usr/local DESTDIR=" + shell_quote(stage.path())) +
-                                    " >/dev/null 2>&1; echo status=$?");
+  const std::string out = output_of(
+      make_command("install PREFIX=/usr/local DESTDIR=" + shell_quote(stage.path())) +
+      " >/dev/null 2>&1; echo status=$?");
   ASSERT_EQ(out, "status=0\n");
   const std::string root = stage.path() + "usr/local/";
   for (const char* program : {"brevilon", "brevilon-train", "brevilon-dbf"}) {
@@ -135,10 +138,11 @@ TEST(FirstRunE2E, MakeInstallPlacesEveryFileAndEachManualPageRenders) {
     ToolRun version = run_tool(bin, {"--version"});
     EXPECT_EQ(version.out, std::string(program) + " 1.1\n");
   }
-  for (const char* sample : {"xor.net", "xor.dbf", "iris.net", "iris.dbf", "letters.net", "letters.dbf",
-                             "README.md"}) {
+  for (const char* sample :
+       {"xor.net", "xor.dbf", "iris.net", "iris.dbf", "letters.net", "letters.dbf", "README.md"}) {
     const std::string installed = root + "share/brevilon/samples/" + sample;
-    EXPECT_EQ(file_contents(installed), file_contents(std::string(BREVILON_SOURCE_DIR) + "/samples/" + sample))
+    EXPECT_EQ(file_contents(installed),
+              file_contents(std::string(BREVILON_SOURCE_DIR) + "/samples/" + sample))
         << installed;
     EXPECT_FALSE(file_contents(installed).empty()) << installed;
   }
@@ -148,8 +152,8 @@ TEST(FirstRunE2E, MakeInstallPlacesEveryFileAndEachManualPageRenders) {
     const std::string path = root + "share/man/man1/" + page + ".1";
     ASSERT_TRUE(std::filesystem::is_regular_file(path)) << path;
     // Rendered without a warning from groff, and naming its program.
-    const std::string rendered =
-        output_of("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " + shell_quote(path) + " 2>&1");
+    const std::string rendered = output_of("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " +
+                                           shell_quote(path) + " 2>&1");
     EXPECT_NE(rendered.find("NAME"), std::string::npos) << rendered;
     EXPECT_NE(rendered.find(std::string(page) + " -"), std::string::npos) << rendered;
     EXPECT_EQ(rendered.find("warning"), std::string::npos) << rendered;

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "support/tmux_session.h"
 #include "support/require_tool.h"
+#include "support/tmux_session.h"
 
 using namespace testing_support;
 
@@ -26,8 +26,7 @@ TEST(KohWorkspaceEndToEnd, DoKohonenThenF9OrganisesTheLettersAndEscGoesBack) {
   t.send_text("k");
   ASSERT_TRUE(t.wait_for("Kohonen Learning")) << t.capture();
   EXPECT_EQ(t.row(0), "  Kohonen Learning         Net-LETTERS.NET      Dbf-LETTERS.DBF   Rec-1");
-  EXPECT_EQ(t.row(24),
-            " F2-Rsp F3-Mask F4-Show F5-ClrDn F6-See F7-Trc F8-Cyc F9-Bat F10-Valu ^Arw-Rec");
+  EXPECT_EQ(t.row(24), " F2-Rsp F3-Mask F4-Show F5-ClrDn F6-See F7-Trc F8-Cyc F9-Bat F10-Valu ^Arw-Rec");
   EXPECT_NE(t.row(1).find("Kohonen Vector Box      Dot:"), std::string::npos) << t.capture();
   // The 6 x 8 map in its double frame, the cursor waiting at row 2, column 2.
   // (Rows are UTF-8: the separator's block takes three bytes.)

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "support/load_fixtures.h"
+#include "support/require_tool.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
-#include "support/require_tool.h"
 
 using namespace testing_support;
 

@@ -5,12 +5,12 @@
 
 #include <string>
 
+#include "platform/pc_keys.h"
 #include "support/net_bytes.h"
 #include "support/require_tool.h"
 #include "support/scripted.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
-#include "platform/pc_keys.h"
 
 using namespace testing_support;
 

@@ -46,8 +46,8 @@ TEST(ScreenE2E, AltDigitAltRAndAltXReachTheProgramThroughScreen) {
   REQUIRE_TOOL(screen_available(), "GNU screen is not installed");
   TempDir dir;
   TmuxSession t(80, 25,
-                in_screen(dir, "cd " + shell_quote(BREVILON_SOURCE_DIR) + " && " +
-                                   brevilon_command() + " samples/xor.net samples/xor.dbf"));
+                in_screen(dir, "cd " + shell_quote(BREVILON_SOURCE_DIR) + " && " + brevilon_command() +
+                                   " samples/xor.net samples/xor.dbf"));
   ASSERT_TRUE(t.started());
   ASSERT_TRUE(t.wait_for("BEP Net-XOR.NET")) << t.capture();
   // Alt-1 is F1: the help window; Esc closes it.

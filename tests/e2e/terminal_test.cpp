@@ -8,19 +8,17 @@
 #include <sstream>
 #include <string>
 
-#include "support/tmux_session.h"
 #include "support/require_tool.h"
+#include "support/tmux_session.h"
 
 using namespace testing_support;
 
 namespace {
 
-const char kStatusLine[] =
-    "  F1-Help  ALT_X-Quick Exit             No Net-*.*           Dbf-*.DBF";
+const char kStatusLine[] = "  F1-Help  ALT_X-Quick Exit             No Net-*.*           Dbf-*.DBF";
 const char kBanner[] = "Brevilon v1.1, an AI Neural Network Simulation Program";
 
-#define REQUIRE_TMUX() \
-  REQUIRE_TOOL(tmux_available(), "tmux is not installed")
+#define REQUIRE_TMUX() REQUIRE_TOOL(tmux_available(), "tmux is not installed")
 
 // The program started in a pane of cols x rows, with its banner up.
 struct Started {
@@ -86,8 +84,7 @@ TEST(TerminalE2E, MenusFollowArrowKeysF1AndEsc) {
   EXPECT_TRUE(s.t.wait_gone("BEP Model"));
   s.t.send_keys({"Down"});
   std::string lit;
-  for (int i = 0; i < 100 && lit.find("48;5;34mSave Net") == std::string::npos; ++i)
-    lit = s.t.capture(true);
+  for (int i = 0; i < 100 && lit.find("48;5;34mSave Net") == std::string::npos; ++i) lit = s.t.capture(true);
   EXPECT_NE(lit.find("48;5;34mSave Net"), std::string::npos) << lit;
   s.t.send_keys({"F1"});
   ASSERT_TRUE(s.t.wait_for("[ Help ]"));
@@ -167,8 +164,7 @@ TEST(TerminalE2E, TooSmallOrNoTerminalIsTheWrongVideoMode) {
       EXPECT_EQ(text, "\nplease wait...video must be in 80 column text mode\n");
       std::remove(out_file.c_str());
     } else {
-      EXPECT_NE(screen.find("please wait...video must be in 80 column text mode"),
-                std::string::npos)
+      EXPECT_NE(screen.find("please wait...video must be in 80 column text mode"), std::string::npos)
           << screen;
     }
     EXPECT_TRUE(shows_normal_modes(screen)) << screen;
@@ -178,8 +174,9 @@ TEST(TerminalE2E, TooSmallOrNoTerminalIsTheWrongVideoMode) {
 TEST(TerminalE2E, AnEightyByTwentyFourTerminalIsToldItsSizeOnItsOwnLines) {
   REQUIRE_TMUX();
   // A new xterm or tmux window is 80 x 24.
-  TmuxSession t(80, 24, brevilon_command() + "; echo status=$?; " + brevilon_command() +
-                            " 2>/dev/null; echo status=$?");
+  TmuxSession t(80, 24,
+                brevilon_command() + "; echo status=$?; " + brevilon_command() +
+                    " 2>/dev/null; echo status=$?");
   ASSERT_TRUE(t.wait_exit() >= 0) << t.capture();
   std::string screen = t.capture();
   // The message on standard output ends its line; standard error says why.
@@ -227,8 +224,7 @@ TEST(TerminalE2E, TermAndHangupGiveTheTerminalBack) {
     ASSERT_FALSE(pid.empty());
     std::system(("kill -" + std::to_string(sig) + " " + pid).c_str());
     ASSERT_TRUE(t.wait_for("end-of-modes")) << t.capture();
-    EXPECT_NE(t.capture().find("status=" + std::to_string(128 + sig)), std::string::npos)
-        << t.capture();
+    EXPECT_NE(t.capture().find("status=" + std::to_string(128 + sig)), std::string::npos) << t.capture();
     std::string screen = t.capture();
     EXPECT_TRUE(shows_normal_modes(screen)) << screen;
     EXPECT_EQ(screen.find("ALT_X-Quick Exit"), std::string::npos) << screen;

@@ -33,7 +33,8 @@ std::string on_the_samples() {
 
 TEST(XTerminalsE2E, AltXEndsTheProgram) {
   for (XTerminal terminal : kTerminals) {
-    REQUIRE_TOOL(xterm_available(terminal), std::string(name(terminal)) + ", Xvfb or xdotool is not installed");
+    REQUIRE_TOOL(xterm_available(terminal),
+                 std::string(name(terminal)) + ", Xvfb or xdotool is not installed");
     XtermSession x(terminal, 80, 25, brevilon_command());
     ASSERT_TRUE(x.started()) << name(terminal);
     EXPECT_EQ(x.press_until_exit("alt+x"), 0) << name(terminal);
@@ -42,7 +43,8 @@ TEST(XTerminalsE2E, AltXEndsTheProgram) {
 
 TEST(XTerminalsE2E, AltDigitAndAltRReachTheProgram) {
   for (XTerminal terminal : {XTerminal::xterm, XTerminal::urxvt, XTerminal::lxterminal}) {
-    REQUIRE_TOOL(xterm_available(terminal), std::string(name(terminal)) + ", Xvfb or xdotool is not installed");
+    REQUIRE_TOOL(xterm_available(terminal),
+                 std::string(name(terminal)) + ", Xvfb or xdotool is not installed");
     SCOPED_TRACE(name(terminal));
     XtermSession x(terminal, 80, 25, on_the_samples(), true);
     ASSERT_TRUE(x.started());

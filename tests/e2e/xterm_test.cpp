@@ -8,8 +8,7 @@
 
 using namespace testing_support;
 
-#define REQUIRE_XTERM() \
-  REQUIRE_TOOL(xterm_available(), "Xvfb, xterm or xdotool is not installed")
+#define REQUIRE_XTERM() REQUIRE_TOOL(xterm_available(), "Xvfb, xterm or xdotool is not installed")
 
 TEST(XtermE2E, AltXEndsTheProgramInADefaultXterm) {
   REQUIRE_XTERM();

@@ -26,7 +26,7 @@ struct Values {
     float unit = static_cast<float>(next() % 2000001) / 1000000.0f - 1.0f;
     switch (kind) {
       case 0: return std::bit_cast<float>(next());  // any bits at all
-      case 1: return unit * 1e-39f;                  // subnormal
+      case 1: return unit * 1e-39f;                 // subnormal
       case 2: return unit * 1e-20f;
       case 3: return unit * 1e30f;
       case 4: return (next() & 1) ? 0.0f : -0.0f;
@@ -69,8 +69,8 @@ TEST_P(BepLanes, SumsAreThoseOfOnePeAfterAnother) {
     for (int i = 0; i < kBepRows; ++i) {
       for (int t = 0; t < count; ++t)
         plain[i] = static_cast<float>(plain[i] + static_cast<double>(rows[t][i]) * coef[t]);
-      ASSERT_TRUE(same(sums[i], plain[i])) << "round " << round << " lane " << i << ": "
-                                           << sums[i] << " against " << plain[i];
+      ASSERT_TRUE(same(sums[i], plain[i]))
+          << "round " << round << " lane " << i << ": " << sums[i] << " against " << plain[i];
     }
   }
 }
@@ -125,8 +125,7 @@ TEST_P(BepLanes, UpdatesAreThoseOfOneWeightAfterAnother) {
     for (int t = 0; t < count; ++t)
       for (int j = 0; j < kBepRows; ++j) {
         if (!keep[j]) plain[t][j] = plain[t][j] + static_cast<float>(coef[t] * x[j]);
-        ASSERT_TRUE(same(rows[t][j], plain[t][j]))
-            << "round " << round << " row " << t << " weight " << j;
+        ASSERT_TRUE(same(rows[t][j], plain[t][j])) << "round " << round << " row " << t << " weight " << j;
       }
   }
 }

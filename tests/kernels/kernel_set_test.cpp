@@ -36,5 +36,6 @@ TEST(KernelSet, TheWidestSetIsTheDefaultUnlessThePortableLoopsAreAskedFor) {
   if (__builtin_cpu_is("znver1")) GTEST_SKIP() << "the first Zen cores keep the 128-bit kernels";
 #endif
   for (int s = static_cast<int>(kernel_set()) + 1; s < kKernelSets; ++s)
-    EXPECT_FALSE(kernel_set_available(static_cast<KernelSet>(s))) << kernel_set_name(static_cast<KernelSet>(s));
+    EXPECT_FALSE(kernel_set_available(static_cast<KernelSet>(s)))
+        << kernel_set_name(static_cast<KernelSet>(s));
 }

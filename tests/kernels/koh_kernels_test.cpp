@@ -63,10 +63,9 @@ TEST_P(KohSums, MatchPlainLoop) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, KohSums, each_kernel_set(),
-                         [](const testing::TestParamInfo<KernelSet>& i) {
-                           return kernel_set_label(i.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Kernels, KohSums, each_kernel_set(), [](const testing::TestParamInfo<KernelSet>& i) {
+  return kernel_set_label(i.param);
+});
 
 }  // namespace
 
@@ -85,9 +84,16 @@ TEST_P(KohSums, WinnerIsTheFirstLargestAboveZero) {
       }
     return at;
   };
-  std::vector<std::vector<float>> cases = {
-      {}, {0.0f}, {-1.0f, -0.0f, 0.0f}, {nan, nan}, {0.5f}, {0.5f, 0.5f}, {nan, 0.25f, nan},
-      {1e-45f, 0.0f}, {-inf, inf, inf}, {0.1f, 0.3f, 0.3f, 0.2f, 0.3f, 0.1f, 0.1f, 0.1f, 0.3f}};
+  std::vector<std::vector<float>> cases = {{},
+                                           {0.0f},
+                                           {-1.0f, -0.0f, 0.0f},
+                                           {nan, nan},
+                                           {0.5f},
+                                           {0.5f, 0.5f},
+                                           {nan, 0.25f, nan},
+                                           {1e-45f, 0.0f},
+                                           {-inf, inf, inf},
+                                           {0.1f, 0.3f, 0.3f, 0.2f, 0.3f, 0.1f, 0.1f, 0.1f, 0.3f}};
   uint32_t seed = 99;
   for (int n : {7, 8, 9, 31, 49, 980}) {
     std::vector<float> v(n);
@@ -102,8 +108,7 @@ TEST_P(KohSums, WinnerIsTheFirstLargestAboveZero) {
     }
   }
   for (const auto& v : cases) {
-    ASSERT_EQ(koh_first_max(v.data(), static_cast<int>(v.size())), plain(v))
-        << "n " << v.size();
+    ASSERT_EQ(koh_first_max(v.data(), static_cast<int>(v.size())), plain(v)) << "n " << v.size();
   }
 }
 
@@ -176,7 +181,9 @@ float any_float(uint32_t& seed) {
     case 3: return std::bit_cast<float>(0xFFC00000u);
     case 4: return std::bit_cast<float>((seed & 0x80FFFFFFu) | 0x7E000000u);  // near the largest
     case 5: return std::bit_cast<float>((seed & 0x80FFFFFFu) | 0x00800000u);  // near the smallest normal
-    default: return std::ldexp(static_cast<float>(seed >> 8) / 8388608.0f - 1.0f, static_cast<int>(r >> 20 & 15) - 8);
+    default:
+      return std::ldexp(static_cast<float>(seed >> 8) / 8388608.0f - 1.0f,
+                        static_cast<int>(r >> 20 & 15) - 8);
   }
 }
 
@@ -220,9 +227,11 @@ TEST_P(KohSums, TurnedCopyGivesThePlainBits) {
         koh_sum_turned(g.turned.data(), n, lines, dots.data());
         koh_sum_turned_squares(g.turned.data(), n, lines, squares.data());
         for (int i = 0; i < n; ++i) {
-          ASSERT_EQ(std::bit_cast<uint32_t>(dots[i]), std::bit_cast<uint32_t>(plain_sum(g.blocks[i], lines, false)))
+          ASSERT_EQ(std::bit_cast<uint32_t>(dots[i]),
+                    std::bit_cast<uint32_t>(plain_sum(g.blocks[i], lines, false)))
               << "n " << n << " PE " << i << " masked " << masked << " wild " << wild;
-          ASSERT_EQ(std::bit_cast<uint32_t>(squares[i]), std::bit_cast<uint32_t>(plain_sum(g.blocks[i], lines, true)))
+          ASSERT_EQ(std::bit_cast<uint32_t>(squares[i]),
+                    std::bit_cast<uint32_t>(plain_sum(g.blocks[i], lines, true)))
               << "n " << n << " PE " << i << " masked " << masked << " wild " << wild;
         }
         // The tail of the last group holds zero weights.
@@ -303,7 +312,8 @@ TEST_P(KohSums, StridedStoresWriteOnlyTheirFields) {
         const bool stored = i >= shift && i < shift + n;
         ASSERT_EQ(records[i].a, i) << "n " << n << " shift " << shift;
         ASSERT_EQ(records[i].p, &records[i]) << "n " << n << " shift " << shift;
-        ASSERT_EQ(records[i].field, stored ? v[i - shift] : -1.0f) << "n " << n << " shift " << shift << " record " << i;
+        ASSERT_EQ(records[i].field, stored ? v[i - shift] : -1.0f)
+            << "n " << n << " shift " << shift << " record " << i;
       }
     }
 }

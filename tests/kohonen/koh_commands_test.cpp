@@ -93,7 +93,7 @@ TEST(KohRandomizeAll, RatioOneDrawsOneValuePerUnmaskedLineInOrder) {
       }
   EXPECT_EQ(n, want.size());
   EXPECT_EQ(koh_net.grid[2][0].weights[0], 0.3f);  // outside the grid in use
-  EXPECT_EQ(get_key(1), key::Enter);                  // the box left its key
+  EXPECT_EQ(get_key(1), key::Enter);               // the box left its key
 }
 
 TEST(KohRandomizeAll, RatioZeroKeepsEveryValue) {
@@ -136,8 +136,8 @@ TEST(KohNormalizeAll, ScalesInputsAndEveryPeInUse) {
   koh_net.masked[2] = 1;
   koh_net.grid[0][0].weights[0] = -6.0f;
   koh_net.grid[0][0].weights[1] = 8.0f;
-  koh_net.grid[1][1].weights[2] = 5.0f;  // only a masked line: stays as it is
-  koh_net.grid[2][0].weights[0] = 5.0f;  // outside the grid in use
+  koh_net.grid[1][1].weights[2] = 5.0f;     // only a masked line: stays as it is
+  koh_net.grid[2][0].weights[0] = 5.0f;     // outside the grid in use
   EXPECT_EQ(s.run(koh_normalize_all), -1);  // the box waits for its key
   EXPECT_EQ(text_at(26, 12, 26), "Inputs and PEs Normalized.");
   EXPECT_EQ(koh_net.inputs[0].val, 0.6f);

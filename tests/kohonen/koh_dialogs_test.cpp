@@ -60,11 +60,10 @@ TEST(KohParameters, TypedValuesAreClampedIntoTheirRanges) {
     const char* typed;
     const char* shown;
   };
-  const Case cases[] = {{0, "25", "20"},           {0, "0", "1"},
-                        {0, "abc", "1"},           {1, "50", "49"},
-                        {2, "40000", "999"},       {3, "12345", "9999"},
-                        {4, "-0.3", " 0.30000"},   {4, "7", " 0.99998"},
-                        {5, "-5", " 0.99998"},     {5, "x", " 0.00000"}};
+  const Case cases[] = {{0, "25", "20"},         {0, "0", "1"},        {0, "abc", "1"},
+                        {1, "50", "49"},         {2, "40000", "999"},  {3, "12345", "9999"},
+                        {4, "-0.3", " 0.30000"}, {4, "7", " 0.99998"}, {5, "-5", " 0.99998"},
+                        {5, "x", " 0.00000"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed));
     Dialog d;
@@ -95,8 +94,11 @@ TEST(KohNeighborhood, RatesKeepTheirSignInsideNinesAndDownWraps) {
     const char* typed;
     float stored;
   };
-  const Case cases[] = {{"1", 0.99999f}, {"-2", -0.99999f}, {"0.000001", 0.000001f},
-                        {"-0.5", -0.5f}, {"no", 0.0f}};
+  const Case cases[] = {{"1", 0.99999f},
+                        {"-2", -0.99999f},
+                        {"0.000001", 0.000001f},
+                        {"-0.5", -0.5f},
+                        {"no", 0.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed));
     Dialog d;

@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "kohonen/koh_engine.h"
 #include "core/random_unit.h"
+#include "kohonen/koh_engine.h"
 #include "kohonen/koh_net.h"
 #include "support/kernel_sets.h"
 
@@ -106,8 +106,8 @@ void expect_vector(std::istringstream& in, const float* v, const std::string& wh
   for (int k = 0; k < kKohLines; ++k) {
     std::string h;
     in >> h;
-    EXPECT_EQ(bits(v[k]), bits(from_hex(h))) << what << " line " << k << ": " << v[k] << " vs "
-                                             << from_hex(h);
+    EXPECT_EQ(bits(v[k]), bits(from_hex(h)))
+        << what << " line " << k << ": " << v[k] << " vs " << from_hex(h);
   }
 }
 
@@ -207,9 +207,11 @@ TEST_P(KohCases, MatchesWorkedCase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Worked, KohCases,
-                         testing::Combine(testing::ValuesIn(load_cases()), each_kernel_set(), testing::Bool()),
+                         testing::Combine(testing::ValuesIn(load_cases()), each_kernel_set(),
+                                          testing::Bool()),
                          [](const testing::TestParamInfo<std::tuple<Case, KernelSet, bool>>& info) {
-                           return std::get<0>(info.param).name + "_" + kernel_set_label(std::get<1>(info.param)) +
+                           return std::get<0>(info.param).name + "_" +
+                                  kernel_set_label(std::get<1>(info.param)) +
                                   (std::get<2>(info.param) ? "_InRun" : "");
                          });
 
@@ -235,8 +237,7 @@ TEST(KohClamp, KeepsEntriesInsideTheLimit) {
     if (w[0] != "clamp") continue;
     float v = from_hex(w[2]);
     koh_clamp(from_hex(w[1]), v);
-    EXPECT_EQ(bits(v), bits(from_hex(w[3]))) << "limit " << from_hex(w[1]) << " value "
-                                             << from_hex(w[2]);
+    EXPECT_EQ(bits(v), bits(from_hex(w[3]))) << "limit " << from_hex(w[1]) << " value " << from_hex(w[2]);
     ++checked;
   }
   EXPECT_GE(checked, 10);
@@ -246,7 +247,7 @@ TEST(KohClamp, NamedValues) {
   struct Row {
     float limit, typed, stored;
   } rows[] = {
-      {10.0f, 12.0f, 9.99999f},   {10.0f, -12.0f, -9.99999f},      {1.0f, 2.0f, 0.99999f},
+      {10.0f, 12.0f, 9.99999f},   {10.0f, -12.0f, -9.99999f},       {1.0f, 2.0f, 0.99999f},
       {0.99999f, 1.0f, 0.99998f}, {0.99999f, 0.000001f, 0.000001f},
   };
   for (auto& r : rows) {
@@ -489,23 +490,32 @@ TEST_P(KohRuns, StepsInARunMatchStepsAlone) {
 TEST_P(KohRuns, ARunSeesWhatChangedSinceTheLast) {
   const std::pair<const char*, std::function<void()>> changes[] = {
       {"one weight edited", [] { koh_map.grid[4][7].weights[5] = 3.0f; }},
-      {"a PE imprinted", [] {
+      {"a PE imprinted",
+       [] {
          koh_map.cursor_row = 2;
          koh_map.cursor_col = 9;
          koh_imprint(koh_map);
        }},
-      {"every PE normalised", [] {
+      {"every PE normalised",
+       [] {
          for (auto& row : koh_map.grid)
            for (KohPe& pe : row) koh_normalize_vector(koh_map, pe.weights);
        }},
-      {"a net loaded over it", [] {
+      {"a net loaded over it",
+       [] {
          for (auto& row : koh_map.grid)
            for (KohPe& pe : row)
              for (int k = 0; k < kKohLines; ++k) pe.weights[k] = -pe.weights[(k + 1) % kKohLines];
        }},
-      {"the net cleared", [] { koh_clear_net(koh_map); koh_map.rows = 20; koh_map.cols = 49; }},
+      {"the net cleared",
+       [] {
+         koh_clear_net(koh_map);
+         koh_map.rows = 20;
+         koh_map.cols = 49;
+       }},
       {"the grid resized", [] { koh_map.cols = 31; }},
-      {"a response made infinite", [] { koh_map.grid[0][0].response = std::numeric_limits<float>::infinity(); }},
+      {"a response made infinite",
+       [] { koh_map.grid[0][0].response = std::numeric_limits<float>::infinity(); }},
       {"a weight made NaN", [] { koh_map.grid[6][6].weights[0] = std::numeric_limits<float>::quiet_NaN(); }},
   };
   for (const auto& [what, change] : changes) {
@@ -629,7 +639,8 @@ TEST(KohRunDeathTest, AGridWrittenBehindTheRunsBackEndsTheProgram) {
 #endif
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, KohRuns, each_kernel_set(),
-                         [](const testing::TestParamInfo<KernelSet>& i) { return kernel_set_label(i.param); });
+INSTANTIATE_TEST_SUITE_P(Kernels, KohRuns, each_kernel_set(), [](const testing::TestParamInfo<KernelSet>& i) {
+  return kernel_set_label(i.param);
+});
 
 }  // namespace

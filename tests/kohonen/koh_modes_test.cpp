@@ -28,17 +28,14 @@ using namespace testing_support;
 using platform::kNoKeyYet;
 
 namespace {
-const char kLegend[] =
-    " F2-Rsp F3-Mask F4-Show F5-ClrDn F6-See F7-Trc F8-Cyc F9-Bat F10-Valu ^Arw-Rec  ";
+const char kLegend[] = " F2-Rsp F3-Mask F4-Show F5-ClrDn F6-See F7-Trc F8-Cyc F9-Bat F10-Valu ^Arw-Rec  ";
 
 uint8_t pe_char(int r, int c) { return cell_char(28 + c, 3 + r); }
 uint8_t pe_attr(int r, int c) { return attr_at(28 + c, 3 + r); }
 
 struct Modes {
   Scripted s;
-  Modes() {
-    watch_key_reads();
-  }
+  Modes() { watch_key_reads(); }
   int run(std::vector<uint16_t> keys) {
     for (uint16_t k : keys) s.keys({k});
     return s.run([] { koh_workspace(); });

@@ -6,8 +6,8 @@
 
 #include "core/random_unit.h"
 #include "kohonen/koh_commands.h"
-#include "kohonen/koh_session.h"
 #include "kohonen/koh_operations.h"
+#include "kohonen/koh_session.h"
 #include "netfiles/net_encode.h"
 #include "platform/pc_keys.h"
 #include "support/scripted.h"

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "core/app_state.h"
 #include "dbase/training_db.h"
 #include "kohonen/koh_session.h"
 #include "kohonen/koh_workspace.h"
 #include "platform/script_backend.h"
-#include "core/app_state.h"
 #include "support/bep_screen_fixture.h"
 #include "support/scripted.h"
 #include "tui/fields.h"
@@ -19,8 +19,7 @@
 using namespace testing_support;
 
 namespace {
-const char kLegend[] =
-    " F2-Rsp F3-Mask F4-Show F5-ClrDn F6-See F7-Trc F8-Cyc F9-Bat F10-Valu ^Arw-Rec  ";
+const char kLegend[] = " F2-Rsp F3-Mask F4-Show F5-ClrDn F6-See F7-Trc F8-Cyc F9-Bat F10-Valu ^Arw-Rec  ";
 
 struct Workspace {
   Scripted s;
@@ -39,8 +38,8 @@ uint8_t pe_char(int r, int c) { return cell_char(28 + c, 3 + r); }
 std::string header(const char* dot, int row, int col) {
   char line[96];
   std::snprintf(line, sizeof line,
-                "  In           Weights    Kohonen Vector Box      Dot:%s  Row-%-2d  Col-%-2d  ", dot,
-                row, col);
+                "  In           Weights    Kohonen Vector Box      Dot:%s  Row-%-2d  Col-%-2d  ", dot, row,
+                col);
   return line;
 }
 }  // namespace
@@ -52,8 +51,8 @@ TEST(KohWorkspace, LongNamesInTheTitleAreCutWithAMark) {
   app.koh_name = "a_kohonen_map_of_the_letters.net";
   app.dbf_name = "letters_of_the_alphabet.dbf";
   EXPECT_EQ(w.run({}), -1);
-  EXPECT_EQ(row_text(0), "  Kohonen Learning         Net-A_KOHONEN_M~     Dbf-LETTERS_OF_~" +
-                            std::string(16, ' '));
+  EXPECT_EQ(row_text(0),
+            "  Kohonen Learning         Net-A_KOHONEN_M~     Dbf-LETTERS_OF_~" + std::string(16, ' '));
 }
 
 TEST(KohWorkspace, OpensWithTheThreeLinesColumnsSeparatorAndFramedGrid) {
@@ -65,8 +64,8 @@ TEST(KohWorkspace, OpensWithTheThreeLinesColumnsSeparatorAndFramedGrid) {
   cursor_weights()[3] = -1.5f;
   EXPECT_EQ(w.run({}), -1);
 
-  EXPECT_EQ(row_text(0), "  Kohonen Learning         Net-LETTERS.NET      Dbf-LETTERS.DBF " +
-                            std::string(16, ' '));
+  EXPECT_EQ(row_text(0),
+            "  Kohonen Learning         Net-LETTERS.NET      Dbf-LETTERS.DBF " + std::string(16, ' '));
   EXPECT_TRUE(attr_run(0, 0, 80, 0x0F));
   EXPECT_EQ(row_text(1), header("-0.37500", 2, 2));
   EXPECT_TRUE(attr_run(0, 1, 80, static_cast<uint8_t>(Attr_Normal)));
@@ -115,8 +114,8 @@ TEST(KohWorkspace, CursorKeysWrapOrJumpAndTheHeaderFollows) {
     int row, col;
   };
   const Case cases[] = {
-      {key::Up, 4, 0},   {key::Left, 0, 4}, {key::PgDn, 4, 0}, {key::End, 0, 4},
-      {key::Down, 1, 0}, {key::Right, 0, 1},
+      {key::Up, 4, 0},  {key::Left, 0, 4}, {key::PgDn, 4, 0},
+      {key::End, 0, 4}, {key::Down, 1, 0}, {key::Right, 0, 1},
   };
   for (const Case& c : cases) {
     Workspace w;
@@ -244,8 +243,8 @@ TEST(KohWorkspace, TypedInputsAreReadAsNumbersAndClamped) {
     const char* shown;
   };
   const Case cases[] = {
-      {"abc", 0.0f, " 0.00000"},  {"12", 9.99999f, " 9.99999"}, {"-12", -9.99999f, "-9.99999"},
-      {"nan", 0.0f, " 0.00000"},  {"-0.125", -0.125f, "-0.12500"},
+      {"abc", 0.0f, " 0.00000"}, {"12", 9.99999f, " 9.99999"},    {"-12", -9.99999f, "-9.99999"},
+      {"nan", 0.0f, " 0.00000"}, {"-0.125", -0.125f, "-0.12500"},
   };
   for (const Case& c : cases) {
     Workspace w;
@@ -455,8 +454,7 @@ TEST(KohWorkspace, LeavingAFieldUntypedKeepsItsValueExactly) {
   koh_net.inputs[0].val = 0.615805f;
   cursor_weights()[1] = 0.615805f;
   cursor_weights()[2] = -284.158f;  // a net file may hold any value
-  w.run({key::F10, key::Down, key::Up, key::Left, key::Down, key::Down, key::F2, key::Right,
-         key::Esc});
+  w.run({key::F10, key::Down, key::Up, key::Left, key::Down, key::Down, key::F2, key::Right, key::Esc});
   EXPECT_EQ(text_at(2, 2, 8), " 0.61580");
   EXPECT_EQ(text_at(15, 4, 8), "-284.157");  // the float below -284.158
   EXPECT_EQ(koh_net.inputs[0].val, 0.615805f);

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "bep/bep_session.h"
-#include "kohonen/koh_session.h"
-#include "core/le_bytes.h"
-#include "netfiles/net_layout.h"
-#include "netfiles/net_decode.h"
 #include "core/app_state.h"
+#include "core/le_bytes.h"
+#include "kohonen/koh_session.h"
+#include "netfiles/net_decode.h"
+#include "netfiles/net_layout.h"
 #include "support/net_bytes.h"
 #include "support/scripted.h"
 
@@ -41,11 +41,9 @@ bool terminated(const std::array<char, N>& text) {
       if (!terminated(t)) return ::testing::AssertionFailure() << "cell text";
   for (int16_t sel : bep_net.sel_row)
     if (sel < 0 || sel >= kBepRows) return ::testing::AssertionFailure() << "sel_row " << sel;
-  if (bep_net.last_layer < 0 || bep_net.last_layer > 3 || bep_net.step_layer < -1 ||
-      bep_net.step_layer > 3)
+  if (bep_net.last_layer < 0 || bep_net.last_layer > 3 || bep_net.step_layer < -1 || bep_net.step_layer > 3)
     return ::testing::AssertionFailure() << "bep step words";
-  if (koh_net.rows < 1 || koh_net.rows > kKohGridRows || koh_net.cols < 1 ||
-      koh_net.cols > kKohGridCols)
+  if (koh_net.rows < 1 || koh_net.rows > kKohGridRows || koh_net.cols < 1 || koh_net.cols > kKohGridCols)
     return ::testing::AssertionFailure() << "grid " << koh_net.rows << "x" << koh_net.cols;
   for (int r = 0; r < kKohGridRows; ++r)
     for (int c = 0; c < kKohGridCols; ++c)

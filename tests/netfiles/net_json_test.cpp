@@ -151,8 +151,9 @@ TEST(NetJson, DamagedOrMistypedJsonIsRefusedWithItsPath) {
     std::string error;
   };
   const Case cases[] = {
-      {"not JSON", "{\"format\": ", "not JSON: parse error at line 1, column 12: syntax error while parsing value - "
-                                    "unexpected end of input; expected '[', '{', or a literal"},
+      {"not JSON", "{\"format\": ",
+       "not JSON: parse error at line 1, column 12: syntax error while parsing value - "
+       "unexpected end of input; expected '[', '{', or a literal"},
       {"an array", "[]", "the top level: is not an object"},
       {"cut short", bep.substr(0, bep.size() / 2), ""},
       {"wrong format", edited(bep, "brevilon net", "other net"), "/format: is not \"brevilon net\""},
@@ -173,11 +174,13 @@ TEST(NetJson, DamagedOrMistypedJsonIsRefusedWithItsPath) {
        "/inputs/0/value: lies beyond the range of a float"},
       {"bad bits", edited(bep, "\"value\": 0.019928232", "\"value\": \"bits:7fc0000g\""),
        "/inputs/0/value: is neither a number nor \"bits:\" and 8 hex digits"},
-      {"text too long", edited(bep, "\"id\": \"1\"", "\"id\": \"123\""), "/inputs/0/id: is longer than 2 characters"},
+      {"text too long", edited(bep, "\"id\": \"1\"", "\"id\": \"123\""),
+       "/inputs/0/id: is longer than 2 characters"},
       {"not code page 437", edited(bep, "\"id\": \"1\"", "\"id\": \"\xE2\x82\xAC\""),
        "/inputs/0/id: holds a character that code page 437 does not have"},
       {"number for a text", edited(bep, "\"id\": \"1\"", "\"id\": 1"), "/inputs/0/id: is not a text"},
-      {"a weight missing", without_first_weight(bep), "/pes/0/0/weights: has 21 elements where the net has 22"},
+      {"a weight missing", without_first_weight(bep),
+       "/pes/0/0/weights: has 21 elements where the net has 22"},
       {"no eta", edited(bep, "\t\"eta\": ", "\t\"x_eta\": "), "/x_eta: is not a field of this net"},
       {"grid rows", edited(koh, "\"rows\": 3", "\"rows\": 23"), "/rows: lies outside 1..22"},
       {"grid smaller than rows x cols", edited(koh, "\"rows\": 3", "\"rows\": 2"),

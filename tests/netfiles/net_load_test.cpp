@@ -7,13 +7,13 @@
 #include "core/app_state.h"
 #include "core/le_bytes.h"
 #include "kohonen/koh_session.h"
-#include "netfiles/net_encode.h"
 #include "netfiles/net_decode.h"
+#include "netfiles/net_encode.h"
 #include "netfiles/net_load.h"
 #include "support/net_bytes.h"
+#include "support/require_tool.h"
 #include "support/scripted.h"
 #include "support/temp_dir.h"
-#include "support/require_tool.h"
 #include "tui/windows.h"
 
 using namespace testing_support;
@@ -128,10 +128,14 @@ TEST(NetFileLoad, RoundTripsByteForByte) {
 TEST(NetFileLoad, RefusesEveryOtherTagAndChangesNothing) {
   std::string bep = net_fixture("bep_sample.net");
   std::string koh = net_fixture("koh_5x5.net");
-  const std::string cases[] = {"bep v1.1" + bep.substr(8), "BEP V1.1" + bep.substr(8),
-                               "BEP v1.2" + bep.substr(8), " BEP v1.1" + bep.substr(8),
-                               "Koh v1.0" + koh.substr(8), "KOH v1.1" + koh.substr(8),
-                               "koh v1.1" + koh.substr(8), "BEP v1.",
+  const std::string cases[] = {"bep v1.1" + bep.substr(8),
+                               "BEP V1.1" + bep.substr(8),
+                               "BEP v1.2" + bep.substr(8),
+                               " BEP v1.1" + bep.substr(8),
+                               "Koh v1.0" + koh.substr(8),
+                               "KOH v1.1" + koh.substr(8),
+                               "koh v1.1" + koh.substr(8),
+                               "BEP v1.",
                                ""};
   for (const std::string& bytes : cases) {
     SCOPED_TRACE(bytes.substr(0, 8));
@@ -196,8 +200,8 @@ TEST(NetFileLoad, OneKindLeavesTheOtherNetAndTheRunTimeFields) {
 // The grid's storage is 22 x 50: a file that claims more, or no grid at
 // all, is refused whole.
 TEST(NetFileLoad, KohonenGridOutsideTheStorageIsRefused) {
-  const std::pair<int16_t, int16_t> refused[] = {{0, 5}, {23, 5}, {-1, 5}, {5, 0}, {5, 51},
-                                                 {5, -3}, {32767, 32767}};
+  const std::pair<int16_t, int16_t> refused[] = {{0, 5},  {23, 5}, {-1, 5},       {5, 0},
+                                                 {5, 51}, {5, -3}, {32767, 32767}};
   std::string koh = net_fixture("koh_20x49.net");
   for (auto [rows, cols] : refused) {
     SCOPED_TRACE(std::to_string(rows) + "x" + std::to_string(cols));
@@ -227,8 +231,7 @@ TEST(NetFileLoad, BepIndexWordsOutsideTheirRangesAreRefused) {
     int16_t value;
   };
   // sel_row, last_layer, step_layer.
-  const Case cases[] = {{11932, 22}, {11932 + 22, -1}, {11984, 4},
-                        {11984, -1}, {11986, 4},       {11986, -2}};
+  const Case cases[] = {{11932, 22}, {11932 + 22, -1}, {11984, 4}, {11984, -1}, {11986, 4}, {11986, -2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.at);
     Scripted s;
@@ -243,9 +246,9 @@ TEST(NetFileLoad, BepIndexWordsOutsideTheirRangesAreRefused) {
 TEST(NetFileLoad, TextsWithoutTerminatorEndWithinTheirField) {
   Scripted s;
   std::string bytes = net_fixture("bep_sample.net");
-  std::memcpy(bytes.data() + 8, "ABC", 3);                  // inputs[0].id
-  std::memcpy(bytes.data() + 316 + 99, "XYZ", 3);           // pes[0][1].id
-  std::memcpy(bytes.data() + 9028 + 9, "123456789", 9);     // cell_text[0][1]
+  std::memcpy(bytes.data() + 8, "ABC", 3);               // inputs[0].id
+  std::memcpy(bytes.data() + 316 + 99, "XYZ", 3);        // pes[0][1].id
+  std::memcpy(bytes.data() + 9028 + 9, "123456789", 9);  // cell_text[0][1]
   ASSERT_EQ(load_bytes(bytes), 1);
   EXPECT_EQ(std::string(bep_net.inputs[0].id.data(), 3), std::string("AB\0", 3));
   EXPECT_EQ(std::string(bep_net.pes[0][1].id.data(), 3), std::string("XY\0", 3));
@@ -304,9 +307,8 @@ TEST(NetFileFixtures, AreWhatTheGeneratorMakes) {
   TempDir out;
   std::string command = "python3 '" + net_fixture_path("make_fixtures.py") + "' '" + out.path() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  for (const char* name :
-       {"bep_sample.net", "bep_old.net", "koh_5x5.net", "koh_20x49.net", "koh_3x4.net", "bep_random1.net",
-        "bep_random2.net", "koh_random1.net", "koh_random2.net"}) {
+  for (const char* name : {"bep_sample.net", "bep_old.net", "koh_5x5.net", "koh_20x49.net", "koh_3x4.net",
+                           "bep_random1.net", "bep_random2.net", "koh_random1.net", "koh_random2.net"}) {
     SCOPED_TRACE(name);
     std::string made = file_bytes(out.path() + name);
     EXPECT_FALSE(made.empty());

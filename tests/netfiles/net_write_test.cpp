@@ -4,9 +4,9 @@
 #include <iterator>
 
 #include "bep/bep_session.h"
+#include "core/replace_file.h"
 #include "netfiles/net_encode.h"
 #include "netfiles/net_writers.h"
-#include "core/replace_file.h"
 #include "support/net_bytes.h"
 #include "support/scripted.h"
 #include "support/temp_dir.h"
@@ -29,8 +29,7 @@ TEST(NetFileWrite, ReplacedFileKeepsItsPermissions) {
   fs::permissions(dir.path() + "a.net", fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(replace_file(dir.path() + "a.net", "new"), 1);
   EXPECT_EQ(file_bytes(dir.path() + "a.net"), "new");
-  EXPECT_EQ(fs::status(dir.path() + "a.net").permissions(),
-            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(dir.path() + "a.net").permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 // A directory cannot be replaced by a file: the rename fails, and the new

@@ -12,8 +12,8 @@
 #include "netfiles/net_encode.h"
 #include "shell/save_commands.h"
 #include "shell/status_line.h"
-#include "support/private_device.h"
 #include "support/net_bytes.h"
+#include "support/private_device.h"
 #include "support/scripted.h"
 #include "support/temp_dir.h"
 #include "support/time_limit.h"
@@ -39,8 +39,12 @@ struct SaveRun {
     s.type(n);
     s.keys({key::Enter});
   }
-  int bep() { return s.run([] { save_bep_command(); }); }
-  int koh() { return s.run([] { save_koh_command(); }); }
+  int bep() {
+    return s.run([] { save_bep_command(); });
+  }
+  int koh() {
+    return s.run([] { save_koh_command(); });
+  }
   std::string file(const std::string& n) const { return file_bytes(dir.path() + n); }
   int files() const {
     int n = 0;
@@ -319,10 +323,11 @@ TEST(SaveDialog, TargetsThatAreNoRegularFileAreNotWritten) {
     r.name(name);
     // A directory is no file that exists: no question is asked.
     if (std::string(name) != "sub") r.s.keys({'y'});
-    EXPECT_EQ(within_seconds(10, [&] {
-                r.bep();
-                return find_text("  Cannot Write File.  ") ? 0 : 1;
-              }),
+    EXPECT_EQ(within_seconds(10,
+                             [&] {
+                               r.bep();
+                               return find_text("  Cannot Write File.  ") ? 0 : 1;
+                             }),
               0);
     EXPECT_TRUE(std::filesystem::is_fifo(r.dir.path() + "fifo"));
     EXPECT_TRUE(std::filesystem::is_character_file(device.path()));

@@ -51,8 +51,7 @@ TEST(ColourMap, EightColoursShowTheBrightHalfAsBold) {
 TEST(ColourMap, TwoHundredFiftySixColoursTakeTheFixedEntriesNearestThePcValues) {
   // Never 0..15, which the user's theme may change; brown is #af5f00, not yellow.
   const int expected[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
-  for (int pc = 0; pc < 16; ++pc)
-    EXPECT_EQ(terminal_colour(ColourDepth::Palette256, pc), expected[pc]) << pc;
+  for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(terminal_colour(ColourDepth::Palette256, pc), expected[pc]) << pc;
   // The help window, white on brown.
   CellLook look = cell_look(ColourDepth::Palette256, 0x6F);
   EXPECT_EQ(look.fg, 231);
@@ -75,8 +74,11 @@ TEST(ColourMap, MonochromeIsNormalBoldAndReverseWithTheDefaultColours) {
     uint8_t attr;
     bool bold, reverse;
   };
-  const Case cases[] = {{0x07, false, false}, {0x0F, true, false}, {0x70, false, true},
-                        {0x1F, true, true}, {0xF0, false, true}};  // blink bit ignored
+  const Case cases[] = {{0x07, false, false},
+                        {0x0F, true, false},
+                        {0x70, false, true},
+                        {0x1F, true, true},
+                        {0xF0, false, true}};  // blink bit ignored
   for (const Case& c : cases) {
     CellLook look = cell_look(ColourDepth::Mono, c.attr);
     EXPECT_EQ(look.fg, -1);

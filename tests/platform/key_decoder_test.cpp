@@ -94,20 +94,21 @@ const Case kSingleKeys[] = {
 
 TEST(KeyDecoder, TurnsEachSequenceIntoItsPcCode) {
   for (const Case& c : kSingleKeys) {
-    EXPECT_EQ(decode(c.bytes), std::vector<uint16_t>{c.code}) << "bytes: " << testing::PrintToString(std::string(c.bytes));
+    EXPECT_EQ(decode(c.bytes), std::vector<uint16_t>{c.code})
+        << "bytes: " << testing::PrintToString(std::string(c.bytes));
   }
 }
 
 TEST(KeyDecoder, DropsUnknownSequencesWhole) {
   const char* unknown[] = {
-      "\x1b[200~",         // bracketed paste start
-      "\x1b[99;5X",        // no such key
+      "\x1b[200~",                                              // bracketed paste start
+      "\x1b[99;5X",                                             // no such key
       "\x1b[38;2;10;20;30;40;50;60;70;80;90;100;110;120;130m",  // too long
-      "\x1b\r",            // Alt-Enter: no PC code
-      "\x1b[[Z",           // not a console function key
-      "\xff",              // no UTF-8 start byte
-      "\xe2\x82",          // a character cut short
-      "\xe2\x82\xac",      // the euro sign: not in the code page
+      "\x1b\r",                                                 // Alt-Enter: no PC code
+      "\x1b[[Z",                                                // not a console function key
+      "\xff",                                                   // no UTF-8 start byte
+      "\xe2\x82",                                               // a character cut short
+      "\xe2\x82\xac",                                           // the euro sign: not in the code page
       "\x00",
   };
   for (const char* u : unknown) {
@@ -120,7 +121,8 @@ TEST(KeyDecoder, DropsUnknownSequencesWhole) {
 }
 
 TEST(KeyDecoder, SeveralKeysInOneBurst) {
-  EXPECT_EQ(decode("\x1b[A\x1b[1;5D" "ab\x1bOP\r"),
+  EXPECT_EQ(decode("\x1b[A\x1b[1;5D"
+                   "ab\x1bOP\r"),
             (std::vector<uint16_t>{key::Up, key::CtrlLeft, 'a', 'b', key::F1, key::Enter}));
 }
 

@@ -61,11 +61,42 @@ struct Case {
 // The Linux console sends Alt-key as Esc + key (its default meta mode, the
 // escape prefix), Shift or Caps Lock giving the capital.
 const Case kConsoleAltKeys[] = {
-    {"\x1bx", key::AltX}, {"\x1bX", key::AltX}, {"\x1br", key::AltR}, {"\x1bR", key::AltR},
-    {"\x1bn", key::AltN}, {"\x1bN", key::AltN},
-    {"\x1b" "1", key::F1}, {"\x1b" "2", key::F2}, {"\x1b" "3", key::F3}, {"\x1b" "4", key::F4},
-    {"\x1b" "5", key::F5}, {"\x1b" "6", key::F6}, {"\x1b" "7", key::F7}, {"\x1b" "8", key::F8},
-    {"\x1b" "9", key::F9}, {"\x1b" "0", key::F10},
+    {"\x1bx", key::AltX},
+    {"\x1bX", key::AltX},
+    {"\x1br", key::AltR},
+    {"\x1bR", key::AltR},
+    {"\x1bn", key::AltN},
+    {"\x1bN", key::AltN},
+    {"\x1b"
+     "1",
+     key::F1},
+    {"\x1b"
+     "2",
+     key::F2},
+    {"\x1b"
+     "3",
+     key::F3},
+    {"\x1b"
+     "4",
+     key::F4},
+    {"\x1b"
+     "5",
+     key::F5},
+    {"\x1b"
+     "6",
+     key::F6},
+    {"\x1b"
+     "7",
+     key::F7},
+    {"\x1b"
+     "8",
+     key::F8},
+    {"\x1b"
+     "9",
+     key::F9},
+    {"\x1b"
+     "0",
+     key::F10},
 };
 
 TEST(TerminfoKeys, LinuxConsoleAltKeysGiveThePcCodes) {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "bep/bep_session.h"
 #include "bep/bep_record_loader.h"
 #include "bep/bep_runs.h"
+#include "bep/bep_session.h"
 #include "bep/bep_workspace_data.h"
 #include "core/app_state.h"
 #include "dbase/db_record_count.h"

@@ -62,7 +62,8 @@ TEST(Samples, TablesHoldTheDataSets) {
     const ToolRun r = run_tool(built_tool("brevilon-dbf"), {"show", kSamples + c.table + ".dbf"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find(c.summary), std::string::npos) << c.table;
-    for (const char* line : c.lines) EXPECT_NE(r.out.find(line), std::string::npos) << c.table << ": " << line;
+    for (const char* line : c.lines)
+      EXPECT_NE(r.out.find(line), std::string::npos) << c.table << ": " << line;
   }
 }
 

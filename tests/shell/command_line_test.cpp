@@ -8,11 +8,11 @@
 #include "core/app_state.h"
 #include "platform/platform.h"
 #include "support/net_bytes.h"
+#include "support/require_tool.h"
 #include "support/scripted.h"
 #include "support/temp_dir.h"
 #include "support/time_limit.h"
 #include "support/tmux_session.h"
-#include "support/require_tool.h"
 #include "tui/utilities.h"
 
 using namespace testing_support;
@@ -99,8 +99,7 @@ TEST(NetCommandLineTmux, StatusLineNamesTheNetGivenOnTheCommandLine) {
     const char* file;
     const char* shown;
   };
-  for (const Case& c : {Case{"sample.net", "BEP Net-SAMPLE.NET"},
-                        Case{"map.net", "Kohonen Net-MAP.NET"}}) {
+  for (const Case& c : {Case{"sample.net", "BEP Net-SAMPLE.NET"}, Case{"map.net", "Kohonen Net-MAP.NET"}}) {
     SCOPED_TRACE(c.file);
     TmuxSession t(80, 25, brevilon_command() + " " + shell_quote(dir.path() + c.file));
     ASSERT_TRUE(t.started());
@@ -116,11 +115,12 @@ TEST(NetCommandLine, FifoOnTheCommandLineNeverBlocks) {
   TempDir dir;
   ASSERT_EQ(mkfifo((dir.path() + "pipe.net").c_str(), 0666), 0);
   ASSERT_EQ(mkfifo((dir.path() + "pipe.dbf").c_str(), 0666), 0);
-  EXPECT_EQ(within_seconds(10, [&] {
-              Scripted s;
-              int status = s.run_program({dir.path() + "pipe.net", dir.path() + "pipe.dbf"});
-              return status == -1 && app.paradigm == -1 && app.db_open == 0 ? 0 : 1;
-            }),
+  EXPECT_EQ(within_seconds(10,
+                           [&] {
+                             Scripted s;
+                             int status = s.run_program({dir.path() + "pipe.net", dir.path() + "pipe.dbf"});
+                             return status == -1 && app.paradigm == -1 && app.db_open == 0 ? 0 : 1;
+                           }),
             0);
 }
 
@@ -162,8 +162,9 @@ TEST(NetCommandLineTmux, TheNoteIsWrittenToStandardErrorAfterTheScreen) {
   TempDir dir;
   dir.write("sample.net", net_fixture("bep_sample.net"));
   const std::string err = dir.path() + "err.txt";
-  TmuxSession t(80, 25, brevilon_command() + " " + shell_quote(dir.path() + "sample.net") + " " +
-                            shell_quote(dir.path() + "none.dbf") + " 2>" + shell_quote(err));
+  TmuxSession t(80, 25,
+                brevilon_command() + " " + shell_quote(dir.path() + "sample.net") + " " +
+                    shell_quote(dir.path() + "none.dbf") + " 2>" + shell_quote(err));
   ASSERT_TRUE(t.started());
   EXPECT_TRUE(t.wait_for("BEP Net-SAMPLE.NET")) << t.capture();
   EXPECT_EQ(file_bytes(err), "");  // nothing while the screen is taken over

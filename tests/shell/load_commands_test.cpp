@@ -110,8 +110,7 @@ TEST_F(LoadTest, FromTheFileMenuPickedWithTheArrowKeys) {
   s.keys({'l', key::Enter, key::Down, key::Down, key::Enter});
   s.keys({'d', key::Enter, key::Down, key::Enter});
   EXPECT_EQ(s.run_program(), -1);
-  EXPECT_EQ(row_text(24),
-            "  F1-Help  ALT_X-Quick Exit            BEP Net-XOR.NET       Dbf-XOR.DBF        ");
+  EXPECT_EQ(row_text(24), "  F1-Help  ALT_X-Quick Exit            BEP Net-XOR.NET       Dbf-XOR.DBF        ");
   EXPECT_EQ(app.db_open, 1);
 }
 
@@ -121,20 +120,22 @@ TEST_F(LoadTest, FifoOrDeviceTypedInLoadNetOrLoadDbfNeverBlocks) {
   ASSERT_EQ(mkfifo((d.path() + "pipe").c_str(), 0666), 0);
   ASSERT_EQ(symlink("/dev/zero", (d.path() + "zero").c_str()), 0);
   for (const char* name : {"pipe", "zero"}) {
-    EXPECT_EQ(within_seconds(10, [&] {
-                s.type(name);
-                s.keys({key::Enter});
-                run(load_net_command);
-                return find_text("Not a BEP file...") && app.paradigm == -1 ? 0 : 1;
-              }),
+    EXPECT_EQ(within_seconds(10,
+                             [&] {
+                               s.type(name);
+                               s.keys({key::Enter});
+                               run(load_net_command);
+                               return find_text("Not a BEP file...") && app.paradigm == -1 ? 0 : 1;
+                             }),
               0)
         << name;
-    EXPECT_EQ(within_seconds(10, [&] {
-                s.type(name);
-                s.keys({key::Enter});
-                run(load_dbf_command);
-                return find_text("Not a Database file...") && app.db_open == 0 ? 0 : 1;
-              }),
+    EXPECT_EQ(within_seconds(10,
+                             [&] {
+                               s.type(name);
+                               s.keys({key::Enter});
+                               run(load_dbf_command);
+                               return find_text("Not a Database file...") && app.db_open == 0 ? 0 : 1;
+                             }),
               0)
         << name;
   }

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "bep/bep_session.h"
-#include "kohonen/koh_session.h"
 #include "core/app_state.h"
+#include "kohonen/koh_session.h"
 #include "shell/main_menu.h"
 #include "support/scripted.h"
 #include "tui/screen.h"
@@ -229,9 +229,7 @@ TEST(Help, HeldF1NeverReachesTheWindowLimit) {
     const char* where;
     std::vector<uint16_t> to_reach;
   };
-  const Case cases[] = {{"menu", {}},
-                        {"BEP workspace", {key::Right, 'd'}},
-                        {"save dialog", {'s', 'b'}}};
+  const Case cases[] = {{"menu", {}}, {"BEP workspace", {key::Right, 'd'}}, {"save dialog", {'s', 'b'}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);
     Scripted s;
@@ -243,7 +241,7 @@ TEST(Help, HeldF1NeverReachesTheWindowLimit) {
     for (int i = 0; i < 40; ++i) t.keys({key::F1});
     EXPECT_EQ(t.run_program(), -1);  // the script ran out; the program did not end
     EXPECT_TRUE(find_text("[ Help ]"));
-    EXPECT_GT(Win_Avail, before + 1);  // helps did stack
+    EXPECT_GT(Win_Avail, before + 1);     // helps did stack
     EXPECT_LE(Win_Avail, kWinSlots - 9);  // room left for the deepest screen
     EXPECT_GT(std::count(t.backend.tones.begin(), t.backend.tones.end(), 2000), 20);
     // One key closes the helps one by one, as they were stacked; the

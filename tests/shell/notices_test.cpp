@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tui/notices.h"
 #include "support/scripted.h"
 #include "tui/menus.h"
+#include "tui/notices.h"
 #include "tui/screen.h"
 #include "tui/windows.h"
 
@@ -58,9 +58,8 @@ TEST(Notices, MessageBoxTakesOrLeavesTheKey) {
   t.keys({});
   t.backend.keys.push_front(key::Enter);
   t.run([&] {
-    result = pull_menu(5, 2, &current, Attr_Normal, Attr_Select, Attr_Current, Attr_HotKey,
-                       kMenuInteractive, kRunInMenu, kEscEnds, kMenuSingleFrame, "", items, hot, handlers,
-                       none);
+    result = pull_menu(5, 2, &current, Attr_Normal, Attr_Select, Attr_Current, Attr_HotKey, kMenuInteractive,
+                       kRunInMenu, kEscEnds, kMenuSingleFrame, "", items, hot, handlers, none);
   });
   EXPECT_EQ(result, 27);
   EXPECT_EQ(Win_Avail, 0);

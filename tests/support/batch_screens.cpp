@@ -30,7 +30,8 @@ std::vector<uint16_t> batch_keys(int quiet_polls, std::vector<uint16_t> then, ui
 
 void expect_same_as_every_step(const BatchScreens& some, const BatchScreens& every_step, int due_every) {
   ASSERT_EQ(some.waits.size(), every_step.waits.size());
-  for (size_t i = 0; i < some.waits.size(); ++i) EXPECT_TRUE(some.waits[i].cells == every_step.waits[i].cells) << i;
+  for (size_t i = 0; i < some.waits.size(); ++i)
+    EXPECT_TRUE(some.waits[i].cells == every_step.waits[i].cells) << i;
   const size_t step = due_every == 0 ? every_step.frames.size() : static_cast<size_t>(due_every);
   ASSERT_EQ(some.frames.size(), (every_step.frames.size() - 1) / step + 1);
   for (size_t j = 0; j < some.frames.size(); ++j)
@@ -38,8 +39,7 @@ void expect_same_as_every_step(const BatchScreens& some, const BatchScreens& eve
   EXPECT_TRUE(some.last == every_step.last);
 }
 
-void expect_frames_as_every_step(const RunScreens& run,
-                                 const std::vector<std::vector<uint16_t>>& cases,
+void expect_frames_as_every_step(const RunScreens& run, const std::vector<std::vector<uint16_t>>& cases,
                                  std::initializer_list<int> due_every) {
   for (const auto& keys : cases) {
     const BatchScreens every_step = run(-1, keys);

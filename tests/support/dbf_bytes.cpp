@@ -46,8 +46,7 @@ std::vector<uint8_t> dbf_bytes(const std::vector<DbfFieldSpec>& fields,
   return b;
 }
 
-std::string write_table(const TempDir& dir, const std::string& name,
-                        const std::vector<uint8_t>& bytes) {
+std::string write_table(const TempDir& dir, const std::string& name, const std::vector<uint8_t>& bytes) {
   dir.write(name, std::string(bytes.begin(), bytes.end()));
   return dir.path() + name;
 }

@@ -25,8 +25,7 @@ void put_le16(std::vector<uint8_t>& bytes, size_t at, uint16_t value);
 void put_le32(std::vector<uint8_t>& bytes, size_t at, uint32_t value);
 
 // Writes bytes into name in dir; returns the file's path.
-std::string write_table(const TempDir& dir, const std::string& name,
-                        const std::vector<uint8_t>& bytes);
+std::string write_table(const TempDir& dir, const std::string& name, const std::vector<uint8_t>& bytes);
 
 std::vector<uint8_t> read_file_bytes(const std::string& path);
 // Records 1..count of one numeric field of width characters: each holds its

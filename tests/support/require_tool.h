@@ -14,10 +14,10 @@ inline bool tools_required() {
 }  // namespace testing_support
 
 // Use inside a test body: skips (or fails under CI) with why when available is false.
-#define REQUIRE_TOOL(available, why)                                            \
-  do {                                                                          \
-    if (!(available)) {                                                         \
-      if (::testing_support::tools_required()) FAIL() << why;                   \
-      GTEST_SKIP() << why;                                                      \
-    }                                                                           \
+#define REQUIRE_TOOL(available, why)                          \
+  do {                                                        \
+    if (!(available)) {                                       \
+      if (::testing_support::tools_required()) FAIL() << why; \
+      GTEST_SKIP() << why;                                    \
+    }                                                         \
   } while (0)

@@ -40,8 +40,6 @@ bool was_seen(const std::string& text) {
                      [&](const std::string& row) { return row.find(text) != std::string::npos; });
 }
 
-std::string padded_row(const std::string& message) {
-  return message + std::string(80 - message.size(), ' ');
-}
+std::string padded_row(const std::string& message) { return message + std::string(80 - message.size(), ' '); }
 
 }  // namespace testing_support

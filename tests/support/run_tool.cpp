@@ -34,8 +34,7 @@ ToolRun run_tool(const std::string& program, const std::vector<std::string>& arg
   TempDir capture;
   std::string cmd = quoted(program);
   for (const std::string& a : args) cmd += " " + quoted(a);
-  cmd += " >" + quoted(capture.path() + "out") + " 2>" + quoted(capture.path() + "err") +
-         " </dev/null";
+  cmd += " >" + quoted(capture.path() + "out") + " 2>" + quoted(capture.path() + "err") + " </dev/null";
   ToolRun run;
   const int raw = std::system(cmd.c_str());
   run.status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

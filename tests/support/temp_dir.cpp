@@ -28,7 +28,8 @@ void TempDir::write(const std::string& name, const std::string& bytes) const {
 void TempDir::make_dir(const std::string& name) const { std::filesystem::create_directory(path_ + name); }
 
 std::string TempDir::make_deep_dir(std::size_t length) const {
-  if (length < path_.size() + 2) throw std::runtime_error("a deep directory must lie below the temporary one");
+  if (length < path_.size() + 2)
+    throw std::runtime_error("a deep directory must lie below the temporary one");
   std::string rel;
   char letter = 'a';
   while (path_.size() + rel.size() < length) {

@@ -89,13 +89,12 @@ TmuxSession::TmuxSession(int cols, int rows, const std::string& command,
   // screen as it left it.
   std::string tmp = shell_quote(status_file_ + ".tmp");
   // The settings go in through the command: tmux sets some (SHELL) itself.
-  std::string wrapped = "(export" + env_args + "\n" + command + "\n); echo $? > " + tmp + " && mv " + tmp + " " +
-                        shell_quote(status_file_) + "; exec sleep 100000";
+  std::string wrapped = "(export" + env_args + "\n" + command + "\n); echo $? > " + tmp + " && mv " + tmp +
+                        " " + shell_quote(status_file_) + "; exec sleep 100000";
   // The server starts from a known environment: no colour veto, not nested.
-  std::string line = "env -u NO_COLOR -u TMUX -u LC_ALL tmux -L " + socket_ + " -f " +
-                     shell_quote(config_) + " new-session -d -s e2e -x " + std::to_string(cols) +
-                     " -y " + std::to_string(rows) + " " + shell_quote(wrapped) +
-                     " >/dev/null 2>&1";
+  std::string line = "env -u NO_COLOR -u TMUX -u LC_ALL tmux -L " + socket_ + " -f " + shell_quote(config_) +
+                     " new-session -d -s e2e -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
+                     " " + shell_quote(wrapped) + " >/dev/null 2>&1";
   started_ = std::system(line.c_str()) == 0;
 }
 
@@ -115,9 +114,7 @@ void TmuxSession::send_keys(std::initializer_list<std::string> keys) {
   tmux(args);
 }
 
-void TmuxSession::send_text(const std::string& text) {
-  tmux("send-keys -t e2e -l " + shell_quote(text));
-}
+void TmuxSession::send_text(const std::string& text) { tmux("send-keys -t e2e -l " + shell_quote(text)); }
 
 std::string TmuxSession::capture(bool with_attributes) {
   return tmux(std::string("capture-pane -p -N -t e2e") + (with_attributes ? " -e" : ""));

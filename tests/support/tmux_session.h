@@ -25,8 +25,7 @@ class TmuxSession {
  public:
   // env holds "NAME=value" settings for the command (TERM, LANG, SHELL ...);
   // the command gets TERM=tmux-256color and LANG=C.UTF-8 unless told otherwise.
-  TmuxSession(int cols, int rows, const std::string& command,
-              std::initializer_list<std::string> env = {});
+  TmuxSession(int cols, int rows, const std::string& command, std::initializer_list<std::string> env = {});
   ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;

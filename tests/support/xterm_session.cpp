@@ -140,8 +140,7 @@ void XtermSession::start(XTerminal terminal, int cols, int rows, const std::stri
   display_ = ":" + number;
 
   std::string run = command;
-  if (record_output)
-    run = "script -qfec " + shell_quote(command) + " " + shell_quote(dir_ + "/output");
+  if (record_output) run = "script -qfec " + shell_quote(command) + " " + shell_quote(dir_ + "/output");
   // A script file, as every terminal passes one path on alike.
   std::string script = dir_ + "/run.sh";
   {
@@ -201,7 +200,6 @@ int XtermSession::press_until_exit(const std::string& keys, int timeout_ms) {
   }
   return -1;
 }
-
 
 std::string XtermSession::output() const {
   std::ifstream in(dir_ + "/output", std::ios::binary);

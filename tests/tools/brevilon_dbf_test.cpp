@@ -28,9 +28,11 @@ std::vector<std::string> dir_entries(const std::string& dir) {
 TEST(BrevilonDbf, ImportThenShowListsFieldNumbersAndRecords) {
   TempDir dir;
   dir.write("xor.csv", kXor);
-  const ToolRun imp = dbf_tool({"import", dir.path() + "xor.csv", dir.path() + "xor.dbf", "--date", "20261220"});
+  const ToolRun imp = dbf_tool(
+      {"import", dir.path() + "xor.csv", dir.path() + "xor.dbf", "--date", "20261220"});
   ASSERT_EQ(imp.status, 0) << imp.err;
-  EXPECT_EQ(imp.out, dir.path() + "xor.csv: 4 records, 3 fields (3 numeric, 0 logical, 0 text), 0 blank cells -> " +
+  EXPECT_EQ(imp.out, dir.path() +
+                         "xor.csv: 4 records, 3 fields (3 numeric, 0 logical, 0 text), 0 blank cells -> " +
                          dir.path() + "xor.dbf\n");
   EXPECT_EQ(imp.err, "");
   const ToolRun show = dbf_tool({"show", dir.path() + "xor.dbf"});
@@ -86,7 +88,11 @@ TEST(BrevilonDbf, BadInputGetsOneLineExitTwoAndNoTable) {
       {"more than 128 columns", many + "\n", "1: the header has 129 columns; a table holds at most 128"},
       {"value too wide", "a\nx\n" + wide + "\n",
        "3: value in column 1 (A) is too wide: a text field holds at most 254 characters"},
-      {"not text", std::string("a,b\n1,2\n\x7F" "ELF\x02\x01\x01\0\0", 15), "3: not a text file (byte 0x02)"},
+      {"not text",
+       std::string("a,b\n1,2\n\x7F"
+                   "ELF\x02\x01\x01\0\0",
+                   15),
+       "3: not a text file (byte 0x02)"},
       {"empty", "", " no header row: the file is empty"},
   };
   for (const BadImport& c : cases) {
@@ -178,32 +184,37 @@ TEST(BrevilonDbf, ImportSaysWhatItDid) {
   TempDir dir;
   const std::string csv = std::string(BREVILON_SOURCE_DIR) + "/tests/fixtures/dbase/csv/european.csv";
   const std::string table = dir.path() + "e.dbf";
-  const ToolRun imp = dbf_tool({"import", csv, table, "--scale", "Sepal.Length", "--scale-to", "-1,1", "--one-hot",
-                                "Species", "--na", "NA,-"});
+  const ToolRun imp = dbf_tool({"import", csv, table, "--scale", "Sepal.Length", "--scale-to", "-1,1",
+                                "--one-hot", "Species", "--na", "NA,-"});
   ASSERT_EQ(imp.status, 0) << imp.err;
   EXPECT_EQ(imp.err, "brevilon-dbf: " + csv +
                          ": semicolons delimit the cells: commas in numbers are read as decimal points\n"
-                         "brevilon-dbf: " + csv + ": column 4 (Species) is text from line 2: \"setosa\"\n");
+                         "brevilon-dbf: " +
+                         csv + ": column 4 (Species) is text from line 2: \"setosa\"\n");
   EXPECT_EQ(imp.out, "scaled column 2 (Sepal.Length): minimum 4.9, maximum 7 -> -1 to 1\n" + csv +
-                         ": 4 records, 7 fields (6 numeric, 0 logical, 1 text), 0 blank cells -> " + table + "\n");
+                         ": 4 records, 7 fields (6 numeric, 0 logical, 1 text), 0 blank cells -> " + table +
+                         "\n");
   const ToolRun stats = dbf_tool({"show", table, "--stats"});
   ASSERT_EQ(stats.status, 0) << stats.err;
-  EXPECT_EQ(stats.out, table + ": 4 records, 6 number fields\n"
-                               "\n"
-                               "Field  Name             Minimum       Maximum          Mean   Blank\n"
-                               "    1  FIELD1                 1             4           2.5       0\n"
-                               "    2  SEPAL_LENG            -1             1     -0.119048       0\n"
-                               "    3  SEPAL_WIDT             3           3.5          3.25       0\n"
-                               "    5  SETOSA                 0             1           0.5       0\n"
-                               "    6  VERSICOLOR             0             1          0.25       0\n"
-                               "    7  VIRGINICA              0             1          0.25       0\n");
+  EXPECT_EQ(stats.out, table +
+                           ": 4 records, 6 number fields\n"
+                           "\n"
+                           "Field  Name             Minimum       Maximum          Mean   Blank\n"
+                           "    1  FIELD1                 1             4           2.5       0\n"
+                           "    2  SEPAL_LENG            -1             1     -0.119048       0\n"
+                           "    3  SEPAL_WIDT             3           3.5          3.25       0\n"
+                           "    5  SETOSA                 0             1           0.5       0\n"
+                           "    6  VERSICOLOR             0             1          0.25       0\n"
+                           "    7  VIRGINICA              0             1          0.25       0\n");
   const std::string air = std::string(BREVILON_SOURCE_DIR) + "/tests/fixtures/dbase/csv/airquality.csv";
   ASSERT_EQ(dbf_tool({"import", air, table}).status, 0);
   const ToolRun blanks = dbf_tool({"show", table, "--stats"});
-  EXPECT_NE(blanks.out.find("    3  SOLAR_R              118           313         192.5       2\n"), std::string::npos)
+  EXPECT_NE(blanks.out.find("    3  SOLAR_R              118           313         192.5       2\n"),
+            std::string::npos)
       << blanks.out;
   for (const std::vector<std::string>& bad :
-       {std::vector<std::string>{"import", csv, table, "--scale-to", "1,0"}, {"import", csv, table, "--scale-to", "x"},
+       {std::vector<std::string>{"import", csv, table, "--scale-to", "1,0"},
+        {"import", csv, table, "--scale-to", "x"},
         {"show", table, "--statistics"}}) {
     const ToolRun r = dbf_tool(bad);
     EXPECT_EQ(r.status, 2) << bad.back();

@@ -7,9 +7,9 @@
 
 #include "dbase/csv_reader.h"
 #include "dbase/dbf_reader.h"
+#include "support/require_tool.h"
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
-#include "support/require_tool.h"
 
 using testing_support::built_tool;
 using testing_support::file_contents;
@@ -105,13 +105,13 @@ TEST(DbfReadBack, ProjectReaderSeesEverySampleCell) {
 const char kPythonDbf[] = "/usr/bin/python3";
 
 bool python_dbf_present() {
-  return std::filesystem::exists(kPythonDbf) &&
-         run_tool(kPythonDbf, {"-c", "import dbf"}).status == 0;
+  return std::filesystem::exists(kPythonDbf) && run_tool(kPythonDbf, {"-c", "import dbf"}).status == 0;
 }
 
 TEST(DbfReadBack, PythonDbfReadsTheSameValues) {
-  REQUIRE_TOOL(python_dbf_present(), "python3-dbf is not installed (Debian package python3-dbf); "
-                    "the independent read-back is not checked");
+  REQUIRE_TOOL(python_dbf_present(),
+               "python3-dbf is not installed (Debian package python3-dbf); "
+               "the independent read-back is not checked");
   TempDir dir;
   const std::string table = import_mixed(dir);
   dir.write("dump.py",
@@ -132,8 +132,9 @@ TEST(DbfReadBack, PythonDbfReadsTheSameValues) {
 
 TEST(DbfReadBack, DbfdumpReadsTheSameValues) {
   const char* dbfdump = "/usr/bin/dbfdump";
-  REQUIRE_TOOL(std::filesystem::exists(dbfdump), "dbfdump is not installed (Debian package shapelib); "
-                    "the independent read-back is not checked");
+  REQUIRE_TOOL(std::filesystem::exists(dbfdump),
+               "dbfdump is not installed (Debian package shapelib); "
+               "the independent read-back is not checked");
   TempDir dir;
   const std::string table = import_mixed(dir);
   const ToolRun h = run_tool(dbfdump, {"-h", "-m", table});
@@ -155,8 +156,9 @@ namespace {
 
 // Exponents, blanks, a logical field and decimal commas, as python3-dbf reads them.
 TEST(DbfReadBack, PythonDbfReadsImportedRFiles) {
-  REQUIRE_TOOL(python_dbf_present(), "python3-dbf is not installed (Debian package python3-dbf); "
-                    "the independent read-back is not checked");
+  REQUIRE_TOOL(python_dbf_present(),
+               "python3-dbf is not installed (Debian package python3-dbf); "
+               "the independent read-back is not checked");
   TempDir dir;
   dir.write("dump.py",
             "import sys, dbf\n"

@@ -16,8 +16,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "support/private_device.h"
 #include "support/dbf_bytes.h"
+#include "support/private_device.h"
 #include "support/require_tool.h"
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
@@ -42,7 +42,7 @@ struct Options {
 
 // Runs tool in dir with args, standard output thrown away.
 ToolOutcome run_in(const TempDir& dir, const std::string& tool, const std::vector<std::string>& args,
-           Options opt = {}) {
+                   Options opt = {}) {
   const std::string err_file = dir.path() + ".stderr";
   const std::string program = built_tool(tool);
   pid_t pid = fork();
@@ -121,22 +121,42 @@ TEST(CompanionFiles, LogThatWouldOverwriteAnInputOrOutIsRefusedFirst) {
   Files f;
   f.dir.write("out.net", "keep me");
   const std::vector<BadRun> cases = {
-      {"log is the table", "brevilon-train", {"batch", "bep.net", "table.dbf", "out.net", "--log", "table.dbf"},
+      {"log is the table",
+       "brevilon-train",
+       {"batch", "bep.net", "table.dbf", "out.net", "--log", "table.dbf"},
        "the same file as table.dbf"},
-      {"log is the table without extension", "brevilon-train",
-       {"batch", "bep.net", "table", "out.net", "--log", "table.dbf"}, "--log table.dbf: is the same file"},
-      {"log is the net", "brevilon-train", {"cycle", "bep.net", "out.net", "--log", "bep.net"},
+      {"log is the table without extension",
+       "brevilon-train",
+       {"batch", "bep.net", "table", "out.net", "--log", "table.dbf"},
+       "--log table.dbf: is the same file"},
+      {"log is the net",
+       "brevilon-train",
+       {"cycle", "bep.net", "out.net", "--log", "bep.net"},
        "the same file as bep.net"},
-      {"log is OUT", "brevilon-train", {"cycle", "bep.net", "out.net", "--log", "out.net"}, "same file as OUT"},
-      {"log is OUT not there yet", "brevilon-train", {"cycle", "bep.net", "new.net", "--log", "./new.net"},
+      {"log is OUT",
+       "brevilon-train",
+       {"cycle", "bep.net", "out.net", "--log", "out.net"},
        "same file as OUT"},
-      {"log is a FIFO", "brevilon-train", {"cycle", "bep.net", "out.net", "--log", "fifo"}, "not a regular file"},
-      {"log is a device", "brevilon-train", {"cycle", "bep.net", "out.net", "--log", "null"},
+      {"log is OUT not there yet",
+       "brevilon-train",
+       {"cycle", "bep.net", "new.net", "--log", "./new.net"},
+       "same file as OUT"},
+      {"log is a FIFO",
+       "brevilon-train",
+       {"cycle", "bep.net", "out.net", "--log", "fifo"},
+       "not a regular file"},
+      {"log is a device",
+       "brevilon-train",
+       {"cycle", "bep.net", "out.net", "--log", "null"},
        "not a regular file"},
       {"log is a directory", "brevilon-train", {"cycle", "bep.net", "out.net", "--log", "."}, "a directory"},
-      {"log in no directory", "brevilon-train", {"cycle", "bep.net", "out.net", "--log", "no/log.csv"},
+      {"log in no directory",
+       "brevilon-train",
+       {"cycle", "bep.net", "out.net", "--log", "no/log.csv"},
        "no/log.csv"},
-      {"table made over its CSV", "brevilon-dbf", {"import", "in.csv", "./in.csv"},
+      {"table made over its CSV",
+       "brevilon-dbf",
+       {"import", "in.csv", "./in.csv"},
        "./in.csv: is the same file as in.csv"},
   };
   for (const BadRun& c : cases) {
@@ -158,16 +178,30 @@ TEST(CompanionFiles, LogThatWouldOverwriteAnInputOrOutIsRefusedFirst) {
 TEST(CompanionFiles, FifosAndDevicesAreRefusedAtOnce) {
   Files f;
   const std::vector<BadRun> cases = {
-      {"net is a FIFO", "brevilon-train", {"respond", "fifo", "out.net"}, "fifo: cannot be read: it is not a"},
+      {"net is a FIFO",
+       "brevilon-train",
+       {"respond", "fifo", "out.net"},
+       "fifo: cannot be read: it is not a"},
       {"table is a FIFO", "brevilon-train", {"batch", "bep.net", "fifo", "out.net"}, "fifo"},
       {"shown net is a FIFO", "brevilon-train", {"show", "fifo"}, "not a regular file"},
       {"OUT is a FIFO", "brevilon-train", {"respond", "bep.net", "fifo"}, "cannot replace fifo: it is not a"},
-      {"OUT is a device", "brevilon-train", {"respond", "bep.net", "null"}, "cannot replace null: it is not a"},
-      {"OUT of a run is a FIFO", "brevilon-train", {"batch", "bep.net", "table.dbf", "fifo"}, "not a regular"},
+      {"OUT is a device",
+       "brevilon-train",
+       {"respond", "bep.net", "null"},
+       "cannot replace null: it is not a"},
+      {"OUT of a run is a FIFO",
+       "brevilon-train",
+       {"batch", "bep.net", "table.dbf", "fifo"},
+       "not a regular"},
       {"new OUT is a FIFO", "brevilon-train", {"new", "bep", "fifo"}, "not a regular file"},
-      {"OUT is a device by its own path", "brevilon-train", {"respond", "bep.net", f.device.path()},
+      {"OUT is a device by its own path",
+       "brevilon-train",
+       {"respond", "bep.net", f.device.path()},
        "not a regular file"},
-      {"shown table is a FIFO", "brevilon-dbf", {"show", "fifo"}, "fifo: cannot open: it is not a regular file"},
+      {"shown table is a FIFO",
+       "brevilon-dbf",
+       {"show", "fifo"},
+       "fifo: cannot open: it is not a regular file"},
       {"shown table is /dev/zero", "brevilon-dbf", {"show", "/dev/zero"}, "not a regular file"},
       {"CSV is a FIFO", "brevilon-dbf", {"import", "fifo", "t.dbf"}, "not a regular file"},
       {"CSV is /dev/zero", "brevilon-dbf", {"import", "/dev/zero", "t.dbf"}, "not a regular file"},
@@ -214,9 +248,14 @@ TEST(CompanionFiles, FileTheUserMayNotWriteIsRefused) {
   chmod((f.dir.path() + "ro.csv").c_str(), 0444);
   for (const BadRun& c : std::vector<BadRun>{
            {"OUT read-only", "brevilon-train", {"respond", "bep.net", "ro.net"}, "ro.net: Permission denied"},
-           {"log read-only", "brevilon-train", {"cycle", "bep.net", "o.net", "--log", "ro.csv"},
+           {"log read-only",
+            "brevilon-train",
+            {"cycle", "bep.net", "o.net", "--log", "ro.csv"},
             "ro.csv: Permission denied"},
-           {"table read-only", "brevilon-dbf", {"import", "in.csv", "ro.net"}, "ro.net: Permission denied"}}) {
+           {"table read-only",
+            "brevilon-dbf",
+            {"import", "in.csv", "ro.net"},
+            "ro.net: Permission denied"}}) {
     ToolOutcome r = run_in(f.dir, c.tool, c.args, {true, 20});
     EXPECT_EQ(r.status, 2) << c.name;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << c.name << ": " << r.err;
@@ -287,7 +326,8 @@ TEST(CompanionFiles, TableMessageNamesTheFilesTried) {
     const char* table;
     const char* says;
   } cases[] = {
-      {"none", ": the table does not open: none.DBF: No such file or directory; none.dbf: No such file or directory"},
+      {"none",
+       ": the table does not open: none.DBF: No such file or directory; none.dbf: No such file or directory"},
       {"pipe.dbf", "pipe.dbf: the table does not open: pipe.dbf: it is not a regular file"},
       {"in.csv", "in.csv: the table does not open: in.csv: it is not a dBASE III table"},
   };

@@ -95,17 +95,20 @@ TEST_P(TrainSessions, SavesWhatTheProgramSavesAfterTheSameSession) {
 
 INSTANTIATE_TEST_SUITE_P(
     BothParadigms, TrainSessions,
-    ::testing::Values(SessionCase{{"respond", "NET", "OUT"}, "bep_start.net", "bep_respond.net"},
-                      SessionCase{{"cycle", "NET", "OUT", "--cycles", "3"}, "bep_start.net", "bep_cycle3.net"},
-                      SessionCase{{"batch", "NET", "TABLE", "OUT", "--cycles", "2", "--passes", "2"},
-                                  "bep_start.net", "bep_batch2x2.net",
-                                  "target row 2 (field 1, A) lies outside the sigmoid's range 0 to 1 in 1 of 3 "
-                                  "records, the first record 2 with 1.1; the net cannot learn it (brevilon-dbf "
-                                  "import --scale scales a column)"},
-                      SessionCase{{"respond", "NET", "OUT"}, "koh_start.net", "koh_respond.net"},
-                      SessionCase{{"cycle", "NET", "OUT", "--cycles", "3"}, "koh_start.net", "koh_cycle3.net"},
-                      SessionCase{{"batch", "NET", "TABLE", "OUT", "--passes", "2", "--cycles", "2"},
-                                  "koh_start.net", "koh_batch2x2.net"}),
+    ::testing::Values(
+        SessionCase{{"respond", "NET", "OUT"}, "bep_start.net", "bep_respond.net"},
+        SessionCase{{"cycle", "NET", "OUT", "--cycles", "3"}, "bep_start.net", "bep_cycle3.net"},
+        SessionCase{{"batch", "NET", "TABLE", "OUT", "--cycles", "2", "--passes", "2"},
+                    "bep_start.net",
+                    "bep_batch2x2.net",
+                    "target row 2 (field 1, A) lies outside the sigmoid's range 0 to 1 in 1 of 3 "
+                    "records, the first record 2 with 1.1; the net cannot learn it (brevilon-dbf "
+                    "import --scale scales a column)"},
+        SessionCase{{"respond", "NET", "OUT"}, "koh_start.net", "koh_respond.net"},
+        SessionCase{{"cycle", "NET", "OUT", "--cycles", "3"}, "koh_start.net", "koh_cycle3.net"},
+        SessionCase{{"batch", "NET", "TABLE", "OUT", "--passes", "2", "--cycles", "2"},
+                    "koh_start.net",
+                    "koh_batch2x2.net"}),
     [](const ::testing::TestParamInfo<SessionCase>& info) {
       return info.param.expected.substr(0, info.param.expected.find('.'));
     });
@@ -115,8 +118,8 @@ TEST(TrainCommand, LogHasARowPerPassAndChangesNothingInOut) {
   std::string net = kFixtures + "bep_start.net", table = kFixtures + "table.dbf";
   Outcome plain = run_tool(dir, {"batch", net, table, dir.path() + "a.net", "--passes", "4"});
   ASSERT_EQ(plain.status, 0) << plain.err;
-  Outcome logged = run_tool(dir, {"batch", net, table, dir.path() + "b.net", "--passes", "4", "--log",
-                                  dir.path() + "log.csv"});
+  Outcome logged = run_tool(
+      dir, {"batch", net, table, dir.path() + "b.net", "--passes", "4", "--log", dir.path() + "log.csv"});
   ASSERT_EQ(logged.status, 0) << logged.err;
   EXPECT_TRUE(read_all(dir.path() + "a.net") == read_all(dir.path() + "b.net"));
   std::string csv = read_all(dir.path() + "log.csv");
@@ -208,9 +211,9 @@ TEST(TrainCommand, CtrlCStopsTheRunWritesOutAndExits130) {
   for (const char* start_net : {"bep_start.net", "koh_start.net"}) {
     TempDir dir;
     std::string out = dir.path() + "out.net";
-    pid_t pid = start({"batch", kFixtures + start_net, kFixtures + "table.dbf", out, "--passes", "9999",
-                       "--cycles", "999"},
-                      dir.path() + "stdout.txt", dir.path() + "stderr.txt");
+    pid_t pid = start(
+        {"batch", kFixtures + start_net, kFixtures + "table.dbf", out, "--passes", "9999", "--cycles", "999"},
+        dir.path() + "stdout.txt", dir.path() + "stderr.txt");
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     kill(pid, SIGINT);
     Outcome r = finish(pid, dir);
@@ -240,11 +243,12 @@ TEST(TrainCommand, NewNetsAreReproducibleWithASeedAndFitTheirOptions) {
   EXPECT_TRUE(a == b);
   EXPECT_FALSE(a == c);
   Outcome shown = run_tool(dir, {"show", dir.path() + "a.net"});
-  EXPECT_NE(shown.out.find("Layer3 off  Layer4 off   (output layer: Layer2)"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("Layer3 off  Layer4 off   (output layer: Layer2)"), std::string::npos)
+      << shown.out;
   EXPECT_NE(shown.out.find("  2  \"3\"    yes"), std::string::npos) << shown.out;
 
-  std::string k = make("k.net", {"kohonen", "--rows", "3", "--cols", "4", "--rates", "0.5,0.25", "--randomize",
-                                 "--seed", "1"});
+  std::string k = make("k.net", {"kohonen", "--rows", "3", "--cols", "4", "--rates", "0.5,0.25",
+                                 "--randomize", "--seed", "1"});
   EXPECT_EQ(k.size(), 300u + 94u * 12u);
   Outcome koh = run_tool(dir, {"show", dir.path() + "k.net", "--table", kFixtures + "table.dbf"});
   EXPECT_EQ(koh.status, 0) << koh.err;
@@ -260,8 +264,8 @@ namespace {
 std::string import_table(const TempDir& dir, const std::string& name, const std::string& csv) {
   dir.write(name + ".csv", csv);
   const std::string table = dir.path() + name + ".dbf";
-  const testing_support::ToolRun r =
-      testing_support::run_tool(testing_support::built_tool("brevilon-dbf"), {"import", dir.path() + name + ".csv", table});
+  const testing_support::ToolRun r = testing_support::run_tool(testing_support::built_tool("brevilon-dbf"),
+                                                               {"import", dir.path() + name + ".csv", table});
   EXPECT_EQ(r.status, 0) << r.err;
   return table;
 }
@@ -301,9 +305,10 @@ TEST(TrainCommand, RefusesTablesThatFeedNothingAndWarnsOfUnreachableTargets) {
   const std::string far = import_table(dir, "far", "x1,x2,y\n0,0,0\n0,1,250\n1,0,-1\n1,1,0\n");
   Outcome r = run_tool(dir, {"batch", xor_net, far, dir.path() + "out.net", "--passes", "1"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "brevilon-train: warning: " + far +
-                       ": target row 0 (field 3, Y) lies outside the sigmoid's range 0 to 1 in 2 of 4 records, "
-                       "the first record 2 with 250; the net cannot learn it (brevilon-dbf import --scale scales "
-                       "a column)\n");
+  EXPECT_EQ(r.err,
+            "brevilon-train: warning: " + far +
+                ": target row 0 (field 3, Y) lies outside the sigmoid's range 0 to 1 in 2 of 4 records, "
+                "the first record 2 with 250; the net cannot learn it (brevilon-dbf import --scale scales "
+                "a column)\n");
 }
 }  // namespace

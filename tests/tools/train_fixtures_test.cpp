@@ -16,8 +16,9 @@ TEST(TrainFixtures, AreWhatTheGeneratorMakes) {
   TempDir out;
   const std::string command = "cd '" + out.path() + "' && python3 '" + dir + "gen_train.py'";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  for (const char* name : {"table.dbf", "bep_start.net", "bep_respond.net", "bep_cycle3.net", "bep_batch2x2.net",
-                           "koh_start.net", "koh_respond.net", "koh_cycle3.net", "koh_batch2x2.net"}) {
+  for (const char* name :
+       {"table.dbf", "bep_start.net", "bep_respond.net", "bep_cycle3.net", "bep_batch2x2.net",
+        "koh_start.net", "koh_respond.net", "koh_cycle3.net", "koh_batch2x2.net"}) {
     const std::string made = file_contents(out.path() + name);
     ASSERT_FALSE(made.empty()) << name;
     EXPECT_TRUE(made == file_contents(dir + name)) << name;

@@ -21,10 +21,13 @@ ToolRun train(const std::vector<std::string>& args) { return run_tool(built_tool
 TEST(TrainJson, ExportThenImportGivesTheSameFile) {
   TempDir dir;
   for (const std::string& net :
-       {kSource + "/samples/iris.net", kSource + "/samples/letters.net", kSource + "/tests/fixtures/netfiles/bep_old.net",
-        kSource + "/tests/fixtures/netfiles/koh_20x49.net", kSource + "/tests/fixtures/train/koh_cycle3.net",
-        kSource + "/tests/fixtures/netfiles/bep_random1.net", kSource + "/tests/fixtures/netfiles/bep_random2.net",
-        kSource + "/tests/fixtures/netfiles/koh_random1.net", kSource + "/tests/fixtures/netfiles/koh_random2.net"}) {
+       {kSource + "/samples/iris.net", kSource + "/samples/letters.net",
+        kSource + "/tests/fixtures/netfiles/bep_old.net", kSource + "/tests/fixtures/netfiles/koh_20x49.net",
+        kSource + "/tests/fixtures/train/koh_cycle3.net",
+        kSource + "/tests/fixtures/netfiles/bep_random1.net",
+        kSource + "/tests/fixtures/netfiles/bep_random2.net",
+        kSource + "/tests/fixtures/netfiles/koh_random1.net",
+        kSource + "/tests/fixtures/netfiles/koh_random2.net"}) {
     const ToolRun ex = train({"export", net});
     ASSERT_EQ(ex.status, 0) << ex.err;
     EXPECT_EQ(ex.err, "");
@@ -36,7 +39,8 @@ TEST(TrainJson, ExportThenImportGivesTheSameFile) {
   const ToolRun csv = train({"export", kSource + "/samples/xor.net", "--format", "csv"});
   ASSERT_EQ(csv.status, 0) << csv.err;
   EXPECT_EQ(csv.out.rfind("field,value\n/format,brevilon net\n/version,1\n/tag,BEP v1.1\n", 0), 0u);
-  EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 1 + 3 + 2 * 44 + 22 * 4 * 25 + 22 * 12 * 2 + 12 + 4 + 12);
+  EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'),
+            1 + 3 + 2 * 44 + 22 * 4 * 25 + 22 * 12 * 2 + 12 + 4 + 12);
 }
 
 TEST(TrainJson, BadJsonIsRefusedAndOutIsNotWritten) {
@@ -54,8 +58,9 @@ TEST(TrainJson, BadJsonIsRefusedAndOutIsNotWritten) {
   const std::size_t eta = bad_eta.find("\"eta\": ");
   bad_eta.replace(eta, bad_eta.find(',', eta) - eta, "\"eta\": \"x\"");
   const Case cases[] = {
-      {"empty", "", "not JSON: parse error at line 1, column 1: syntax error while parsing value - unexpected end of "
-                    "input; expected '[', '{', or a literal\n"},
+      {"empty", "",
+       "not JSON: parse error at line 1, column 1: syntax error while parsing value - unexpected end of "
+       "input; expected '[', '{', or a literal\n"},
       {"an index outside the net", bad_index,
        "not a net this program can use (/sel_row, /last_layer or /step_layer lies outside the net)\n"},
       {"a text for a float", bad_eta, "/eta: is neither a number nor \"bits:\" and 8 hex digits\n"},
@@ -75,7 +80,8 @@ TEST(TrainJson, BadJsonIsRefusedAndOutIsNotWritten) {
   const ToolRun cut = train({"export", dir.path() + "short.net"});
   EXPECT_EQ(cut.status, 2);
   EXPECT_EQ(cut.out, "");
-  EXPECT_EQ(cut.err, "brevilon-train: " + dir.path() + "short.net: /pes/11/3/weights/5: the file ends before this field\n");
+  EXPECT_EQ(cut.err, "brevilon-train: " + dir.path() +
+                         "short.net: /pes/11/3/weights/5: the file ends before this field\n");
   const ToolRun format = train({"export", kSource + "/samples/xor.net", "--format", "xml"});
   EXPECT_EQ(format.status, 2);
   EXPECT_EQ(format.err, "brevilon-train: --format is json or csv, not \"xml\"\n");

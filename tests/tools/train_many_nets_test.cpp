@@ -52,8 +52,8 @@ TEST(TrainManyNets, NetsTrainedAtOnceInOneProcessAreThoseOfSeparateProcesses) {
   std::vector<std::string> alone;
   for (const Job& job : jobs) {
     const std::string out = dir.path() + "out" + std::to_string(alone.size()) + ".net";
-    ToolRun r = run_tool(built_tool("brevilon-train"), {"batch", kSamples + job.net, kSamples + job.table, out,
-                                                        "--passes", std::to_string(job.passes)});
+    ToolRun r = run_tool(built_tool("brevilon-train"), {"batch", kSamples + job.net, kSamples + job.table,
+                                                        out, "--passes", std::to_string(job.passes)});
     ASSERT_EQ(r.status, 0) << r.err;
     alone.push_back(file_contents(out));
     ASSERT_FALSE(alone.back().empty());
@@ -65,7 +65,7 @@ TEST(TrainManyNets, NetsTrainedAtOnceInOneProcessAreThoseOfSeparateProcesses) {
       threads.emplace_back([&, i] { together[i] = trained_here(jobs[i]); });
     for (auto& t : threads) t.join();
     for (std::size_t i = 0; i < std::size(jobs); ++i)
-      EXPECT_TRUE(together[i] == alone[i]) << "round " << round << ", " << jobs[i].net << " for "
-                                           << jobs[i].passes << " passes";
+      EXPECT_TRUE(together[i] == alone[i])
+          << "round " << round << ", " << jobs[i].net << " for " << jobs[i].passes << " passes";
   }
 }

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "bep/bep_cells.h"
-#include "bep/bep_session.h"
 #include "bep/bep_runs.h"
+#include "bep/bep_session.h"
+#include "core/app_state.h"
 #include "dbase/training_db.h"
 #include "kohonen/koh_engine.h"
-#include "kohonen/koh_session.h"
 #include "kohonen/koh_runs.h"
-#include "core/app_state.h"
+#include "kohonen/koh_session.h"
 #include "support/dbf_bytes.h"
 #include "support/scripted.h"
 
@@ -134,7 +134,8 @@ TEST(BepRuns, ATableOf100000RecordsTrainsEveryRecordEachPass) {
   h.record_done = [](void* ctx, int64_t n) {
     note_record(ctx, n);
     // The record's own number reached input row 0.
-    if (bep_net.inputs[0].val != static_cast<float>(app.db_record)) static_cast<Seen*>(ctx)->records.push_back(-1);
+    if (bep_net.inputs[0].val != static_cast<float>(app.db_record))
+      static_cast<Seen*>(ctx)->records.push_back(-1);
   };
   EXPECT_EQ(BepBatch(bep_net, *db_cursor()).run(h), 0);
   expect_every_record_twice(s);
@@ -163,7 +164,8 @@ TEST(KohRuns, ATableOf100000RecordsTrainsEveryRecordEachPass) {
   KohRunHooks h = koh_hooks(s);
   h.record_done = [](void* ctx, int64_t n) {
     note_record(ctx, n);
-    if (koh_net.inputs[0].val != static_cast<float>(app.db_record)) static_cast<Seen*>(ctx)->records.push_back(-1);
+    if (koh_net.inputs[0].val != static_cast<float>(app.db_record))
+      static_cast<Seen*>(ctx)->records.push_back(-1);
   };
   EXPECT_EQ(koh_run_batch(koh_net, *db_cursor(), h), 0);
   expect_every_record_twice(s);

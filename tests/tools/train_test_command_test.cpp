@@ -97,7 +97,8 @@ TEST(TrainTest, IrisAccuracyAndConfusionAgreeWithTheCsvRows) {
   EXPECT_NE(r.out.find(line), std::string::npos) << line;
   const char* names[] = {"target0 SETOSA    ", "target1 VERSICOLOR", "target2 VIRGINICA "};
   for (int a = 0; a < 3; ++a) {
-    std::snprintf(line, sizeof line, "\n%s %10ld %10ld %10ld\n", names[a], matrix[a][0], matrix[a][1], matrix[a][2]);
+    std::snprintf(line, sizeof line, "\n%s %10ld %10ld %10ld\n", names[a], matrix[a][0], matrix[a][1],
+                  matrix[a][2]);
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
   }
   EXPECT_GT(right, 120) << "the sample net learns iris";
@@ -147,11 +148,13 @@ TEST(TrainTest, KohonenWinnersAddUpToTheHitMap) {
 TEST(TrainTest, RefusesWhatItCannotTest) {
   TempDir dir;
   dir.write("t.csv", "a,b\nx,y\n");
-  ASSERT_EQ(run_tool(built_tool("brevilon-dbf"), {"import", dir.path() + "t.csv", dir.path() + "t.dbf"}).status, 0);
+  ASSERT_EQ(
+      run_tool(built_tool("brevilon-dbf"), {"import", dir.path() + "t.csv", dir.path() + "t.dbf"}).status, 0);
   const ToolRun r = train({"test", kSamples + "xor.net", dir.path() + "t.dbf"});
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("feeds no input row"), std::string::npos) << r.err;
-  const ToolRun same = train({"test", kSamples + "xor.net", kSamples + "xor.dbf", "--csv", kSamples + "xor.net"});
+  const ToolRun same = train(
+      {"test", kSamples + "xor.net", kSamples + "xor.dbf", "--csv", kSamples + "xor.net"});
   EXPECT_EQ(same.status, 2);
   const ToolRun missing = train({"test", kSamples + "xor.net"});
   EXPECT_EQ(missing.status, 2);
@@ -164,7 +167,9 @@ namespace {
 TEST(TrainTest, ATableWithoutTargetsShowsTheInputsAndSaysWhy) {
   TempDir dir;
   dir.write("in.csv", "x1,x2\n0,1\n1,1\n");
-  ASSERT_EQ(run_tool(built_tool("brevilon-dbf"), {"import", dir.path() + "in.csv", dir.path() + "in.dbf"}).status, 0);
+  ASSERT_EQ(
+      run_tool(built_tool("brevilon-dbf"), {"import", dir.path() + "in.csv", dir.path() + "in.dbf"}).status,
+      0);
   const ToolRun r = train({"test", kSamples + "xor.net", dir.path() + "in.dbf"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,

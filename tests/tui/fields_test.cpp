@@ -15,7 +15,9 @@ const uint16_t kF5Exit[] = {key::F5, 0};
 struct Edit {
   Scripted s;
   uint16_t result = 0;
-  int beeps() const { return static_cast<int>(std::count(s.backend.tones.begin(), s.backend.tones.end(), 2000)); }
+  int beeps() const {
+    return static_cast<int>(std::count(s.backend.tones.begin(), s.backend.tones.end(), 2000));
+  }
   // A field of width 8 at (10, 5) holding text, edited until the keys run out.
   int run(const std::string& text, std::initializer_list<uint16_t> keys, int pad = 1,
           const uint16_t* exit_keys = kNoExit, bool grows = false) {

@@ -28,8 +28,8 @@ struct ListFixture {
     items.push_back(nullptr);
   }
   int16_t pick(int interactive = 1) {
-    result = pick_list(kCol, kRow, kRows, &top, &cur, Attr_Normal, Attr_Select, Attr_Current,
-                       interactive, 1, 1, "[ Select ]", &chosen, items.data());
+    result = pick_list(kCol, kRow, kRows, &top, &cur, Attr_Normal, Attr_Select, Attr_Current, interactive, 1,
+                       1, "[ Select ]", &chosen, items.data());
     return result;
   }
 };
@@ -53,7 +53,7 @@ TEST(ListPicker, MovesAndPagesAsTheKeysSay) {
       {0, 11, {key::Down}, 1, 12},
       {5, 5, {key::Up}, 4, 4},
       {0, 0, {key::PgUp}, 0, 0},
-      {5, 2, {}, 5, 5},    // the start clamp
+      {5, 2, {}, 5, 5},     // the start clamp
       {40, 0, {}, 29, 29},  // a top beyond the list
   };
   for (const auto& c : cases) {

@@ -95,7 +95,7 @@ TEST(Keys, F1SeenWithoutWaitingOpensOneHelpAndLeavesItsClosingKey) {
   s.keys({key::F1, key::Down});
   EXPECT_EQ(get_key(0), key::Down);
   EXPECT_EQ(Win_Avail, 0);
-  EXPECT_EQ(get_key(1), key::Down);  // still pending for the screen below
+  EXPECT_EQ(get_key(1), key::Down);          // still pending for the screen below
   EXPECT_EQ(s.run([] { get_key(1); }), -1);  // nothing else was left
 }
 

@@ -25,12 +25,23 @@ TEST(Wildcard, MatchesWholeNamesWithoutRegardToCase) {
     bool match;
   };
   const Case cases[] = {
-      {"*.*", "xor.net", true},    {"*.*", "README", true},     {"*", "a.b.c", true},
-      {"*", "README", true},       {"*.DBF", "iris.dbf", true}, {"*.dbf", "IRIS.DBF", true},
-      {"*.DBF", "iris.dbf.bak", false}, {"*.DBF", "irisdbf", false}, {"?.NET", "a.net", true},
-      {"?.NET", "ab.net", false},  {"NET?.*", "net1", true},    {"x*y", "xay", true},
-      {"x*y", "xaya", false},      {"IRIS.DBF", "iris.dbf", true}, {"iris", "iris.dbf", false},
-      {"*a*b", "aaab", true},      {"", "a", false},
+      {"*.*", "xor.net", true},
+      {"*.*", "README", true},
+      {"*", "a.b.c", true},
+      {"*", "README", true},
+      {"*.DBF", "iris.dbf", true},
+      {"*.dbf", "IRIS.DBF", true},
+      {"*.DBF", "iris.dbf.bak", false},
+      {"*.DBF", "irisdbf", false},
+      {"?.NET", "a.net", true},
+      {"?.NET", "ab.net", false},
+      {"NET?.*", "net1", true},
+      {"x*y", "xay", true},
+      {"x*y", "xaya", false},
+      {"IRIS.DBF", "iris.dbf", true},
+      {"iris", "iris.dbf", false},
+      {"*a*b", "aaab", true},
+      {"", "a", false},
   };
   for (const auto& c : cases) EXPECT_EQ(wild_match(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
 }
@@ -42,7 +53,7 @@ TEST(HasExtension, AnyDotCounts) {
     const char* text;
     bool has;
   };
-  const Case cases[] = {{"iris", false}, {"iris.dbf", true}, {"", false}, {"iris.", true},
+  const Case cases[] = {{"iris", false},       {"iris.dbf", true},   {"", false},       {"iris.", true},
                         {"set.v2/iris", true}, {"data/iris", false}, {".profile", true}};
   for (const auto& c : cases) EXPECT_EQ(has_extension(c.text), c.has) << c.text;
 }

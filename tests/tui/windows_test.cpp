@@ -72,8 +72,8 @@ TEST(Windows, FatalErrorsEndWithStatusOne) {
        },
        "\nerror in opening window limit : Win_Avail = 20", true},
       {"too large", [] { open_win(0, 0, 79, 25, 0, 0x70, ""); }, "\nopen_win too large...", false},
-      {"close with none open", [] { close_win(1); },
-       "\nerror in closing window limit : Win_Avail = -1", true},
+      {"close with none open", [] { close_win(1); }, "\nerror in closing window limit : Win_Avail = -1",
+       true},
   };
   for (const auto& c : cases) {
     Scripted s;
@@ -177,8 +177,8 @@ TEST(Menus, BarEndsOnAnExitKeyAfterRedrawingItsItem) {
   int16_t result = 0;
   s.run([&] {
     result = bar_menu(0, 1, 79, &current, Attr_Normal, Attr_Select, Attr_HotKey, Attr_Current,
-                      kMenuInteractive, kRunInMenu, kEscEnds, kMenuNoFrame, kWaitForChoice, items, hot,
-                      cols, handlers, f10);
+                      kMenuInteractive, kRunInMenu, kEscEnds, kMenuNoFrame, kWaitForChoice, items, hot, cols,
+                      handlers, f10);
   });
   EXPECT_EQ(result, static_cast<int16_t>(key::F10));
   EXPECT_EQ(Win_Avail, 0);

@@ -29,7 +29,8 @@ std::vector<int> fed_rows(const TrainState& state, bool koh, int col) {
 
 std::string fields_said(const DbfTable& table) {
   int usable = 0;
-  for (int i = 0; i < table.nfields; ++i) usable += table.fields[i].type == 'N' || table.fields[i].type == 'L';
+  for (int i = 0; i < table.nfields; ++i)
+    usable += table.fields[i].type == 'N' || table.fields[i].type == 'L';
   return "it has " + std::to_string(table.nfields) + " fields, " + std::to_string(usable) + " of them N or L";
 }
 
@@ -52,10 +53,13 @@ void check_table_feeds(const TrainState& state, const std::string& table_path, b
   const bool koh = state.paradigm == Paradigm::Koh;
   if (fed_rows(state, koh, kInCol).empty())
     throw BadInput(table_path + ": feeds no input " + (koh ? "line" : "row") + " of the net: no unmasked " +
-                   (koh ? "input ID" : "In ID") + " names an N or L field of the table (" + fields_said(table) + ")");
-  if (!koh && targets_wanted && fed_rows(state, false, kOutCol).empty())
-    throw BadInput(table_path + ": feeds no target row of the net: no unmasked Out ID names an N or L field of the table (" +
+                   (koh ? "input ID" : "In ID") + " names an N or L field of the table (" +
                    fields_said(table) + ")");
+  if (!koh && targets_wanted && fed_rows(state, false, kOutCol).empty())
+    throw BadInput(
+        table_path +
+        ": feeds no target row of the net: no unmasked Out ID names an N or L field of the table (" +
+        fields_said(table) + ")");
 }
 
 void warn_targets_out_of_range(TrainState& state, const std::string& table_path) {

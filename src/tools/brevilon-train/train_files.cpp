@@ -95,14 +95,16 @@ Paradigm load_net_file(TrainState& state, const std::string& path, std::string* 
   if (failed) throw BadInput(path + ": cannot be read");
   NetKind kind = net_kind(buf.data(), size);
   if (kind == NetKind::None)
-    throw BadInput(path + ": not a net file (it does not start with \"BEP v1.1\", \"BEP v1.0\" or \"Koh v1.1\")");
+    throw BadInput(path +
+                   ": not a net file (it does not start with \"BEP v1.1\", \"BEP v1.0\" or \"Koh v1.1\")");
   if (!load_net_image(state, buf.data(), size)) {
     if (kind == NetKind::Koh && size >= 286) {
       int rows = get_le16(buf.data() + 282), cols = get_le16(buf.data() + 284);
       throw BadInput(path + ": its Kohonen grid of " + std::to_string(rows) + " x " + std::to_string(cols) +
                      " lies outside the 22 x 50 storage");
     }
-    throw BadInput(path + ": not a net this program can use (a row, layer or step index lies outside the net)");
+    throw BadInput(path +
+                   ": not a net this program can use (a row, layer or step index lies outside the net)");
   }
   if (tag != nullptr) tag->assign(reinterpret_cast<const char*>(buf.data()), kTagSize);
   return state.paradigm;
@@ -115,7 +117,8 @@ void open_table_file(TrainState& state, const std::string& path) {
   }
   state.table = DbfTable{};
   state.table.path = table_path_for(path);
-  if (dbf_open(state.table) != kDbfOk) throw BadInput(path + ": the table does not open: " + table_status(path));
+  if (dbf_open(state.table) != kDbfOk)
+    throw BadInput(path + ": the table does not open: " + table_status(path));
   state.table_open = true;
   // As the program's table load: record 1 into the BEP net, whose workspace
   // then refreshes its In and Out columns.
@@ -126,14 +129,16 @@ void open_table_file(TrainState& state, const std::string& path) {
 
 void check_out_path(const std::string& out, const std::vector<std::string>& inputs) {
   for (const std::string& in : inputs)
-    if (same_file(out, in)) throw BadInput(out + ": is the same file as " + in + ", which is never overwritten");
+    if (same_file(out, in))
+      throw BadInput(out + ": is the same file as " + in + ", which is never overwritten");
   std::string error;
   if (!check_replaceable(out, &error)) throw BadInput(error);
 }
 
 void check_log_path(const std::string& log, const std::string& out, const std::vector<std::string>& inputs) {
   for (const std::string& in : inputs)
-    if (same_file(log, in)) throw BadInput("--log " + log + ": is the same file as " + in + ", which is never overwritten");
+    if (same_file(log, in))
+      throw BadInput("--log " + log + ": is the same file as " + in + ", which is never overwritten");
   if (same_file(log, out)) throw BadInput("--log " + log + ": is the same file as OUT, " + out);
   std::string error;
   if (!check_replaceable(log, &error)) throw BadInput(error + " (the log)");
@@ -143,6 +148,7 @@ std::string open_table_path(const TrainState& state) { return state.table_open ?
 
 void write_out_file(const TrainState& state, const std::string& path, Paradigm paradigm) {
   std::string error;
-  const std::string bytes = paradigm == Paradigm::Bep ? bep_file_bytes(state.bep) : koh_file_bytes(state.koh.net());
+  const std::string bytes = paradigm == Paradigm::Bep ? bep_file_bytes(state.bep)
+                                                      : koh_file_bytes(state.koh.net());
   if (!replace_file(path, bytes, &error)) throw BadInput(error);
 }

@@ -27,7 +27,8 @@ std::string read_file(const std::string& path, std::size_t limit) {
   const bool failed = std::ferror(f) != 0;
   std::fclose(f);
   if (failed) throw BadInput(path + ": cannot be read");
-  if (bytes.size() > limit) throw BadInput(path + ": is larger than any net (" + std::to_string(limit) + " bytes)");
+  if (bytes.size() > limit)
+    throw BadInput(path + ": is larger than any net (" + std::to_string(limit) + " bytes)");
   return bytes;
 }
 }  // namespace
@@ -53,7 +54,9 @@ void import_net(const std::string& json_path, const std::string& out_path) {
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
   TrainState state;
   if (!load_net_image(state, data, bytes.size()))
-    throw BadInput(json_path + ": not a net this program can use (/sel_row, /last_layer or /step_layer lies "
-                               "outside the net)");
-  if (replace_file(out_path, bytes) == 0) throw BadInput(out_path + ": cannot be written: " + std::strerror(errno));
+    throw BadInput(json_path +
+                   ": not a net this program can use (/sel_row, /last_layer or /step_layer lies "
+                   "outside the net)");
+  if (replace_file(out_path, bytes) == 0)
+    throw BadInput(out_path + ": cannot be written: " + std::strerror(errno));
 }

@@ -78,7 +78,9 @@ void show_u_matrix(const KohNet& k) {
   std::vector<double> u(static_cast<std::size_t>(rows * cols), 0.0);
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c) {
-      const int cand[4][2] = {{(r + rows - 1) % rows, c}, {(r + 1) % rows, c}, {r, (c + cols - 1) % cols},
+      const int cand[4][2] = {{(r + rows - 1) % rows, c},
+                              {(r + 1) % rows, c},
+                              {r, (c + cols - 1) % cols},
                               {r, (c + 1) % cols}};
       std::vector<std::pair<int, int>> seen;
       double sum = 0.0;
@@ -121,7 +123,8 @@ void show_hits(TrainState& state) {
   std::printf("\nHits over the %d records of the table (winner of each record)\n", records);
   for (int r = 0; r < k.rows; ++r) {
     std::printf(" ");
-    for (int c = 0; c < k.cols; ++c) std::printf(" %*ld", width, hits[static_cast<std::size_t>(r * k.cols + c)]);
+    for (int c = 0; c < k.cols; ++c)
+      std::printf(" %*ld", width, hits[static_cast<std::size_t>(r * k.cols + c)]);
     std::printf("\n");
   }
 }

@@ -169,15 +169,18 @@ void test_bep(TrainState& state, const std::string& csv_path) {
   bool first = true;
   each_record(table, [&](uint32_t r) {
     int16_t masks_before[kBepRows][2];
-    for (int i = 0; i < kBepRows; ++i) masks_before[i][0] = n.cell_mask[i][kInCol], masks_before[i][1] = n.cell_mask[i][kOutCol];
-    for (int i = 0; i < kBepRows; ++i) load_row(table, field_text(n.cell_text[i][kInCol]), n.cell_mask[i][kInCol], n.inputs[i].val);
+    for (int i = 0; i < kBepRows; ++i)
+      masks_before[i][0] = n.cell_mask[i][kInCol], masks_before[i][1] = n.cell_mask[i][kOutCol];
+    for (int i = 0; i < kBepRows; ++i)
+      load_row(table, field_text(n.cell_text[i][kInCol]), n.cell_mask[i][kInCol], n.inputs[i].val);
     for (int i = 0; i < kBepRows; ++i)
       load_row(table, field_text(n.cell_text[i][kOutCol]), n.cell_mask[i][kOutCol], n.targets[i].val);
     // A loaded record re-commits the In and Out IDs, which only changes
     // anything when the load masked a row.
     bool masked = first;
     for (int i = 0; i < kBepRows; ++i)
-      masked = masked || masks_before[i][0] != n.cell_mask[i][kInCol] || masks_before[i][1] != n.cell_mask[i][kOutCol];
+      masked = masked || masks_before[i][0] != n.cell_mask[i][kInCol] ||
+               masks_before[i][1] != n.cell_mask[i][kOutCol];
     if (masked) bep_recommit_io_ids(n);
     first = false;
     bep_respond_sweep(n);
@@ -201,8 +204,10 @@ void test_bep(TrainState& state, const std::string& csv_path) {
       value(target);
       const double d = static_cast<double>(target) - out;
       sq += d * d;
-      if (target == 1.0f) ++ones, actual = static_cast<int>(t);
-      else if (target != 0.0f) classes.one_of_n = false;
+      if (target == 1.0f)
+        ++ones, actual = static_cast<int>(t);
+      else if (target != 0.0f)
+        classes.one_of_n = false;
       if (predicted < 0 || out > best) best = out, predicted = static_cast<int>(t);
     }
     if (!targeted.empty()) {
@@ -227,7 +232,8 @@ void test_bep(TrainState& state, const std::string& csv_path) {
   std::vector<long> matrix(k * k, 0);
   long right = 0;
   for (std::size_t r = 0; r < classes.actual.size(); ++r) {
-    const auto a = static_cast<std::size_t>(classes.actual[r]), p = static_cast<std::size_t>(classes.predicted[r]);
+    const auto a = static_cast<std::size_t>(classes.actual[r]),
+               p = static_cast<std::size_t>(classes.predicted[r]);
     ++matrix[a * k + p];
     right += a == p;
   }
@@ -237,7 +243,8 @@ void test_bep(TrainState& state, const std::string& csv_path) {
   std::size_t width = 0;
   for (std::size_t a = 0; a < k; ++a) {
     const int i = rows.out[static_cast<std::size_t>(targeted[a])];
-    labels.push_back("target" + std::to_string(i) + " " + field_name_of(table, field_text(n.cell_text[i][kOutCol])));
+    labels.push_back("target" + std::to_string(i) + " " +
+                     field_name_of(table, field_text(n.cell_text[i][kOutCol])));
     width = std::max(width, labels.back().size());
   }
   const int w = static_cast<int>(width);
@@ -262,7 +269,8 @@ void test_koh(TrainState& state, const std::string& csv_path) {
   double total = 0.0;
   uint32_t presented = 0;
   each_record(table, [&](uint32_t r) {
-    for (int i = 0; i < kKohLines; ++i) load_row(table, field_text(k.inputs[i].id), k.masked[i], k.inputs[i].val);
+    for (int i = 0; i < kKohLines; ++i)
+      load_row(table, field_text(k.inputs[i].id), k.masked[i], k.inputs[i].val);
     koh_respond(k);
     const float* w = k.grid[k.winner_row][k.winner_col].weights;
     double sum = 0.0;
@@ -276,7 +284,8 @@ void test_koh(TrainState& state, const std::string& csv_path) {
     ++presented;
     ++hits[static_cast<std::size_t>(k.winner_row * k.cols + k.winner_col)];
     std::printf("%8u  %10d  %10d  %10.6f\n", r, k.winner_row, k.winner_col, distance);
-    if (csv.file != nullptr) std::fprintf(csv.file, "%u,%d,%d,%.9g\n", r, k.winner_row, k.winner_col, distance);
+    if (csv.file != nullptr)
+      std::fprintf(csv.file, "%u,%d,%d,%.9g\n", r, k.winner_row, k.winner_col, distance);
   });
   csv.close();
   std::printf("\n%u records presented", presented);
@@ -286,7 +295,8 @@ void test_koh(TrainState& state, const std::string& csv_path) {
   const int width = static_cast<int>(std::to_string(most).size());
   for (int r = 0; r < k.rows; ++r) {
     std::printf(" ");
-    for (int c = 0; c < k.cols; ++c) std::printf(" %*ld", width, hits[static_cast<std::size_t>(r * k.cols + c)]);
+    for (int c = 0; c < k.cols; ++c)
+      std::printf(" %*ld", width, hits[static_cast<std::size_t>(r * k.cols + c)]);
     std::printf("\n");
   }
 }
