@@ -84,4 +84,5 @@ install: programs
 	DESTDIR='$(DESTDIR)' cmake --install $(BUILD) --prefix '$(PREFIX)'
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-nogtest build-fuzz build-compare-*
+	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-nogtest build-fuzz build-compare-* build-revisions
+	-git worktree prune 2>/dev/null
