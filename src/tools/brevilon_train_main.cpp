@@ -2,7 +2,9 @@
 // screen, on net files and tables.
 //   brevilon-train respond NET OUT
 //   brevilon-train cycle   NET OUT        [--cycles N] [--log FILE]
-//   brevilon-train batch   NET TABLE OUT  [--cycles N] [--passes N] [--log FILE]
+//   brevilon-train batch   NET TABLE OUT  [--cycles N] [--passes N] [--log FILE] [settings]
+//   brevilon-train sweep   NET TABLE OUTDIR [lists] [--validate TABLE] [-j N] [--keep-all] [--shard I/N]
+//   brevilon-train sweep   --merge OUTDIR SHARDDIR...
 //   brevilon-train show    NET [--table TABLE]
 //   brevilon-train test    NET TABLE [--csv FILE]
 //   brevilon-train export  NET [--format json|csv]
@@ -28,7 +30,9 @@
 #include "tools/brevilon-train/train_monitor.h"
 #include "tools/brevilon-train/train_new.h"
 #include "tools/brevilon-train/train_sessions.h"
+#include "tools/brevilon-train/train_settings.h"
 #include "tools/brevilon-train/train_show.h"
+#include "tools/brevilon-train/train_sweep.h"
 #include "tools/brevilon-train/train_test.h"
 
 namespace {
@@ -39,11 +43,19 @@ const char kUsage[] =
     "usage: brevilon-train respond NET OUT\n"
     "       brevilon-train cycle   NET OUT        [--cycles N] [--log FILE]\n"
     "       brevilon-train batch   NET TABLE OUT  [--cycles N] [--passes N] [--log FILE]\n"
+    "                                             [--seed S] [--eta X] [--gain X] [--hidden N]\n"
+    "                                             [--grid RxC] [--rate-scale X] [--alpha X] [--auto-pe-norm 0|1]\n"
+    "       brevilon-train sweep   NET TABLE OUTDIR [--seeds LIST] [--eta LIST] [--gain LIST] [--hidden LIST]\n"
+    "                                             [--grid LIST] [--rate-scale LIST] [--alpha LIST]\n"
+    "                                             [--auto-pe-norm LIST] [--cycles LIST] [--passes LIST]\n"
+    "                                             [--validate TABLE] [-j N] [--keep-all] [--shard I/N]\n"
+    "       brevilon-train sweep   --merge OUTDIR SHARDDIR...\n"
     "       brevilon-train show    NET [--table TABLE]\n"
     "       brevilon-train test    NET TABLE [--csv FILE]\n"
     "       brevilon-train export  NET [--format json|csv]\n"
     "       brevilon-train import  JSON OUT\n"
     "       brevilon-train new bep OUT     [--seed S] [--inputs LIST] [--targets LIST] [--layers 1..4]\n"
+    "                                      [--hidden N]\n"
     "                                      [--cycles N] [--passes N] [--eta X] [--sigmoid X]\n"
     "       brevilon-train new kohonen OUT [--seed S] [--rows 1..20] [--cols 1..49] [--rates R,R,...]\n"
     "                                      [--inputs LIST] [--cycles N] [--passes N] [--alpha X]\n"
@@ -55,7 +67,14 @@ const char kUsage[] =
     "--csv FILE writes its rows as CSV too. export writes every field of NET to standard output\n"
     "(docs/NET_JSON.md); import builds the net file OUT from such JSON.\n"
     "--log writes pass,error rows: BEP the squared output error summed over the sweeps of a pass,\n"
-    "Kohonen the mean distance of the inputs to the winner's weights.\n";
+    "Kohonen the mean distance of the inputs to the winner's weights.\n"
+    "batch's settings change the net before the run: --seed S randomises it afresh (Randomize All and\n"
+    "Normalize All from seed S), --hidden N keeps N PEs in each hidden layer (N/M per layer), --gain is\n"
+    "the sigmoid's; --grid, --rate-scale (every rate times X), --alpha and --auto-pe-norm are Kohonen's.\n"
+    "sweep trains NET once for every combination of its lists (values separated by commas, seeds as\n"
+    "1-20), each run the batch with those settings, on -j threads (all cores); OUTDIR gets results.csv,\n"
+    "best.net (by --validate's error, else the last pass error) and sweep.txt. --shard I/N runs every\n"
+    "N-th run from run I (I from 0); --merge joins the shards' folders into OUTDIR.\n";
 
 void usage_error() { throw BadInput(std::string("wrong arguments\n") + kUsage); }
 
@@ -63,22 +82,14 @@ void need_positional(const TrainArgs& a, std::size_t n) {
   if (a.positional.size() != n) usage_error();
 }
 
-// --cycles and --passes as the parameter dialogs store a typed value.
-void apply_run_counts(TrainState& state, const TrainArgs& a, Paradigm p) {
-  if (a.has("--cycles")) {
-    long v = parse_int(a.value("--cycles"), "--cycles", 1, 999);
-    if (p == Paradigm::Bep)
-      state.bep.batch_cycle = bep_clamp_batch_cycle(v);
-    else
-      state.koh.net().cycles = koh_clamp_cycles(v);
-  }
-  if (a.has("--passes")) {
-    long v = parse_int(a.value("--passes"), "--passes", 1, 9999);
-    if (p == Paradigm::Bep)
-      state.bep.batch_dbase = bep_clamp_batch_dbase(v);
-    else
-      state.koh.net().dbase_batches = koh_clamp_dbase_batches(v);
-  }
+// The settings given as options, as the program would make them before the
+// run (--cycles and --passes as the parameter dialogs store a typed value).
+void apply_run_settings(TrainState& state, const TrainArgs& a) {
+  check_paradigm(a, state.paradigm);
+  RunSettings settings;
+  for (const std::string& option : setting_options())
+    if (a.has(option)) parse_setting(option, a.value(option), settings);
+  apply_settings(state, settings);
 }
 
 // Nothing is written before every file the run writes has been checked.
@@ -120,25 +131,32 @@ int run(TrainState& state, const std::string& command, const std::vector<std::st
     need_positional(a, 2);
     Paradigm p = load_net_file(state, a.positional[0]);
     check_targets(a, a.positional[1], {a.positional[0]});
-    apply_run_counts(state, a, p);
+    apply_run_settings(state, a);
     PassLog log(p == Paradigm::Koh);
     catch_interrupt();
     SessionResult r = cycle_session(state, log);
     return finish_run(state, r, log, a, a.positional[1], p);
   }
   if (command == "batch") {
-    TrainArgs a = parse_args(rest, {"--cycles", "--passes", "--log"});
+    std::set<std::string> options(setting_options().begin(), setting_options().end());
+    options.insert("--log");
+    TrainArgs a = parse_args(rest, options);
     need_positional(a, 3);
     Paradigm p = load_net_file(state, a.positional[0]);
     open_table_file(state, a.positional[1]);
     check_targets(a, a.positional[2], {a.positional[0], a.positional[1], open_table_path(state)});
-    apply_run_counts(state, a, p);
+    apply_run_settings(state, a);
     check_table_feeds(state, a.positional[1], true);
     if (p == Paradigm::Bep) warn_targets_out_of_range(state, a.positional[1]);
     PassLog log(p == Paradigm::Koh);
     catch_interrupt();
     SessionResult r = batch_session(state, log);
     return finish_run(state, r, log, a, a.positional[2], p);
+  }
+  if (command == "sweep") {
+    std::set<std::string> flags = sweep_flag_options();
+    TrainArgs a = parse_args(rest, sweep_value_options(), flags);
+    return a.flags.count("--merge") != 0 ? merge_command(a) : sweep_command(a);
   }
   if (command == "test") {
     TrainArgs a = parse_args(rest, {"--csv"});
@@ -182,7 +200,7 @@ int run(TrainState& state, const std::string& command, const std::vector<std::st
     std::vector<std::string> tail(rest.begin() + 1, rest.end());
     if (kind == "bep") {
       TrainArgs a = parse_args(tail, {"--seed", "--inputs", "--targets", "--layers", "--cycles", "--passes",
-                                      "--eta", "--sigmoid"});
+                                      "--eta", "--sigmoid", "--hidden"});
       need_positional(a, 1);
       check_out_path(a.positional[0], {});
       make_new_bep(state, a);

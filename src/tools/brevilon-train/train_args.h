@@ -32,5 +32,7 @@ TrainArgs parse_args(const std::vector<std::string>& args, const std::set<std::s
 long parse_int(const std::string& text, const std::string& name, long lo, long hi);
 // A decimal number, else BadInput.
 double parse_number(const std::string& text, const std::string& name);
+// The items of text between its separators ("a,,b" is "a", "", "b").
+std::vector<std::string> split_text(const std::string& text, char separator);
 // "1-4,7,9": field numbers 1..99, at most 22 of them, in order.
 std::vector<int> parse_field_list(const std::string& text, const std::string& name);

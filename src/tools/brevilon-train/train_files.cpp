@@ -144,6 +144,22 @@ void check_log_path(const std::string& log, const std::string& out, const std::v
   if (!check_replaceable(log, &error)) throw BadInput(error + " (the log)");
 }
 
+std::string read_whole_file(const std::string& path, std::size_t limit) {
+  std::string why;
+  std::FILE* f = fopen_regular(path.c_str(), &why);
+  if (f == nullptr) throw BadInput(path + ": cannot be read: " + why);
+  std::string bytes;
+  char buf[65536];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && bytes.size() <= limit) bytes.append(buf, n);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) throw BadInput(path + ": cannot be read");
+  if (bytes.size() > limit)
+    throw BadInput(path + ": is larger than the " + std::to_string(limit) + " bytes such a file can hold");
+  return bytes;
+}
+
 std::string open_table_path(const TrainState& state) { return state.table_open ? state.table.path : ""; }
 
 void write_out_file(const TrainState& state, const std::string& path, Paradigm paradigm) {

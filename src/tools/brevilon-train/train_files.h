@@ -54,5 +54,8 @@ void check_out_path(const std::string& out, const std::vector<std::string>& inpu
 void check_log_path(const std::string& log, const std::string& out, const std::vector<std::string>& inputs);
 // The path of the table open_table_file opened (its extension found).
 std::string open_table_path(const TrainState& state);
+// The whole of a file of at most limit bytes; BadInput when it cannot be
+// read or is larger.
+std::string read_whole_file(const std::string& path, std::size_t limit);
 // Writes the net of that paradigm to OUT (a new file, then renamed over).
 void write_out_file(const TrainState& state, const std::string& path, Paradigm paradigm);

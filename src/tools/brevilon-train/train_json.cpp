@@ -15,29 +15,13 @@
 namespace {
 // A JSON net of the largest grid is under a megabyte; far more is no net.
 constexpr std::size_t kMaxJsonSize = 64u << 20;
-
-std::string read_file(const std::string& path, std::size_t limit) {
-  std::string why;
-  std::FILE* f = fopen_regular(path.c_str(), &why);
-  if (f == nullptr) throw BadInput(path + ": cannot be read: " + why);
-  std::string bytes;
-  char buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && bytes.size() <= limit) bytes.append(buf, n);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) throw BadInput(path + ": cannot be read");
-  if (bytes.size() > limit)
-    throw BadInput(path + ": is larger than any net (" + std::to_string(limit) + " bytes)");
-  return bytes;
-}
 }  // namespace
 
 void export_net(const std::string& net_path, const std::string& format) {
   if (format != "json" && format != "csv") throw BadInput("--format is json or csv, not \"" + format + "\"");
   TrainState state;
   load_net_file(state, net_path);  // refuses what the program does not load, in its words
-  const std::string bytes = read_file(net_path, kMaxNetFileSize);
+  const std::string bytes = read_whole_file(net_path, kMaxNetFileSize);
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
   std::string text, error;
   const bool ok = format == "json" ? net_file_to_json(data, bytes.size(), text, error)
@@ -48,7 +32,7 @@ void export_net(const std::string& net_path, const std::string& format) {
 }
 
 void import_net(const std::string& json_path, const std::string& out_path) {
-  const std::string json = read_file(json_path, kMaxJsonSize);
+  const std::string json = read_whole_file(json_path, kMaxJsonSize);
   std::string bytes, error;
   if (!net_json_to_file(json, bytes, error)) throw BadInput(json_path + ": " + error);
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());

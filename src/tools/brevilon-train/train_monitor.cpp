@@ -23,8 +23,8 @@ void catch_interrupt() {
 
 bool interrupted() { return interrupt_seen != 0; }
 
-Progress::Progress(int64_t total, const char* unit)
-    : total_(total), unit_(unit), terminal_(isatty(STDERR_FILENO) == 1) {
+Progress::Progress(int64_t total, const char* unit, bool drawn)
+    : total_(total), unit_(unit), terminal_(drawn && isatty(STDERR_FILENO) == 1) {
   start_ = last_draw_ = std::chrono::steady_clock::now();
 }
 

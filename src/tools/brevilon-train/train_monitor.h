@@ -15,8 +15,9 @@ bool interrupted();
 
 class Progress {
  public:
-  // total units of the run, named unit ("records", "sweeps", ...).
-  Progress(int64_t total, const char* unit);
+  // total units of the run, named unit ("records", "sweeps", ...); drawn
+  // only where drawn is set.
+  Progress(int64_t total, const char* unit, bool drawn = true);
   ~Progress();
   // One more unit done; draws at most a few times a second, and only on a
   // terminal once the run has taken about a second.
@@ -52,6 +53,8 @@ class PassLog {
   // "first pass ..., last pass ..." for standard output.
   std::string summary() const;
   std::size_t passes() const { return errors_.size(); }
+  // The error of every pass ended, in order.
+  const std::vector<double>& errors() const { return errors_; }
 
  private:
   bool mean_;

@@ -10,6 +10,7 @@
 #include "kohonen/koh_dialogs.h"
 #include "kohonen/koh_operations.h"
 #include "platform/pc_keys.h"
+#include "tools/brevilon-train/train_settings.h"
 
 namespace {
 // The seed given, or the clock's as start-up takes it.
@@ -62,6 +63,12 @@ void make_new_bep(TrainState& state, const TrainArgs& args) {
   for (int layer = 4; layer > layers; --layer)
     if (layer_toggled(bep_op_toggle_layer(n, layer - 1))) ws.need_rebuild = 1;
   bep_workspace_refresh(n, ws, key::F10);
+  // The hidden PEs past the count masked, as F3 on their ID cells does.
+  if (args.has("--hidden")) {
+    RunSettings hidden;
+    parse_setting("--hidden", args.value("--hidden"), hidden);
+    mask_hidden_pes(n, *hidden.hidden);
+  }
   // The parameters as the dialog stores them.
   set_common_runs(args, n.batch_cycle, n.batch_dbase, bep_clamp_batch_cycle, bep_clamp_batch_dbase);
   n.eta = bep_limit_eta(eta);

@@ -152,7 +152,7 @@ SessionResult cycle_session(TrainState& s, PassLog& log) {
   return result;
 }
 
-SessionResult batch_session(TrainState& s, PassLog& log) {
+SessionResult batch_session(TrainState& s, PassLog& log, bool progress_drawn) {
   SessionResult result;
   int32_t records = table_record_count(s.table);
   if (s.paradigm == Paradigm::Koh) {
@@ -163,7 +163,7 @@ SessionResult batch_session(TrainState& s, PassLog& log) {
     result.unit = "records";
     result.records = records;
     result.passes = k.dbase_batches;
-    Progress progress(result.total, result.unit);
+    Progress progress(result.total, result.unit, progress_drawn);
     Watch watch{&log, &progress, records};
     watch.koh = &k;
     KohRunHooks h;
@@ -183,7 +183,7 @@ SessionResult batch_session(TrainState& s, PassLog& log) {
   result.passes = s.bep.batch_dbase;
   bep_open_for(s, key::F9);
   {
-    Progress progress(result.total, result.unit);
+    Progress progress(result.total, result.unit, progress_drawn);
     Watch watch{&log, &progress, records};
     watch.bep = &s.bep;
     BepRunHooks h;

@@ -22,5 +22,6 @@ void respond_session(TrainState& state);
 // Workspace, F8, the run, Esc. BadInput for a Kohonen map without a
 // neighbourhood.
 SessionResult cycle_session(TrainState& state, PassLog& log);
-// With the table open since start-up: workspace, F9, the run, Esc.
-SessionResult batch_session(TrainState& state, PassLog& log);
+// With the table open since start-up: workspace, F9, the run, Esc. The
+// progress bar is drawn on a terminal unless progress is false.
+SessionResult batch_session(TrainState& state, PassLog& log, bool progress = true);

@@ -120,7 +120,34 @@ struct Classes {
   std::vector<int> actual, predicted;  // per record, an index into the target rows
 };
 
-void test_bep(TrainState& state, const std::string& csv_path) {
+// The squared error of the record just presented and its classes, as the
+// report's line makes them.
+double record_error(const BepNet& n, const BepRows& rows, const std::vector<int>& targeted, Classes& classes,
+                    double& total_error) {
+  double sq = 0.0;
+  int ones = 0, actual = -1, predicted = -1;
+  float best = 0.0f;
+  for (std::size_t t = 0; t < targeted.size(); ++t) {
+    const int i = rows.out[static_cast<std::size_t>(targeted[t])];
+    const float target = n.targets[i].val, out = n.pes[i][n.last_layer].out;
+    const double d = static_cast<double>(target) - out;
+    sq += d * d;
+    if (target == 1.0f)
+      ++ones, actual = static_cast<int>(t);
+    else if (target != 0.0f)
+      classes.one_of_n = false;
+    if (predicted < 0 || out > best) best = out, predicted = static_cast<int>(t);
+  }
+  if (ones != 1) classes.one_of_n = false;
+  classes.actual.push_back(actual);
+  classes.predicted.push_back(predicted);
+  total_error += sq;
+  return sq;
+}
+
+// The test of a BEP net; with report false nothing is printed or written
+// and only the totals are made.
+TestTotals test_bep(TrainState& state, const std::string& csv_path, bool report) {
   BepNet& n = state.bep;
   DbfTable& table = state.table;
   bep_workspace_opening(n, state.bep_ws);
@@ -130,23 +157,24 @@ void test_bep(TrainState& state, const std::string& csv_path) {
   for (std::size_t k = 0; k < rows.out.size(); ++k)
     if (rows.has_target[k]) targeted.push_back(static_cast<int>(k));
 
-  std::printf("Rows: ");
+  if (report) std::printf("Rows: ");
   for (int i : rows.in)
-    std::printf("in%d = field %d %s; ", i, field_number(field_text(n.cell_text[i][kInCol])),
-                field_name_of(table, field_text(n.cell_text[i][kInCol])).c_str());
+    if (report)
+      std::printf("in%d = field %d %s; ", i, field_number(field_text(n.cell_text[i][kInCol])),
+                  field_name_of(table, field_text(n.cell_text[i][kInCol])).c_str());
   for (std::size_t k = 0; k < rows.out.size(); ++k) {
     const int i = rows.out[k];
-    if (rows.has_target[k])
+    if (report && rows.has_target[k])
       std::printf("target%d = field %d %s; ", i, field_number(field_text(n.cell_text[i][kOutCol])),
                   field_name_of(table, field_text(n.cell_text[i][kOutCol])).c_str());
   }
-  std::printf("out = Layer%d\n", n.last_layer + 1);
-  if (rows.out.empty())
+  if (report) std::printf("out = Layer%d\n", n.last_layer + 1);
+  if (report && rows.out.empty())
     std::printf("(no PE of Layer%d is in use: a target row the table does not feed masks its output PE)\n",
                 n.last_layer + 1);
-  std::printf("\n");
+  if (report) std::printf("\n");
 
-  CsvOut csv(csv_path);
+  CsvOut csv(report ? csv_path : "");
   std::string head = "  record", csv_head = "record";
   auto column = [&](const std::string& name) {
     char cell[32];
@@ -158,7 +186,7 @@ void test_bep(TrainState& state, const std::string& csv_path) {
   for (std::size_t k = 0; k < rows.out.size(); ++k) column("out" + std::to_string(rows.out[k]));
   for (int k : targeted) column("target" + std::to_string(rows.out[k]));
   if (!targeted.empty()) column("sq_error");
-  std::printf("%s\n", head.c_str());
+  if (report) std::printf("%s\n", head.c_str());
   if (csv.file != nullptr) std::fprintf(csv.file, "%s\n", csv_head.c_str());
 
   double total_error = 0.0;
@@ -185,6 +213,8 @@ void test_bep(TrainState& state, const std::string& csv_path) {
     first = false;
     bep_respond_sweep(n);
     ++presented;
+    const double sq = record_error(n, rows, targeted, classes, total_error);
+    if (!report) return;
     char number[16];
     std::snprintf(number, sizeof number, "%8u", r);
     line = number;
@@ -195,39 +225,26 @@ void test_bep(TrainState& state, const std::string& csv_path) {
     };
     for (int i : rows.in) value(n.inputs[i].val);
     for (int i : rows.out) value(n.pes[i][n.last_layer].out);
-    double sq = 0.0;
-    int ones = 0, actual = -1, predicted = -1;
-    float best = 0.0f;
-    for (std::size_t t = 0; t < targeted.size(); ++t) {
-      const int i = rows.out[static_cast<std::size_t>(targeted[t])];
-      const float target = n.targets[i].val, out = n.pes[i][n.last_layer].out;
-      value(target);
-      const double d = static_cast<double>(target) - out;
-      sq += d * d;
-      if (target == 1.0f)
-        ++ones, actual = static_cast<int>(t);
-      else if (target != 0.0f)
-        classes.one_of_n = false;
-      if (predicted < 0 || out > best) best = out, predicted = static_cast<int>(t);
-    }
+    for (int t : targeted) value(n.targets[rows.out[static_cast<std::size_t>(t)]].val);
     if (!targeted.empty()) {
       append_fixed(line, sq, 6, 10);
       append_shortest(csv_line, sq);
     }
-    if (ones != 1) classes.one_of_n = false;
-    classes.actual.push_back(actual);
-    classes.predicted.push_back(predicted);
-    total_error += sq;
     std::printf("%s\n", line.c_str());
     if (csv.file != nullptr) std::fprintf(csv.file, "%s\n", csv_line.c_str());
   });
   csv.close();
 
-  std::printf("\n%u records presented\n", presented);
-  if (targeted.empty() || presented == 0) return;
-  std::printf("sum of squared errors %.6f; mean squared error %.6f (per record and output)\n", total_error,
-              total_error / (static_cast<double>(presented) * static_cast<double>(targeted.size())));
-  if (!classes.one_of_n) return;
+  TestTotals totals;
+  totals.presented = presented;
+  if (report) std::printf("\n%u records presented\n", presented);
+  if (targeted.empty() || presented == 0) return totals;
+  totals.has_error = true;
+  totals.mse = total_error / (static_cast<double>(presented) * static_cast<double>(targeted.size()));
+  if (report)
+    std::printf("sum of squared errors %.6f; mean squared error %.6f (per record and output)\n", total_error,
+                totals.mse);
+  if (!classes.one_of_n) return totals;
   const std::size_t k = targeted.size();
   std::vector<long> matrix(k * k, 0);
   long right = 0;
@@ -237,8 +254,11 @@ void test_bep(TrainState& state, const std::string& csv_path) {
     ++matrix[a * k + p];
     right += a == p;
   }
-  std::printf("accuracy %.4f (%ld of %u records: the largest output is the target's 1)\n",
-              static_cast<double>(right) / presented, right, presented);
+  totals.has_accuracy = true;
+  totals.accuracy = static_cast<double>(right) / presented;
+  if (!report) return totals;
+  std::printf("accuracy %.4f (%ld of %u records: the largest output is the target's 1)\n", totals.accuracy,
+              right, presented);
   std::vector<std::string> labels;
   std::size_t width = 0;
   for (std::size_t a = 0; a < k; ++a) {
@@ -257,13 +277,14 @@ void test_bep(TrainState& state, const std::string& csv_path) {
     for (std::size_t c = 0; c < k; ++c) std::printf(" %10ld", matrix[a * k + c]);
     std::printf("\n");
   }
+  return totals;
 }
 
-void test_koh(TrainState& state, const std::string& csv_path) {
+TestTotals test_koh(TrainState& state, const std::string& csv_path, bool report) {
   KohNet& k = state.koh.net();
   DbfTable& table = state.table;
-  CsvOut csv(csv_path);
-  std::printf("  record  winner_row  winner_col    distance\n");
+  CsvOut csv(report ? csv_path : "");
+  if (report) std::printf("  record  winner_row  winner_col    distance\n");
   if (csv.file != nullptr) std::fprintf(csv.file, "record,winner_row,winner_col,distance\n");
   std::vector<long> hits(static_cast<std::size_t>(k.rows * k.cols), 0);
   double total = 0.0;
@@ -283,11 +304,19 @@ void test_koh(TrainState& state, const std::string& csv_path) {
     total += distance;
     ++presented;
     ++hits[static_cast<std::size_t>(k.winner_row * k.cols + k.winner_col)];
+    if (!report) return;
     std::printf("%8u  %10d  %10d  %10.6f\n", r, k.winner_row, k.winner_col, distance);
     if (csv.file != nullptr)
       std::fprintf(csv.file, "%u,%d,%d,%.9g\n", r, k.winner_row, k.winner_col, distance);
   });
   csv.close();
+  TestTotals totals;
+  totals.presented = presented;
+  if (presented > 0) {
+    totals.has_error = true;
+    totals.mean_distance = total / presented;
+  }
+  if (!report) return totals;
   std::printf("\n%u records presented", presented);
   if (presented > 0) std::printf("; mean distance to the winner %.6f", total / presented);
   std::printf("\n\nHits (winners per PE, rows 0..%d down, columns 0..%d across)\n", k.rows - 1, k.cols - 1);
@@ -299,12 +328,17 @@ void test_koh(TrainState& state, const std::string& csv_path) {
       std::printf(" %*ld", width, hits[static_cast<std::size_t>(r * k.cols + c)]);
     std::printf("\n");
   }
+  return totals;
 }
 }  // namespace
 
 void test_net(TrainState& state, const std::string& csv_path) {
   if (state.paradigm == Paradigm::Bep)
-    test_bep(state, csv_path);
+    test_bep(state, csv_path, true);
   else
-    test_koh(state, csv_path);
+    test_koh(state, csv_path, true);
+}
+
+TestTotals test_totals(TrainState& state) {
+  return state.paradigm == Paradigm::Bep ? test_bep(state, "", false) : test_koh(state, "", false);
 }
