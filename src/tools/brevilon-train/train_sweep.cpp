@@ -160,22 +160,39 @@ std::optional<RunResult> train_one(const Sweep& sw, int64_t run, std::string& tr
   return r;
 }
 
-// What the workers share: the finished runs and the best, written out as
-// each run finishes.
+// What the workers share: the finished runs, the best and its net. One
+// thread writes them out, a few times a second and at the end, so that no
+// worker waits for the disk.
 class Board {
  public:
-  explicit Board(const Sweep& sw) : sw_(sw) {}
   void finished(const RunResult& r, const std::string& trained) {
     std::lock_guard<std::mutex> lock(m_);
     const ResultLine line = result_line_of(r);
     lines_.push_back(line);
-    if (sw_.keep_all) write_file(in_dir(sw_.out_dir, run_net_name(r.run)), trained);
     if (!best_ || better(line, *best_)) {
-      write_file(in_dir(sw_.out_dir, "best.net"), trained);
       best_ = line;
+      best_net_ = trained;
+      best_changed_ = true;
     }
-    write_file(in_dir(sw_.out_dir, "results.csv"), results_csv(lines_, sw_.paradigm));
+    dirty_ = true;
     changed_.notify_all();
+  }
+  // results.csv with every finished run, and best.net when the best changed
+  // (first, so that the results never name a best whose net is not there).
+  void write_out(const Sweep& sw) {
+    std::vector<ResultLine> lines;
+    std::string best;
+    bool write_best = false;
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      if (!dirty_) return;
+      lines = lines_;
+      write_best = best_changed_;
+      if (write_best) best = best_net_;
+      dirty_ = best_changed_ = false;
+    }
+    if (write_best) write_file(in_dir(sw.out_dir, "best.net"), best);
+    write_file(in_dir(sw.out_dir, "results.csv"), results_csv(lines, sw.paradigm));
   }
   void failed(const std::string& why) {
     std::lock_guard<std::mutex> lock(m_);
@@ -201,11 +218,12 @@ class Board {
   }
 
  private:
-  const Sweep& sw_;
   std::mutex m_;
   std::condition_variable changed_;
   std::vector<ResultLine> lines_;
   std::optional<ResultLine> best_;
+  std::string best_net_;
+  bool dirty_ = false, best_changed_ = false;
   std::string error_;
 };
 
@@ -231,7 +249,9 @@ void run_all(const Sweep& sw, const std::vector<int64_t>& runs, Board& board) {
       if (i >= runs.size()) return;
       try {
         const std::optional<RunResult> r = train_one(sw, runs[i], trained);
-        if (r) board.finished(*r, trained);
+        if (!r) continue;
+        if (sw.keep_all) write_file(in_dir(sw.out_dir, run_net_name(r->run)), trained);
+        board.finished(*r, trained);
       } catch (const std::exception& e) {
         board.failed(e.what());
         stop = true;
@@ -243,16 +263,28 @@ void run_all(const Sweep& sw, const std::vector<int64_t>& runs, Board& board) {
   for (int j = 0; j < jobs; ++j) threads.emplace_back(work);
   const bool terminal = isatty(STDERR_FILENO) == 1;
   const auto start = std::chrono::steady_clock::now();
+  auto written = start;
   bool drawn = false;
-  while (board.done() < runs.size() && !stop && !interrupted()) {
-    board.wait_a_while();
-    if (!terminal) continue;
-    draw_progress(board.done(), runs.size(), board.best(),
-                  std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    drawn = true;
+  try {
+    while (board.done() < runs.size() && !stop && !interrupted()) {
+      board.wait_a_while();
+      const auto now = std::chrono::steady_clock::now();
+      if (now - written >= std::chrono::milliseconds(500)) {
+        board.write_out(sw);
+        written = now;
+      }
+      if (!terminal) continue;
+      draw_progress(board.done(), runs.size(), board.best(),
+                    std::chrono::duration<double>(now - start).count());
+      drawn = true;
+    }
+  } catch (const std::exception& e) {
+    board.failed(e.what());
+    stop = true;
   }
   for (auto& t : threads) t.join();
   if (drawn) std::fprintf(stderr, "\r%79s\r", "");
+  if (board.error().empty()) board.write_out(sw);
 }
 
 void say_best(const Sweep& sw, const std::optional<ResultLine>& best) {
@@ -337,7 +369,7 @@ int sweep_command(const TrainArgs& a) {
   write_file(in_dir(sw.out_dir, "sweep.txt"), description(sw, true));
   write_file(in_dir(sw.out_dir, "results.csv"), results_header(sw.paradigm) + "\n");
   catch_interrupt();
-  Board board(sw);
+  Board board;
   run_all(sw, runs, board);
   if (!board.error().empty()) throw BadInput(board.error());
   const std::size_t done = board.done();
