@@ -15,8 +15,8 @@ const std::set<std::string>& sweep_flag_options();
 
 // sweep NET TABLE OUTDIR [lists] [--validate TABLE2] [-j N] [--keep-all]
 // [--shard I/N]: OUTDIR gets results.csv (a line per finished run, written
-// out at most half a second after each finishes), best.net, sweep.txt (what was swept) and, with
-// --keep-all, run-NNNNNN.net for every run. Returns the exit status: 0, or
+// out at most half a second after it finishes), best.net, sweep.txt (what
+// was swept) and, with --keep-all, run-NNNNNN.net for every run. Returns the exit status: 0, or
 // 130 after a Ctrl-C (the finished runs kept).
 int sweep_command(const TrainArgs& args);
 // sweep --merge OUTDIR SHARDDIR...: the results of the shards of one sweep
