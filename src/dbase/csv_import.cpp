@@ -235,11 +235,16 @@ bool like_columns(ImportPlan& plan, CsvError& error) {
   for (const SidecarColumn& col : like.columns) {
     int nth = seen[col.header]++;
     size_t found = kNoColumn;
-    for (int pass = 0; pass < 2 && found == kNoColumn; ++pass) {
+    // The header as written, then in any case, then as a field name (a
+    // table imported from a table has the field names as its headers).
+    const std::string name = dbf_field_names({col.header})[0];
+    for (int pass = 0; pass < 3 && found == kNoColumn; ++pass) {
       int k = nth;
       for (size_t c = 0; c < plan.header.size(); ++c) {
         const std::string_view h = csv_trim(plan.header[c]);
-        const bool same = pass == 0 ? h == col.header : csv_same_letters(h, col.header);
+        const bool same = pass == 0   ? h == col.header
+                          : pass == 1 ? csv_same_letters(h, col.header)
+                                      : dbf_field_names({std::string(h)})[0] == name;
         if (same && k-- == 0) {
           found = c;
           break;
@@ -475,7 +480,7 @@ bool like_fields(ImportPlan& plan, CsvError& error, CsvImportReport* report) {
       if (static_cast<size_t>(like.fields[i].source - 1) == k)
         fields += (fields.empty() ? "" : ", ") + std::to_string(i + 1) + " " + like.fields[i].name;
     note("column \"" + like.columns[k].header + "\" of " + other + " is not in this CSV: field" +
-         (fields.find(',') != std::string::npos ? "s " : " ") + fields + " are blank");
+         (fields.find(',') != std::string::npos ? "s " + fields + " are blank" : " " + fields + " is blank"));
   }
   return true;
 }

@@ -23,5 +23,6 @@ void respond_session(TrainState& state);
 // neighbourhood.
 SessionResult cycle_session(TrainState& state, PassLog& log);
 // With the table open since start-up: workspace, F9, the run, Esc. The
-// progress bar is drawn on a terminal unless progress is false.
-SessionResult batch_session(TrainState& state, PassLog& log, bool progress = true);
+// progress line is drawn as show says. A run stopped by Ctrl-C logs only
+// the passes it finished.
+SessionResult batch_session(TrainState& state, PassLog& log, ProgressShow show = ProgressShow::Terminal);
