@@ -825,7 +825,8 @@ bool import_csv(const std::string& csv_path, const std::string& table_path, cons
   CsvImportOptions options = with_like(given);
   std::string why;
   // A table that could not be written is refused before the CSV is read.
-  if (!check_replaceable(table_path, &why) || !check_replaceable(sidecar_path(table_path), &why)) {
+  if (!check_replaceable(table_path, &why) ||
+      (sidecar_fits(table_path) && !check_replaceable(sidecar_path(table_path), &why))) {
     error = {0, why};
     return false;
   }
@@ -903,6 +904,9 @@ bool import_csv(const std::string& csv_path, const std::string& table_path, cons
   }
   note_rounding(plan, report);
   report->sidecar = describe(plan, file_name(csv_path));
+  if (!sidecar_fits(table_path))
+    report->notes.push_back("the description of " + table_path + " is not written: " +
+                            sidecar_path(table_path) + " would be a longer name than the system allows");
   if (!write_sidecar(table_path, report->sidecar, why)) {
     error = {0, table_path + " is written, but not its description: " + why};
     return false;

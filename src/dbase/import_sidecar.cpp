@@ -1,6 +1,7 @@
 #include "dbase/import_sidecar.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -126,6 +127,12 @@ SidecarField field_from(const Json& j, const std::string& where, int number, std
 
 std::string sidecar_path(const std::string& table_path) { return table_path + ".json"; }
 
+bool sidecar_fits(const std::string& table_path) {
+  const std::string path = sidecar_path(table_path);
+  const std::size_t slash = path.find_last_of('/');
+  return path.size() - (slash == std::string::npos ? 0 : slash + 1) <= NAME_MAX;
+}
+
 std::string sidecar_json(const TableSidecar& s) {
   Json j;
   j["format"] = kFormat;
@@ -224,6 +231,7 @@ bool read_sidecar(const std::string& table_path, TableSidecar& sidecar, bool& fo
 }
 
 bool write_sidecar(const std::string& table_path, const TableSidecar& sidecar, std::string& error) {
+  if (!sidecar_fits(table_path)) return true;
   return replace_file(sidecar_path(table_path), sidecar_json(sidecar), &error);
 }
 

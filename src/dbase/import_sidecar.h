@@ -49,6 +49,9 @@ struct TableSidecar {
 
 // The file that describes table_path.
 std::string sidecar_path(const std::string& table_path);
+// Whether the description's name fits beside table_path: a table whose
+// name is as long as the system allows has no room for ".json".
+bool sidecar_fits(const std::string& table_path);
 // The JSON text of a description.
 std::string sidecar_json(const TableSidecar& sidecar);
 // The description in text; false, with the reason, when it is not one.

@@ -163,6 +163,7 @@ int run(TrainState& state, const std::string& command, const std::vector<std::st
     check_targets(a, a.positional[2], {a.positional[0], a.positional[1], open_table_path(state)});
     apply_run_settings(state, a);
     check_table_feeds(state, a.positional[1], true);
+    require_learnable(state);
     warn_feed_faults(named, state.table, a.positional[1]);
     warn_blank_fields(count_blank_fields(state, p == Paradigm::Bep), state.table, a.positional[1]);
     if (p == Paradigm::Bep) warn_targets_out_of_range(state, a.positional[1]);

@@ -99,6 +99,10 @@ void bep_close_after(TrainState& s, uint16_t mode_key) {
 }
 }  // namespace
 
+void require_learnable(const TrainState& s) {
+  if (s.paradigm == Paradigm::Koh) require_neighbourhood(s.koh.net());
+}
+
 void respond_session(TrainState& s) {
   if (s.paradigm == Paradigm::Koh) {
     koh_respond(s.koh.net());  // opening the workspace

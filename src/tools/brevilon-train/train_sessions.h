@@ -17,6 +17,9 @@ struct SessionResult {
   int32_t passes = 0;     // batch: the passes asked for
 };
 
+// BadInput for a Kohonen map without a neighbourhood, which no run teaches;
+// checked again by the sessions.
+void require_learnable(const TrainState& state);
 // Workspace, F2, Esc.
 void respond_session(TrainState& state);
 // Workspace, F8, the run, Esc. BadInput for a Kohonen map without a
