@@ -112,8 +112,11 @@ void observe_number(ColumnStats& col, const std::string& plain, const NumberShap
 
 std::string scaled_text(long double v);
 
-long double scale_value(const ImportPlan& plan, const ColumnStats& col, long double v) {
+// The range is kept as doubles (as the description holds it), and so is
+// the value, so that a value at an end of the range scales to it exactly.
+long double scale_value(const ImportPlan& plan, const ColumnStats& col, long double given) {
   const long double lo = plan.options.scale_lo, hi = plan.options.scale_hi;
+  const long double v = static_cast<double>(given);
   return col.scale_max > col.scale_min
              ? lo + (v - col.scale_min) / (col.scale_max - col.scale_min) * (hi - lo)
              : lo;
@@ -272,7 +275,10 @@ bool like_columns(ImportPlan& plan, CsvError& error) {
 std::string scaled_text(long double v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*Lf", kScaleDecimals, v + 0.0L);
-  return buf;
+  // A value a hair below zero is written as zero, not "-0.00000000".
+  const std::string text = buf;
+  if (text.find_first_not_of("-0.") == std::string::npos && text[0] == '-') return text.substr(1);
+  return text;
 }
 
 // A column's one-hot levels: those given, else its values in sorted order
