@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -233,6 +234,50 @@ TEST(TrainCommand, CtrlCStopsTheRunWritesOutAndExits130) {
     ASSERT_EQ(saved.size(), begun.size()) << start_net;
     EXPECT_EQ(saved.substr(0, 8), begun.substr(0, 8));
     EXPECT_FALSE(saved == begun) << "the updates made before Ctrl-C are kept";
+  }
+}
+
+// Ctrl-C during a long batch: the log holds every pass finished, each
+// written as it ended, and the summary counts them and the records past.
+TEST(TrainCommand, CtrlCLeavesALogOfEveryFinishedPassAndASummaryThatCountsThem) {
+  for (const char* start_net : {"bep_start.net", "koh_start.net"}) {
+    TempDir dir;
+    const std::string out = dir.path() + "out.net", log = dir.path() + "log.csv";
+    pid_t pid = start({"batch", kFixtures + start_net, kFixtures + "table.dbf", out, "--passes", "9999",
+                       "--cycles", "999", "--log", log, "--quiet"},
+                      dir.path() + "stdout.txt", dir.path() + "stderr.txt");
+    // The rows are there while the run goes on.
+    std::string rows;
+    for (int i = 0; i < 500 && std::count(rows.begin(), rows.end(), '\n') < 4; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      rows = read_all(log);
+    }
+    EXPECT_GE(std::count(rows.begin(), rows.end(), '\n'), 4)
+        << start_net << ": the log is written as the run goes";
+    kill(pid, SIGINT);
+    Outcome r = finish(pid, dir);
+    ASSERT_EQ(r.status, 130) << start_net << r.err;
+    rows = read_all(log);
+    ASSERT_EQ(rows.rfind("pass,error\n", 0), 0u) << rows;
+    const long passes = std::count(rows.begin(), rows.end(), '\n') - 1;
+    std::istringstream lines(rows);
+    std::string line;
+    std::getline(lines, line);
+    for (long k = 1; k <= passes; ++k) {
+      ASSERT_TRUE(std::getline(lines, line));
+      EXPECT_EQ(line.substr(0, line.find(',')), std::to_string(k)) << start_net;
+    }
+    const std::string said = "trained on the 3 records of the table, " + std::to_string(passes) +
+                             " of 9999 passes and ";
+    const size_t at = r.out.find(said);
+    ASSERT_NE(at, std::string::npos) << start_net << "\n" << r.out;
+    const long more = std::stol(r.out.substr(at + said.size()));
+    const size_t in_brackets = r.out.find("more (", at);
+    ASSERT_NE(in_brackets, std::string::npos) << r.out;
+    const long presented = std::stol(r.out.substr(in_brackets + 6));
+    EXPECT_LT(more, 3);
+    EXPECT_EQ(presented, passes * 3 + more) << r.out;
+    EXPECT_NE(r.out.find("(" + std::to_string(passes) + " passes)"), std::string::npos) << r.out;
   }
 }
 

@@ -14,7 +14,9 @@ bool all_digits(const std::string& s) {
 
 // One end of an item: a number, or a field's name.
 int field_of(const std::string& text, const std::string& option, const FieldTable* t) {
-  if (all_digits(text) || t == nullptr) return static_cast<int>(parse_int(text, option, 1, 99));
+  if (all_digits(text)) return static_cast<int>(parse_int(text, option, 1, 99));
+  if (t == nullptr)
+    throw BadInput(option + ": \"" + text + "\" names a field by its name; give --table TABLE to look it up");
   const DbfTable& table = t->table();
   for (int i = 0; i < table.nfields; ++i)
     if (csv_same_letters(table.fields[i].name.data(), text)) return i + 1;
