@@ -156,6 +156,7 @@ std::optional<RunResult> train_one(const Sweep& sw, int64_t run, std::string& tr
     r.validation_error = sw.paradigm == Paradigm::Bep ? t.mse : t.mean_distance;
     r.has_accuracy = t.has_accuracy;
     r.accuracy = t.accuracy;
+    r.topographic_error = t.topographic_error;
   }
   return r;
 }
