@@ -44,10 +44,9 @@ struct ColumnStats {
   std::set<std::string> seen;                        // distinct values, for one-hot
   const std::vector<std::string>* levels = nullptr;  // levels given: any other value is refused
   // Scaling: the range the values are scaled from, and for a range taken
-  // from another table the widest scaled text and the values beyond it.
+  // from another table the values beyond it.
   bool scale_given = false;
   long double scale_min = 0, scale_max = 0;
-  int scaled_width = 0;
   int64_t beyond = 0;
   int64_t rounded = 0;  // numbers rounded to the field's decimals
 };
@@ -95,7 +94,7 @@ void make_text(ColumnStats& col, const CsvRow& row, const std::string& cell) {
   col.text_cell = cell;
 }
 
-void observe_number(ColumnStats& col, const std::string& plain, const NumberShape& shape, int line) {
+long double observe_number(ColumnStats& col, const std::string& plain, const NumberShape& shape, int line) {
   col.int_len = std::max(col.int_len, shape.int_len);
   col.decimals = std::max(col.decimals, shape.decimals);
   // "5." has its point but no decimals; the written length keeps room for it.
@@ -108,6 +107,7 @@ void observe_number(ColumnStats& col, const std::string& plain, const NumberShap
   const long double v = std::strtold(plain.c_str(), nullptr);
   if (col.min_text.empty() || v < col.min) col.min = v, col.min_text = plain;
   if (col.max_text.empty() || v > col.max) col.max = v, col.max_text = plain;
+  return v;
 }
 
 std::string scaled_text(long double v);
@@ -144,13 +144,9 @@ void observe_cell(const ImportPlan& plan, ColumnStats& col, const CsvRow& row, c
   if (kind == Kind::Text || (col.kind != Kind::None && col.kind != kind)) return make_text(col, row, cell);
   col.kind = kind;
   if (kind != Kind::Number) return;
-  observe_number(col, plain, shape, row.line);
-  if (!col.scale_given) return;
+  const long double v = observe_number(col, plain, shape, row.line);
   // A range from another table: values beyond it scale beyond LO..HI.
-  const long double v = std::strtold(plain.c_str(), nullptr);
-  if (v < col.scale_min || v > col.scale_max) ++col.beyond;
-  col.scaled_width = std::max(col.scaled_width,
-                              static_cast<int>(scaled_text(scale_value(plan, col, v)).size()));
+  if (col.scale_given && (v < col.scale_min || v > col.scale_max)) ++col.beyond;
 }
 
 // A value of a column whose levels are given must be one of them.
@@ -446,8 +442,11 @@ bool like_fields(ImportPlan& plan, CsvError& error, CsvImportReport* report) {
           return false;
         }
         needed = col.kind == Kind::None ? 1 : col.text_width;
-      } else if (role == Role::Scaled) {
-        needed = col.scaled_width;
+      } else if (role == Role::Scaled && col.kind == Kind::Number) {
+        // Scaling keeps the order of the values: the widest text is that
+        // of the least or the greatest.
+        needed = static_cast<int>(std::max(scaled_text(scale_value(plan, col, col.min)).size(),
+                                           scaled_text(scale_value(plan, col, col.max)).size()));
       } else if (col.kind == Kind::Number) {
         if (col.num_blame != 0) {
           error = {col.num_blame, integer_too_wide(plan, c, want.name)};
