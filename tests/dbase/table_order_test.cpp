@@ -55,7 +55,9 @@ TEST(TableShuffle, TheOrderIsAPermutationTheSeedAloneDecides) {
     std::vector<uint32_t> sorted = a;
     std::sort(sorted.begin(), sorted.end());
     for (uint32_t i = 0; i < n; ++i) ASSERT_EQ(sorted[i], i) << n;
-    if (n >= 7) EXPECT_NE(a, c) << n;
+    if (n >= 7) {
+      EXPECT_NE(a, c) << n;
+    }
     const std::vector<uint32_t> places = order_places(a);
     for (uint32_t j = 0; j < n; ++j) EXPECT_EQ(places[a[j]], j);
   }

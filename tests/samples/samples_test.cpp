@@ -32,7 +32,7 @@ TEST(Samples, CommittedTablesAreWhatTheScriptMakes) {
   EXPECT_EQ(names_with(kSamples, ".dbf"), made);
   EXPECT_EQ(names_with(kSamples, ".csv"), made);
   for (const std::string& name : made) {
-    for (const std::string file : {name + ".dbf", name + ".dbf.json"}) {
+    for (const std::string& file : {name + ".dbf", name + ".dbf.json"}) {
       const std::string committed = file_contents(kSamples + file);
       EXPECT_FALSE(committed.empty()) << file;
       EXPECT_TRUE(committed == file_contents(out.path() + file))
