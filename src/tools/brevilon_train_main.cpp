@@ -2,7 +2,8 @@
 // screen, on net files and tables.
 //   brevilon-train respond NET OUT
 //   brevilon-train cycle   NET OUT        [--cycles N] [--log FILE]
-//   brevilon-train batch   NET TABLE OUT  [--cycles N] [--passes N] [--log FILE] [settings]
+//   brevilon-train batch   NET TABLE OUT  [--cycles N] [--passes N] [--log FILE] [--progress|--quiet]
+//                                         [settings]
 //   brevilon-train sweep   NET TABLE OUTDIR [lists] [--validate TABLE] [-j N] [--keep-all] [--shard I/N]
 //   brevilon-train sweep   --merge OUTDIR SHARDDIR...
 //   brevilon-train show    NET [--table TABLE]
@@ -43,7 +44,8 @@ constexpr int kInterrupted = 130;
 const char kUsage[] =
     "usage: brevilon-train respond NET OUT\n"
     "       brevilon-train cycle   NET OUT        [--cycles N] [--log FILE]\n"
-    "       brevilon-train batch   NET TABLE OUT  [--cycles N] [--passes N] [--log FILE] [--progress|--quiet]\n"
+    "       brevilon-train batch   NET TABLE OUT  [--cycles N] [--passes N] [--log FILE]\n"
+    "                                             [--progress|--quiet]\n"
     "                                             [--seed S] [--eta X] [--gain X] [--hidden N]\n"
     "                                             [--grid RxC] [--rate-scale X] [--alpha X] [--auto-pe-norm 0|1]\n"
     "       brevilon-train sweep   NET TABLE OUTDIR [--seeds LIST] [--eta LIST] [--gain LIST] [--hidden LIST]\n"
