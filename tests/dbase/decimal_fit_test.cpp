@@ -55,7 +55,7 @@ TEST(DecimalFit, KeepsWhatFitsAndRoundsOnlyPastTheRoom) {
 TEST(DecimalFit, ImportRoundsFullPrecisionNumbersAndCountsThem) {
   std::vector<CsvRow> rows;
   CsvError error;
-  ASSERT_TRUE(csv_parse("a,b,c\n0.0833333333333334,1e-16,0.5\n0.30000000000000004,2.5e-1,1e-20\n0.25,1,2\n",
+  ASSERT_TRUE(csv_parse("a,b,c\n0.0833333333333334,1e-16,0.5\n0.30000000000000004,2.5e-1,1e-300\n0.25,1,2\n",
                         ',', rows, error));
   std::vector<DbfFieldDef> fields;
   std::vector<std::vector<std::string>> records;
