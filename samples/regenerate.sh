@@ -15,9 +15,14 @@ if [[ ! -x "$tool" ]]; then
 fi
 mkdir -p "$out"
 
+# Fisher's iris comes sorted by species; a batch presents the records in
+# the table's order, so its table is shuffled (seeded, so that it comes out
+# the same every time).
 for csv in "$here"/*.csv; do
   name="$(basename "$csv" .csv)"
-  "$tool" import "$csv" "$out/$name.dbf" --date "$date"
+  order=()
+  [[ "$name" == iris ]] && order=(--shuffle 1)
+  "$tool" import "$csv" "$out/$name.dbf" --date "$date" "${order[@]}"
 done
 
 # The sample nets, made by brevilon-train new (seeded, so that they come out
@@ -26,7 +31,7 @@ done
 #   iris.net    BEP, inputs 1-4 (the measurements), targets 6-8 (SETOSA,
 #               VERSICOLOR, VIRGINICA), other rows masked
 #   letters.net Kohonen, inputs 1-20 (P1..P20), a neighbourhood that
-#               organises the ten letters
+#               organises the ten letters, Auto PE Norm on
 train="${BREVILON_TRAIN:-$(dirname "$tool")/brevilon-train}"
 if [[ ! -x "$train" ]]; then
   echo "regenerate.sh: $train is not built; the sample nets are left as they are" >&2

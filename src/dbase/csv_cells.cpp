@@ -8,6 +8,9 @@
 namespace {
 
 constexpr int kLongestExponent = 40;  // beyond it no number fits a field anyway
+// A number this small is written out all the same, to be rounded to a
+// field's decimals (a double's least is about 5e-324).
+constexpr int kDeepestPoint = 400;
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -36,7 +39,7 @@ bool expand(bool negative, std::string digits, long point_at, std::string& plain
   }
   digits.erase(0, first);
   point_at -= static_cast<long>(first);
-  if (point_at > kLongestExponent || point_at < -kLongestExponent) return false;
+  if (point_at > kLongestExponent || point_at < -kDeepestPoint) return false;
   std::string whole = point_at <= 0 ? "0" : digits.substr(0, static_cast<size_t>(point_at));
   if (point_at > static_cast<long>(digits.size()))
     whole.append(static_cast<size_t>(point_at) - digits.size(), '0');

@@ -160,6 +160,10 @@ bool dbf_stream_begin(DbfStreamWriter& w, const std::string& path, const std::ve
   w.fields = fields;
   w.records = records;
   w.written = 0;
+  w.header_len = static_cast<long>(header.size());
+  w.record_len = 1;
+  for (const DbfFieldDef& f : fields) w.record_len += f.length;
+  w.placed = false;
   if (!write_all(w.file, header)) {
     error = "cannot write " + path + ": " + file_error_text(errno);
     dbf_stream_abort(w);
@@ -188,9 +192,39 @@ bool dbf_stream_record(DbfStreamWriter& w, const std::vector<std::string>& value
   return true;
 }
 
+bool dbf_stream_record_at(DbfStreamWriter& w, uint32_t slot, const std::vector<std::string>& values,
+                          std::string& error) {
+  if (slot >= w.records || w.written >= w.records) {
+    error = "a record beyond those the header announces";
+    dbf_stream_abort(w);
+    return false;
+  }
+  w.record.clear();
+  if (!append_record(w.fields, values, slot + 1, w.record, error)) {
+    dbf_stream_abort(w);
+    return false;
+  }
+  w.placed = true;
+  const long at = w.header_len + static_cast<long>(slot) * w.record_len;
+  if (std::fseek(w.file, at, SEEK_SET) != 0 || !write_all(w.file, w.record)) {
+    error = "cannot write " + w.path + ": " + file_error_text(errno);
+    dbf_stream_abort(w);
+    return false;
+  }
+  ++w.written;
+  return true;
+}
+
 bool dbf_stream_finish(DbfStreamWriter& w, std::string& error) {
   if (w.written != w.records) {
     error = "fewer records than the header announces";
+    dbf_stream_abort(w);
+    return false;
+  }
+  // The end marker follows the last place, wherever the last write went.
+  if (w.placed &&
+      std::fseek(w.file, w.header_len + static_cast<long>(w.records) * w.record_len, SEEK_SET) != 0) {
+    error = "cannot write " + w.path + ": " + file_error_text(errno);
     dbf_stream_abort(w);
     return false;
   }

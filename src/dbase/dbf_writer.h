@@ -57,11 +57,18 @@ struct DbfStreamWriter {
   uint32_t records = 0;  // announced in the header
   uint32_t written = 0;
   std::vector<uint8_t> record;  // the bytes of the record being written
+  long header_len = 0, record_len = 0;
+  bool placed = false;  // some record was written at a place of its own
 };
 
 bool dbf_stream_begin(DbfStreamWriter& w, const std::string& path, const std::vector<DbfFieldDef>& fields,
                       uint32_t records, DbfDate date, std::string& error);
 bool dbf_stream_record(DbfStreamWriter& w, const std::vector<std::string>& values, std::string& error);
+// The same for the record of place slot (0-based) of the announced ones,
+// for records that come in another order than they are stored: each place
+// is written once.
+bool dbf_stream_record_at(DbfStreamWriter& w, uint32_t slot, const std::vector<std::string>& values,
+                          std::string& error);
 // Writes the end marker, closes the file and renames it over path; false
 // (with the new file removed) when fewer records came than announced.
 bool dbf_stream_finish(DbfStreamWriter& w, std::string& error);

@@ -1,5 +1,7 @@
 // brevilon-dbf: makes training tables from CSV files and lists tables.
 //   brevilon-dbf import CSV TABLE [options]
+//   brevilon-dbf shuffle IN OUT --seed S
+//   brevilon-dbf split IN TRAIN TEST --test FRACTION --seed S [--stratify FIELD]
 //   brevilon-dbf show TABLE [--stats]
 //   brevilon-dbf --help | --version
 // "--" ends the options: what follows are file names.
@@ -14,6 +16,8 @@
 #include "dbase/csv_import.h"
 #include "dbase/dbf_show.h"
 #include "dbase/dbf_stats.h"
+#include "dbase/import_sidecar.h"
+#include "tools/brevilon-dbf/dbf_order_commands.h"
 
 namespace {
 
@@ -22,14 +26,20 @@ constexpr int kBadInput = 2;
 const char kUsage[] =
     "usage: brevilon-dbf import CSV TABLE [--delimiter C] [--decimal-comma] [--na LIST] [--date YYYYMMDD]\n"
     "                                     [--scale COLUMNS] [--scale-to LO,HI] [--one-hot COLUMNS]\n"
-    "                                     [--logical-as-number]\n"
+    "                                     [--logical-as-number] [--levels COLUMN=A,B,...]\n"
+    "                                     [--drop-blank] [--shuffle SEED] [--like TABLE]\n"
+    "       brevilon-dbf shuffle IN OUT --seed S\n"
+    "       brevilon-dbf split IN TRAIN TEST --test FRACTION --seed S [--stratify FIELD]\n"
     "       brevilon-dbf show TABLE [--stats]\n"
     "       brevilon-dbf --help | --version\n"
     "The delimiter is a comma, or a semicolon when the header has semicolons and no comma;\n"
     "with semicolons (or --decimal-comma) a comma in a number is its decimal point.\n"
     "Empty cells and those of --na (default NA,NaN,null,.) are blank. COLUMNS are header\n"
     "names or column numbers (2-5 for 2,3,4,5), separated by commas. --scale writes the columns scaled from\n"
-    "their minimum and maximum to 0..1 (or --scale-to); --one-hot adds a 0/1 field per value.\n";
+    "their minimum and maximum to 0..1 (or --scale-to); --one-hot adds a 0/1 field per value, in\n"
+    "sorted order (--levels gives the order). TABLE.json beside TABLE records what import did;\n"
+    "--like TRAIN imports new data with TRAIN's fields, ranges and levels. --shuffle, shuffle and\n"
+    "split write the records in a seeded random order; split keeps --test's share for testing.\n";
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "brevilon-dbf: %s\n", message.c_str());
@@ -102,8 +112,16 @@ bool parse_range(const std::string& text, double& lo, double& hi) {
   return lo < hi;
 }
 
-const std::vector<std::string> kValueOptions = {"--delimiter", "--date",     "--na",
-                                                "--scale",     "--scale-to", "--one-hot"};
+const std::vector<std::string> kValueOptions = {
+    "--delimiter", "--date", "--na", "--scale", "--scale-to", "--one-hot", "--levels", "--shuffle", "--like"};
+
+// "COLUMN=A,B,C": the column and its levels.
+bool parse_levels(const std::string& text, std::pair<std::string, std::vector<std::string>>& levels) {
+  const size_t eq = text.find('=');
+  if (eq == std::string::npos || eq == 0 || eq + 1 == text.size()) return false;
+  levels = {text.substr(0, eq), split_list(text.substr(eq + 1))};
+  return true;
+}
 
 bool takes_value(const std::string& a) {
   for (const std::string& o : kValueOptions)
@@ -115,7 +133,10 @@ std::string summary(const std::string& csv, const std::string& table, const CsvI
   return csv + ": " + std::to_string(r.records) + " records, " +
          std::to_string(r.numeric + r.logical + r.text) + " fields (" + std::to_string(r.numeric) +
          " numeric, " + std::to_string(r.logical) + " logical, " + std::to_string(r.text) + " text), " +
-         std::to_string(r.blank_cells) + " blank cells -> " + table;
+         std::to_string(r.blank_cells) + " blank cells" +
+         (r.dropped_rows > 0 ? ", " + std::to_string(r.dropped_rows) + " rows with a blank left out" : "") +
+         (r.rounded_cells > 0 ? ", " + std::to_string(r.rounded_cells) + " numbers rounded" : "") + " -> " +
+         table;
 }
 
 int import_command(const std::vector<std::string>& args) {
@@ -123,6 +144,7 @@ int import_command(const std::vector<std::string>& args) {
   CsvImportOptions options;
   options.delimiter = '\0';  // guessed from the header line
   DbfDate date = dbf_today();
+  std::string like;
   bool options_end = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -144,6 +166,19 @@ int import_command(const std::vector<std::string>& args) {
         for (const std::string& c : column_list(v)) options.one_hot.push_back(c);
       if (a == "--scale-to" && !parse_range(v, options.scale_lo, options.scale_hi))
         return fail("--scale-to takes LO,HI with LO below HI (such as -1,1), not \"" + v + "\"");
+      if (a == "--levels") {
+        options.levels.emplace_back();
+        if (!parse_levels(v, options.levels.back()))
+          return fail("--levels takes COLUMN=A,B,... (such as Species=setosa,versicolor,virginica), not \"" +
+                      v + "\"");
+      }
+      uint32_t seed = 0;
+      if (a == "--shuffle" && !parse_seed(v, seed))
+        return fail("--shuffle takes a seed, a whole number 0..4294967295, not \"" + v + "\"");
+      if (a == "--shuffle") options.shuffle_seed = seed;
+      if (a == "--like") like = v;
+    } else if (a == "--drop-blank") {
+      options.drop_blank = true;
     } else if (a == "--decimal-comma") {
       options.decimal_comma = true;
     } else if (a == "--logical-as-number") {
@@ -157,6 +192,18 @@ int import_command(const std::vector<std::string>& args) {
   if (paths.size() != 2) return usage();
   if (same_file(paths[0], paths[1]))
     return fail(paths[1] + ": is the same file as " + paths[0] + ", which is never overwritten");
+  TableSidecar like_table;
+  if (!like.empty()) {
+    // The fields come from the other table, not from these options.
+    if (!options.scale.empty() || !options.one_hot.empty() || !options.levels.empty() ||
+        options.logical_as_number || options.scale_lo != 0.0 || options.scale_hi != 1.0)
+      return fail("--like takes the fields, ranges and levels from " + like +
+                  "; --scale, --scale-to, --one-hot, --levels and --logical-as-number do not go with it");
+    std::string why;
+    if (!read_table_description(like, like_table, why)) return fail(why);
+    options.like = &like_table;
+    options.like_name = like;
+  }
   CsvError error;
   CsvImportReport report;
   if (!import_csv(paths[0], paths[1], options, date, error, &report)) {
@@ -166,6 +213,7 @@ int import_command(const std::vector<std::string>& args) {
   for (const std::string& note : report.notes)
     std::fprintf(stderr, "brevilon-dbf: %s: %s\n", paths[0].c_str(), note.c_str());
   for (const std::string& range : report.ranges) std::printf("%s\n", range.c_str());
+  for (const std::string& blanks : report.blanks) std::printf("%s\n", blanks.c_str());
   std::printf("%s\n", summary(paths[0], paths[1], report).c_str());
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
@@ -210,6 +258,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 2, argv + argc);
   if (command == "import") return import_command(args);
   if (command == "show") return show_command(args);
+  if (command == "shuffle") return shuffle_command(args);
+  if (command == "split") return split_command(args);
   if (command == "--help" || command == "-h") {
     std::fputs(kUsage, stdout);
     return 0;

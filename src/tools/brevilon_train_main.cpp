@@ -2,7 +2,8 @@
 // screen, on net files and tables.
 //   brevilon-train respond NET OUT
 //   brevilon-train cycle   NET OUT        [--cycles N] [--log FILE]
-//   brevilon-train batch   NET TABLE OUT  [--cycles N] [--passes N] [--log FILE] [settings]
+//   brevilon-train batch   NET TABLE OUT  [--cycles N] [--passes N] [--log FILE] [--progress|--quiet]
+//                                         [settings]
 //   brevilon-train sweep   NET TABLE OUTDIR [lists] [--validate TABLE] [-j N] [--keep-all] [--shard I/N]
 //   brevilon-train sweep   --merge OUTDIR SHARDDIR...
 //   brevilon-train show    NET [--table TABLE]
@@ -24,6 +25,7 @@
 #include "core/version.h"
 #include "kohonen/koh_dialogs.h"
 #include "tools/brevilon-train/train_args.h"
+#include "tools/brevilon-train/train_blanks.h"
 #include "tools/brevilon-train/train_checks.h"
 #include "tools/brevilon-train/train_files.h"
 #include "tools/brevilon-train/train_json.h"
@@ -43,6 +45,7 @@ const char kUsage[] =
     "usage: brevilon-train respond NET OUT\n"
     "       brevilon-train cycle   NET OUT        [--cycles N] [--log FILE]\n"
     "       brevilon-train batch   NET TABLE OUT  [--cycles N] [--passes N] [--log FILE]\n"
+    "                                             [--progress|--quiet]\n"
     "                                             [--seed S] [--eta X] [--gain X] [--hidden N]\n"
     "                                             [--grid RxC] [--rate-scale X] [--alpha X] [--auto-pe-norm 0|1]\n"
     "       brevilon-train sweep   NET TABLE OUTDIR [--seeds LIST] [--eta LIST] [--gain LIST] [--hidden LIST]\n"
@@ -55,19 +58,21 @@ const char kUsage[] =
     "       brevilon-train export  NET [--format json|csv]\n"
     "       brevilon-train import  JSON OUT\n"
     "       brevilon-train new bep OUT     [--seed S] [--inputs LIST] [--targets LIST] [--layers 1..4]\n"
-    "                                      [--hidden N]\n"
+    "                                      [--hidden N] [--table TABLE]\n"
     "                                      [--cycles N] [--passes N] [--eta X] [--sigmoid X]\n"
     "       brevilon-train new kohonen OUT [--seed S] [--rows 1..20] [--cols 1..49] [--rates R,R,...]\n"
     "                                      [--inputs LIST] [--cycles N] [--passes N] [--alpha X]\n"
-    "                                      [--randomize] [--normalize]\n"
+    "                                      [--randomize] [--normalize] [--auto-pe-norm 0|1] [--table TABLE]\n"
     "       brevilon-train --help | --version\n"
     "--cycles sets Batch Cycle (BEP) or Cycle (Kohonen), 1..999; --passes sets Batch Dbase or\n"
-    "Dbase Bat, 1..9999. LIST is field numbers such as 1-4,7; rows past the list are masked.\n"
+    "Dbase Bat, 1..9999. LIST is field numbers such as 1-4,7 (or, with --table, names); rows past\n"
+    "the list are masked. new refuses a field that is both input and target.\n"
     "test presents every record of TABLE once without learning and prints what the net answers;\n"
     "--csv FILE writes its rows as CSV too. export writes every field of NET to standard output\n"
     "(docs/NET_JSON.md); import builds the net file OUT from such JSON.\n"
-    "--log writes pass,error rows: BEP the squared output error summed over the sweeps of a pass,\n"
-    "Kohonen the mean distance of the inputs to the winner's weights.\n"
+    "--log writes pass,error rows as the passes end: BEP the squared output error summed over the\n"
+    "sweeps of a pass, Kohonen the mean distance of the inputs to the winner's weights. batch shows\n"
+    "its progress on a terminal (--progress anywhere, --quiet nowhere).\n"
     "batch's settings change the net before the run: --seed S randomises it afresh (Randomize All and\n"
     "Normalize All from seed S), --hidden N keeps N PEs in each hidden layer (N/M per layer), --gain is\n"
     "the sigmoid's; --grid, --rate-scale (every rate times X), --alpha and --auto-pe-norm are Kohonen's.\n"
@@ -98,14 +103,23 @@ void check_targets(const TrainArgs& a, const std::string& out, const std::vector
   if (a.has("--log")) check_log_path(a.value("--log"), out, inputs);
 }
 
-int finish_run(const TrainState& state, const SessionResult& r, const PassLog& log, const TrainArgs& a,
+int finish_run(const TrainState& state, const SessionResult& r, PassLog& log, const TrainArgs& a,
                const std::string& out, Paradigm p) {
   // The log first: a log that cannot be written leaves OUT untouched.
-  if (a.has("--log")) log.write_csv(a.value("--log"));
+  if (a.has("--log")) log.finish();
   write_out_file(state, out, p);
-  if (r.passes > 0)
+  if (r.passes > 0 && !r.stopped)
     std::printf("trained on the %d records of the table, %d pass%s\n", static_cast<int>(r.records),
                 static_cast<int>(r.passes), r.passes == 1 ? "" : "es");
+  if (r.passes > 0 && r.stopped) {
+    const long long whole = r.records > 0 ? r.done / r.records : 0,
+                    more = r.records > 0 ? r.done % r.records : 0;
+    std::printf(
+        "trained on the %d records of the table, %lld of %d passes and %lld record%s more (%lld records "
+        "presented)\n",
+        static_cast<int>(r.records), whole, static_cast<int>(r.passes), more, more == 1 ? "" : "s",
+        static_cast<long long>(r.done));
+  }
   std::printf("%s\n", log.summary().c_str());
   if (r.stopped) {
     std::fprintf(stderr,
@@ -133,6 +147,7 @@ int run(TrainState& state, const std::string& command, const std::vector<std::st
     check_targets(a, a.positional[1], {a.positional[0]});
     apply_run_settings(state, a);
     PassLog log(p == Paradigm::Koh);
+    if (a.has("--log")) log.stream_to(a.value("--log"));
     catch_interrupt();
     SessionResult r = cycle_session(state, log);
     return finish_run(state, r, log, a, a.positional[1], p);
@@ -140,17 +155,27 @@ int run(TrainState& state, const std::string& command, const std::vector<std::st
   if (command == "batch") {
     std::set<std::string> options(setting_options().begin(), setting_options().end());
     options.insert("--log");
-    TrainArgs a = parse_args(rest, options);
+    TrainArgs a = parse_args(rest, options, {"--progress", "--quiet"});
     need_positional(a, 3);
+    if (a.flags.count("--progress") != 0 && a.flags.count("--quiet") != 0)
+      throw BadInput("--progress and --quiet ask for opposite things; give one");
     Paradigm p = load_net_file(state, a.positional[0]);
+    const std::vector<NamedRow> named = named_rows(state, p == Paradigm::Bep);
     open_table_file(state, a.positional[1]);
     check_targets(a, a.positional[2], {a.positional[0], a.positional[1], open_table_path(state)});
     apply_run_settings(state, a);
     check_table_feeds(state, a.positional[1], true);
+    require_learnable(state);
+    warn_feed_faults(named, state.table, a.positional[1]);
+    warn_blank_fields(count_blank_fields(state, p == Paradigm::Bep), state.table, a.positional[1]);
     if (p == Paradigm::Bep) warn_targets_out_of_range(state, a.positional[1]);
     PassLog log(p == Paradigm::Koh);
+    if (a.has("--log")) log.stream_to(a.value("--log"));
     catch_interrupt();
-    SessionResult r = batch_session(state, log);
+    const ProgressShow show = a.flags.count("--progress") != 0 ? ProgressShow::Always
+                              : a.flags.count("--quiet") != 0  ? ProgressShow::Never
+                                                               : ProgressShow::Terminal;
+    SessionResult r = batch_session(state, log, show);
     return finish_run(state, r, log, a, a.positional[2], p);
   }
   if (command == "sweep") {
@@ -162,11 +187,22 @@ int run(TrainState& state, const std::string& command, const std::vector<std::st
     TrainArgs a = parse_args(rest, {"--csv"});
     need_positional(a, 2);
     load_net_file(state, a.positional[0]);
+    TestOptions options;
+    const std::vector<NamedRow> named = named_rows(state, true);
+    for (int i = 0; i < kBepRows; ++i) options.out_id_masks.push_back(state.bep.cell_mask[i][11]);
     open_table_file(state, a.positional[1]);
     if (a.has("--csv"))
       check_out_path(a.value("--csv"), {a.positional[0], a.positional[1], open_table_path(state)});
     check_table_feeds(state, a.positional[1], false);
-    test_net(state, a.has("--csv") ? a.value("--csv") : "");
+    options.csv_path = a.has("--csv") ? a.value("--csv") : "";
+    const BlankFields blanks = count_blank_fields(state, true);
+    options.predict = state.paradigm == Paradigm::Bep && predicts(named, blanks, state.table);
+    warn_blank_fields(options.predict ? count_blank_fields(state, false) : blanks, state.table,
+                      a.positional[1]);
+    TableSidecar sidecar;
+    if (state.paradigm == Paradigm::Bep && table_sidecar(open_table_path(state), state.table, sidecar))
+      options.sidecar = &sidecar;
+    test_net(state, options);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
   if (command == "export") {
@@ -200,7 +236,7 @@ int run(TrainState& state, const std::string& command, const std::vector<std::st
     std::vector<std::string> tail(rest.begin() + 1, rest.end());
     if (kind == "bep") {
       TrainArgs a = parse_args(tail, {"--seed", "--inputs", "--targets", "--layers", "--cycles", "--passes",
-                                      "--eta", "--sigmoid", "--hidden"});
+                                      "--eta", "--sigmoid", "--hidden", "--table"});
       need_positional(a, 1);
       check_out_path(a.positional[0], {});
       make_new_bep(state, a);
@@ -208,9 +244,10 @@ int run(TrainState& state, const std::string& command, const std::vector<std::st
       return 0;
     }
     if (kind == "kohonen") {
-      TrainArgs a = parse_args(
-          tail, {"--seed", "--rows", "--cols", "--rates", "--inputs", "--cycles", "--passes", "--alpha"},
-          {"--randomize", "--normalize"});
+      TrainArgs a = parse_args(tail,
+                               {"--seed", "--rows", "--cols", "--rates", "--inputs", "--cycles", "--passes",
+                                "--alpha", "--table", "--auto-pe-norm"},
+                               {"--randomize", "--normalize"});
       need_positional(a, 1);
       check_out_path(a.positional[0], {});
       make_new_kohonen(state, a);

@@ -220,18 +220,13 @@ TEST(CsvFixtures, RefusalsNameTheColumnOrLine) {
   std::string many = "v\n";
   for (int i = 0; i < 130; ++i) many += "v" + std::to_string(i) + "\n";
   const Case cases[] = {
-      {"20 decimals",
-       "x\n1\n1e-20\n",
-       {},
-       {},
-       3,
-       "value in column 1 (X) is too wide: a number field holds at most 19 characters and 15 decimals"},
       {"exponent beyond any field",
        "x\n1e300\n",
        {},
        {},
        2,
-       "value in column 1 (X) is too wide: a number field holds at most 19 characters and 15 decimals"},
+       "value in column 1 (X) has 41 characters before its point: a number field holds at most 19 "
+       "(--scale writes the column scaled to 0..1)"},
       {"scale a text column", "x,y\n1,a\n", {"y"}, {}, 0, "--scale: column 2 (y) is not a column of numbers"},
       {"scale a missing column", "x\n1\n", {"z"}, {}, 0, "--scale: the header has no column \"z\""},
       {"one-hot of too many values",

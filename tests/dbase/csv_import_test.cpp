@@ -108,11 +108,11 @@ TEST(CsvImport, BadTablesAreRefusedWithTheirLine) {
       {"text of 255", "a,b\n1,x\n2," + wide_text + "\n", 3,
        "value in column 2 (B) is too wide: a text field holds at most 254 characters"},
       {"number of 20 digits", "n\n1\n12345678901234567890\n", 3,
-       "value in column 1 (N) is too wide: a number field holds at most 19 characters and 15 decimals"},
-      {"digits and decimals together too wide", "n\n1234567890\n0.123456789\n", 3,
-       "value in column 1 (N) is too wide: a number field holds at most 19 characters and 15 decimals"},
-      {"16 decimals", "n\n0.1234567890123456\n", 2,
-       "value in column 1 (N) is too wide: a number field holds at most 19 characters and 15 decimals"},
+       "value in column 1 (N) has 20 characters before its point: a number field holds at most 19 "
+       "(--scale writes the column scaled to 0..1)"},
+      {"negative number of 19 digits", "n\n-1234567890123456789\n", 2,
+       "value in column 1 (N) has 20 characters before its point: a number field holds at most 19 "
+       "(--scale writes the column scaled to 0..1)"},
       {"empty file", "", 0, "no header row: the file is empty"},
   };
   for (const BadCase& c : cases) {

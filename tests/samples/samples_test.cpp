@@ -32,10 +32,12 @@ TEST(Samples, CommittedTablesAreWhatTheScriptMakes) {
   EXPECT_EQ(names_with(kSamples, ".dbf"), made);
   EXPECT_EQ(names_with(kSamples, ".csv"), made);
   for (const std::string& name : made) {
-    const std::string committed = file_contents(kSamples + name + ".dbf");
-    EXPECT_FALSE(committed.empty()) << name;
-    EXPECT_TRUE(committed == file_contents(out.path() + name + ".dbf"))
-        << name << ".dbf differs from what samples/regenerate.sh makes; run it and commit the result";
+    for (const std::string& file : {name + ".dbf", name + ".dbf.json"}) {
+      const std::string committed = file_contents(kSamples + file);
+      EXPECT_FALSE(committed.empty()) << file;
+      EXPECT_TRUE(committed == file_contents(out.path() + file))
+          << file << " differs from what samples/regenerate.sh makes; run it and commit the result";
+    }
   }
 }
 
@@ -50,10 +52,14 @@ TEST(Samples, TablesHoldTheDataSets) {
       {"iris",
        "150 records, 8 fields",
        {"    1  SEPAL_LENG  N         3    1\n", "    8  VIRGINICA   N         1    0\n",
-        // Fisher's records 35 and 38, where other copies differ.
-        "    35  4.9           3.1           1.5           0.2           setosa      1",
-        "    38  4.9           3.6           1.4           0.1           setosa      1",
-        "   150  5.9           3.0           5.1           1.8           virginica   0         0             1\n"}},
+        // Fisher's records 35 and 38, where other copies differ, and his last,
+        // wherever the shuffle put them.
+        "  4.9           3.1           1.5           0.2           setosa      1",
+        "  4.9           3.6           1.4           0.1           setosa      1",
+        "  5.9           3.0           5.1           1.8           virginica   0         0             1\n",
+        // Shuffled: the first records are not all of one species.
+        "Record  1:SEPAL_LENG",
+        "\n     1  6.4           2.9           4.3           1.3           versicolor"}},
       {"letters",
        "10 records, 22 fields",
        {"   21  LETTER      C         1    0\n", "   22  CLASS       N         2    0\n"}},

@@ -7,6 +7,8 @@
 
 #include "dbase/csv_reader.h"
 #include "dbase/dbf_reader.h"
+#include "dbase/import_sidecar.h"
+#include "dbase/table_shuffle.h"
 #include "support/require_tool.h"
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
@@ -91,11 +93,23 @@ TEST(DbfReadBack, ProjectReaderSeesEverySampleCell) {
     ASSERT_EQ(t.status, kDbfOk) << name;
     ASSERT_EQ(t.table.nfields, rows[0].cells.size()) << name;
     ASSERT_EQ(t.table.hdr.records, rows.size() - 1) << name;
+    // A shuffled sample holds its CSV's rows in the order its seed draws.
+    TableSidecar described;
+    bool found = false;
+    std::string why;
+    ASSERT_TRUE(read_sidecar(samples + name + ".dbf", described, found, why)) << why;
+    ASSERT_TRUE(found) << name;
+    std::vector<uint32_t> order(rows.size() - 1);
+    for (uint32_t r = 0; r < order.size(); ++r) order[r] = r;
+    if (described.shuffle_seed)
+      order = shuffled_order(static_cast<uint32_t>(order.size()), *described.shuffle_seed);
+    EXPECT_EQ(described.shuffle_seed.has_value(), std::string(name) == "iris") << name;
     for (uint32_t r = 1; r < rows.size(); ++r) {
       ASSERT_EQ(dbf_read_record(t.table, r), kDbfOk);
+      const CsvRow& row = rows[order[r - 1] + 1];
       for (int i = 1; i <= t.table.nfields; ++i) {
         char type;
-        EXPECT_EQ(trimmed(field_text(t.table, i, &type)), rows[r].cells[i - 1])
+        EXPECT_EQ(trimmed(field_text(t.table, i, &type)), row.cells[i - 1])
             << name << " record " << r << " field " << i;
       }
     }

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -70,7 +71,7 @@ Outcome run_tool(const TempDir& dir, const std::vector<std::string>& args) {
 struct SessionCase {
   std::vector<std::string> args;  // NET, TABLE and OUT are filled in
   std::string start, expected;
-  std::string warning = "";  // about TABLE, on standard error
+  std::vector<std::string> warnings = {};  // about TABLE, on standard error
 };
 
 void PrintTo(const SessionCase& c, std::ostream* os) { *os << c.expected; }
@@ -87,7 +88,9 @@ TEST_P(TrainSessions, SavesWhatTheProgramSavesAfterTheSameSession) {
     args.push_back(a == "NET" ? net : a == "TABLE" ? table : a == "OUT" ? out : a);
   Outcome r = run_tool(dir, args);
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, c.warning.empty() ? "" : "brevilon-train: warning: " + table + ": " + c.warning + "\n");
+  std::string warned;
+  for (const std::string& w : c.warnings) warned += "brevilon-train: warning: " + table + ": " + w + "\n";
+  EXPECT_EQ(r.err, warned);
   EXPECT_TRUE(read_all(out) == read_all(kFixtures + c.expected)) << c.expected;
   EXPECT_TRUE(read_all(net) == net_before);
   EXPECT_TRUE(read_all(table) == table_before);
@@ -101,14 +104,21 @@ INSTANTIATE_TEST_SUITE_P(
         SessionCase{{"batch", "NET", "TABLE", "OUT", "--cycles", "2", "--passes", "2"},
                     "bep_start.net",
                     "bep_batch2x2.net",
-                    "target row 2 (field 1, A) lies outside the sigmoid's range 0 to 1 in 1 of 3 "
-                    "records, the first record 2 with 1.1; the net cannot learn it (brevilon-dbf "
-                    "import --scale scales a column)"},
+                    {"input row 4 (field 9), input row 5 (field 5 (NAME), of type C), input row 6 (field 0), "
+                     "target row 1 (field 5 (NAME), of type C) and target row 9 (field 10) name no number or "
+                     "logical field of the table (it has 6 fields): masked, they feed nothing",
+                     "field 1 (A) feeds input row 0 and target row 2: the net is taught its own input",
+                     "target row 2 (field 1, A) lies outside the sigmoid's range 0 to 1 in 1 of 3 "
+                     "records, the first record 2 with 1.1; the net cannot learn it (brevilon-dbf "
+                     "import --scale scales a column)"}},
         SessionCase{{"respond", "NET", "OUT"}, "koh_start.net", "koh_respond.net"},
         SessionCase{{"cycle", "NET", "OUT", "--cycles", "3"}, "koh_start.net", "koh_cycle3.net"},
         SessionCase{{"batch", "NET", "TABLE", "OUT", "--passes", "2", "--cycles", "2"},
                     "koh_start.net",
-                    "koh_batch2x2.net"}),
+                    "koh_batch2x2.net",
+                    {"input line 4 (field 9), input line 5 (field 5 (NAME), of type C) and input line 6 "
+                     "(field 0) name no number or logical field of the table (it has 6 fields): masked, they "
+                     "feed nothing"}}),
     [](const ::testing::TestParamInfo<SessionCase>& info) {
       return info.param.expected.substr(0, info.param.expected.find('.'));
     });
@@ -151,11 +161,12 @@ struct BadCase {
 
 TEST(TrainCommand, BatchSaysHowManyRecordsItTrainedOnPastThe32767) {
   TempDir dir;
+  std::vector<std::string> records = testing_support::numbered_records(100000, 6);
+  for (std::string& r : records) r += r;  // the same number in the input field and the target field
   std::string table = testing_support::write_table(
-      dir, "large.dbf",
-      testing_support::dbf_bytes({{"N", 'N', 6}}, testing_support::numbered_records(100000, 6)));
+      dir, "large.dbf", testing_support::dbf_bytes({{"N", 'N', 6}, {"T", 'N', 6}}, records));
   std::string net = dir.path() + "one.net", out = dir.path() + "out.net";
-  ASSERT_EQ(run_tool(dir, {"new", "bep", net, "--layers", "1", "--inputs", "1", "--targets", "1"}).status, 0);
+  ASSERT_EQ(run_tool(dir, {"new", "bep", net, "--layers", "1", "--inputs", "1", "--targets", "2"}).status, 0);
   for (const char* passes : {"1", "2"}) {
     Outcome r = run_tool(dir, {"batch", net, table, out, "--passes", passes});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -223,6 +234,50 @@ TEST(TrainCommand, CtrlCStopsTheRunWritesOutAndExits130) {
     ASSERT_EQ(saved.size(), begun.size()) << start_net;
     EXPECT_EQ(saved.substr(0, 8), begun.substr(0, 8));
     EXPECT_FALSE(saved == begun) << "the updates made before Ctrl-C are kept";
+  }
+}
+
+// Ctrl-C during a long batch: the log holds every pass finished, each
+// written as it ended, and the summary counts them and the records past.
+TEST(TrainCommand, CtrlCLeavesALogOfEveryFinishedPassAndASummaryThatCountsThem) {
+  for (const char* start_net : {"bep_start.net", "koh_start.net"}) {
+    TempDir dir;
+    const std::string out = dir.path() + "out.net", log = dir.path() + "log.csv";
+    pid_t pid = start({"batch", kFixtures + start_net, kFixtures + "table.dbf", out, "--passes", "9999",
+                       "--cycles", "999", "--log", log, "--quiet"},
+                      dir.path() + "stdout.txt", dir.path() + "stderr.txt");
+    // The rows are there while the run goes on.
+    std::string rows;
+    for (int i = 0; i < 500 && std::count(rows.begin(), rows.end(), '\n') < 4; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      rows = read_all(log);
+    }
+    EXPECT_GE(std::count(rows.begin(), rows.end(), '\n'), 4)
+        << start_net << ": the log is written as the run goes";
+    kill(pid, SIGINT);
+    Outcome r = finish(pid, dir);
+    ASSERT_EQ(r.status, 130) << start_net << r.err;
+    rows = read_all(log);
+    ASSERT_EQ(rows.rfind("pass,error\n", 0), 0u) << rows;
+    const long passes = std::count(rows.begin(), rows.end(), '\n') - 1;
+    std::istringstream lines(rows);
+    std::string line;
+    std::getline(lines, line);
+    for (long k = 1; k <= passes; ++k) {
+      ASSERT_TRUE(std::getline(lines, line));
+      EXPECT_EQ(line.substr(0, line.find(',')), std::to_string(k)) << start_net;
+    }
+    const std::string said = "trained on the 3 records of the table, " + std::to_string(passes) +
+                             " of 9999 passes and ";
+    const size_t at = r.out.find(said);
+    ASSERT_NE(at, std::string::npos) << start_net << "\n" << r.out;
+    const long more = std::stol(r.out.substr(at + said.size()));
+    const size_t in_brackets = r.out.find("more (", at);
+    ASSERT_NE(in_brackets, std::string::npos) << r.out;
+    const long presented = std::stol(r.out.substr(in_brackets + 6));
+    EXPECT_LT(more, 3);
+    EXPECT_EQ(presented, passes * 3 + more) << r.out;
+    EXPECT_NE(r.out.find("(" + std::to_string(passes) + " passes)"), std::string::npos) << r.out;
   }
 }
 

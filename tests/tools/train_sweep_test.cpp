@@ -108,6 +108,10 @@ TEST(TrainSweep, EveryRunIsTheBatchItStandsFor) {
                     bep ? "mean squared error %.6f" : "mean distance to the winner %.6f",
                     std::stod(row[first + 2]));
       EXPECT_NE(t.out.find(validation), std::string::npos) << validation;
+      if (bep) continue;
+      // A map's line also carries the topographic error test gives.
+      std::snprintf(validation, sizeof validation, "topographic error %.4f", std::stod(row[first + 3]));
+      EXPECT_NE(t.out.find(validation), std::string::npos) << validation << "\n" << t.out;
     }
   }
 }

@@ -115,12 +115,42 @@ TEST(TrainTest, XorOutputsLieOnTheRightSideOfOneHalf) {
   const Csv csv = read_csv(dir.path() + "t.csv");
   EXPECT_EQ(csv.head, (std::vector<std::string>{"record", "in0", "in1", "out0", "target0", "sq_error"}));
   ASSERT_EQ(csv.rows.size(), 4u);
+  long matrix[2][2] = {};
   for (const auto& row : csv.rows) {
     const bool one = row[csv.column("target0")] == 1.0;
     EXPECT_EQ(row[csv.column("out0")] > 0.5, one) << "record " << row[0];
+    ++matrix[one ? 1 : 0][row[csv.column("out0")] >= 0.5 ? 1 : 0];
   }
-  // One target row makes no one-of-N classes.
-  EXPECT_EQ(r.out.find("accuracy"), std::string::npos);
+  // One 0/1 target: the accuracy at 0.5 and its 2 x 2 matrix, as the rows give them.
+  EXPECT_NE(r.out.find("accuracy 1.0000 (4 of 4 records: the output is 1 from 0.5 on, else 0)"),
+            std::string::npos)
+      << r.out;
+  char line[160];
+  for (int a = 0; a < 2; ++a) {
+    std::snprintf(line, sizeof line, "target0 XOR %d %10ld %10ld\n", a, matrix[a][0], matrix[a][1]);
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+  }
+}
+
+// A single 0/1 target that the net gets wrong is counted as the rows say.
+TEST(TrainTest, BinaryAccuracyCountsEachSideOfOneHalf) {
+  TempDir dir;
+  const std::string untrained = kSamples + "xor.net";
+  const ToolRun r = train({"test", untrained, kSamples + "xor.dbf", "--csv", dir.path() + "t.csv"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Csv csv = read_csv(dir.path() + "t.csv");
+  long matrix[2][2] = {}, right = 0;
+  for (const auto& row : csv.rows) {
+    const int a = row[csv.column("target0")] == 1.0 ? 1 : 0, p = row[csv.column("out0")] >= 0.5 ? 1 : 0;
+    ++matrix[a][p];
+    right += a == p;
+  }
+  char line[160];
+  std::snprintf(line, sizeof line, "accuracy %.4f (%ld of 4 records", right / 4.0, right);
+  EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+  std::snprintf(line, sizeof line, "\ntarget0 XOR 0 %10ld %10ld\ntarget0 XOR 1 %10ld %10ld\n", matrix[0][0],
+                matrix[0][1], matrix[1][0], matrix[1][1]);
+  EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
 }
 
 TEST(TrainTest, KohonenWinnersAddUpToTheHitMap) {
@@ -164,23 +194,44 @@ TEST(TrainTest, RefusesWhatItCannotTest) {
 
 namespace {
 
-TEST(TrainTest, ATableWithoutTargetsShowsTheInputsAndSaysWhy) {
+// A table without the target fields, or with them blank, is predicted on:
+// the outputs are those the net gives the same inputs in a table that has
+// targets.
+TEST(TrainTest, ATableWithoutTargetsGetsTheOutputs) {
   TempDir dir;
   dir.write("in.csv", "x1,x2\n0,1\n1,1\n");
-  ASSERT_EQ(
-      run_tool(built_tool("brevilon-dbf"), {"import", dir.path() + "in.csv", dir.path() + "in.dbf"}).status,
-      0);
-  const ToolRun r = train({"test", kSamples + "xor.net", dir.path() + "in.dbf"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out,
-            "Rows: in0 = field 1 X1; in1 = field 2 X2; out = Layer2\n"
-            "(no PE of Layer2 is in use: a target row the table does not feed masks its output PE)\n"
-            "\n"
-            "  record        in0        in1\n"
-            "       1    0.00000    1.00000\n"
-            "       2    1.00000    1.00000\n"
-            "\n"
-            "2 records presented\n");
+  dir.write("blank.csv", "x1,x2,xor\n0,1,\n1,1,NA\n");
+  dir.write("full.csv", "x1,x2,xor\n0,1,1\n1,1,0\n");
+  for (const char* name : {"in", "blank", "full"})
+    ASSERT_EQ(run_tool(built_tool("brevilon-dbf"),
+                       {"import", dir.path() + name + ".csv", dir.path() + name + ".dbf"})
+                  .status,
+              0);
+  const ToolRun full = train(
+      {"test", kSamples + "xor.net", dir.path() + "full.dbf", "--csv", dir.path() + "f.csv"});
+  ASSERT_EQ(full.status, 0) << full.err;
+  const Csv answers = read_csv(dir.path() + "f.csv");
+  ASSERT_EQ(answers.rows.size(), 2u);
+  for (const char* name : {"in", "blank"}) {
+    const ToolRun r = train(
+        {"test", kSamples + "xor.net", dir.path() + name + ".dbf", "--csv", dir.path() + name + ".out.csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    char rows[160];
+    std::snprintf(rows, sizeof rows,
+                  "       1    0.00000    1.00000 %10.5f\n       2    1.00000    1.00000 %10.5f\n",
+                  answers.rows[0][answers.column("out0")], answers.rows[1][answers.column("out0")]);
+    EXPECT_EQ(r.out,
+              std::string("Rows: in0 = field 1 X1; in1 = field 2 X2; out = Layer2\n"
+                          "(prediction: the table feeds none of the targets, so only the outputs are shown)\n"
+                          "\n"
+                          "  record        in0        in1       out0\n") +
+                  rows + "\n2 records presented\n")
+        << name;
+    const Csv csv = read_csv(dir.path() + name + ".out.csv");
+    EXPECT_EQ(csv.head, (std::vector<std::string>{"record", "in0", "in1", "out0"})) << name;
+    ASSERT_EQ(csv.rows.size(), 2u);
+    for (int k = 0; k < 2; ++k) EXPECT_EQ(csv.rows[k][3], answers.rows[k][answers.column("out0")]) << name;
+  }
 }
 
 }  // namespace

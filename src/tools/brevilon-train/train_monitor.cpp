@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 
 #include "core/replace_file.h"
@@ -23,9 +25,43 @@ void catch_interrupt() {
 
 bool interrupted() { return interrupt_seen != 0; }
 
-Progress::Progress(int64_t total, const char* unit, bool drawn)
-    : total_(total), unit_(unit), terminal_(drawn && isatty(STDERR_FILENO) == 1) {
+Progress::Progress(int64_t total, const char* unit, ProgressShow show)
+    : total_(total),
+      unit_(unit),
+      terminal_(show == ProgressShow::Always ||
+                (show == ProgressShow::Terminal && isatty(STDERR_FILENO) == 1)) {
   start_ = last_draw_ = std::chrono::steady_clock::now();
+}
+
+namespace {
+std::string clock_text(double seconds) {
+  const long s = static_cast<long>(seconds + 0.5);
+  char buf[32];
+  if (s >= 3600)
+    std::snprintf(buf, sizeof buf, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
+  else
+    std::snprintf(buf, sizeof buf, "%ld:%02ld", s / 60, s % 60);
+  return buf;
+}
+}  // namespace
+
+std::string Progress::batch_line(int64_t done, double seconds) const {
+  const int64_t passes = per_pass_ > 0 ? (total_ + per_pass_ - 1) / per_pass_ : 0;
+  const int64_t pass = per_pass_ > 0 ? std::min(passes, done / per_pass_ + 1) : 0;
+  const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
+  char line[160];
+  std::snprintf(line, sizeof line, "pass %lld/%lld  %lld/%lld %s  %s elapsed  %s left",
+                static_cast<long long>(pass), static_cast<long long>(passes), static_cast<long long>(done),
+                static_cast<long long>(total_), unit_, clock_text(seconds).c_str(),
+                rate > 0 ? clock_text(static_cast<double>(total_ - done) / rate).c_str() : "-");
+  std::string text = line;
+  if (log_ != nullptr && !log_->errors().empty()) {
+    std::snprintf(line, sizeof line, "  error %.6g", log_->errors().back());
+    text += line;
+  }
+  // One line of a terminal of 80 columns.
+  if (text.size() > 79) text.resize(79);
+  return text;
 }
 
 Progress::~Progress() { clear(); }
@@ -37,7 +73,16 @@ void Progress::check() {
   double rate = since_start > 0 ? static_cast<double>(done_) / since_start : 0;
   per_check_ = rate > 1000 ? static_cast<int64_t>(rate / 1000) : 1;
   next_check_ = done_ + per_check_;
-  if (!terminal_ || since_start < 1.0) return;
+  if (!terminal_) return;
+  if (per_pass_ > 0) {
+    if (std::chrono::duration<double>(now - last_draw_).count() < 0.1) return;
+    last_draw_ = now;
+    shown_ = true;
+    std::fprintf(stderr, "\r%-79s", batch_line(done_, since_start).c_str());
+    std::fflush(stderr);
+    return;
+  }
+  if (since_start < 1.0) return;
   if (shown_ && std::chrono::duration<double>(now - last_draw_).count() < 0.2) return;
   last_draw_ = now;
   shown_ = true;
@@ -55,7 +100,7 @@ void Progress::check() {
 
 void Progress::clear() {
   if (!shown_) return;
-  std::fprintf(stderr, "\r%78s\r", "");
+  std::fprintf(stderr, "\r%79s\r", "");
   std::fflush(stderr);
   shown_ = false;
 }
@@ -65,6 +110,35 @@ void PassLog::end_pass() {
   errors_.push_back(mean_ ? sum_ / static_cast<double>(items_) : sum_);
   sum_ = 0.0;
   items_ = 0;
+  if (stream_ != nullptr) write_row(errors_.size(), errors_.back());
+}
+
+void PassLog::write_row(std::size_t pass, double error) {
+  std::fprintf(stream_, "%zu,%.9g\n", pass, error);
+  std::fflush(stream_);
+}
+
+void PassLog::stream_to(const std::string& path) {
+  stream_ = std::fopen(path.c_str(), "w");
+  if (stream_ == nullptr)
+    throw BadInput(path + ": cannot be written: " + file_error_text(errno) + " (the log)");
+  stream_path_ = path;
+  std::fputs("pass,error\n", stream_);
+  std::fflush(stream_);
+}
+
+void PassLog::finish() {
+  if (stream_ == nullptr) return;
+  const bool ok = std::ferror(stream_) == 0;
+  const int err = errno;
+  const bool closed = std::fclose(stream_) == 0;
+  stream_ = nullptr;
+  if (!ok || !closed)
+    throw BadInput(stream_path_ + ": cannot be written: " + file_error_text(ok ? errno : err) + " (the log)");
+}
+
+PassLog::~PassLog() {
+  if (stream_ != nullptr) std::fclose(stream_);
 }
 
 void PassLog::write_csv(const std::string& path) const {

@@ -13,18 +13,32 @@
 void catch_interrupt();
 bool interrupted();
 
+// Where the progress line is drawn: on standard error when it is a
+// terminal (the default), always (--progress), or never (--quiet, sweeps).
+enum class ProgressShow { Terminal, Always, Never };
+
+class PassLog;
+
 class Progress {
  public:
-  // total units of the run, named unit ("records", "sweeps", ...); drawn
-  // only where drawn is set.
-  Progress(int64_t total, const char* unit, bool drawn = true);
+  // total units of the run, named unit ("records", "sweeps", ...).
+  Progress(int64_t total, const char* unit, ProgressShow show = ProgressShow::Terminal);
   ~Progress();
-  // One more unit done; draws at most a few times a second, and only on a
-  // terminal once the run has taken about a second.
+  // A batch: per_pass units make a pass, and the line tells the pass, the
+  // records, the time taken and left and the last pass's error in log.
+  void watch_passes(int64_t per_pass, const PassLog* log) {
+    per_pass_ = per_pass;
+    log_ = log;
+  }
+  // One more unit done. The clock is read about once a millisecond's worth
+  // of units; a batch's line is drawn at most ten times a second, any
+  // other's a few times a second once the run has taken about a second.
   void tick() {
     if (++done_ >= next_check_) check();
   }
   void clear();
+  // The line as it would be drawn after done units in seconds.
+  std::string batch_line(int64_t done, double seconds) const;
 
  private:
   void check();
@@ -33,6 +47,8 @@ class Progress {
   int64_t done_ = 0;
   int64_t next_check_ = 1;
   int64_t per_check_ = 1;
+  int64_t per_pass_ = 0;
+  const PassLog* log_ = nullptr;
   bool shown_ = false;
   bool terminal_;
   std::chrono::steady_clock::time_point start_, last_draw_;
@@ -48,8 +64,20 @@ class PassLog {
   }
   // Ends the current pass; a pass without items leaves no row.
   void end_pass();
+  // Forgets the items of a pass cut short.
+  void drop_pass() {
+    sum_ = 0.0;
+    items_ = 0;
+  }
   // Writes "pass,error" rows to path; BadInput when it cannot.
   void write_csv(const std::string& path) const;
+  // Writes the rows to path as the run goes, each pass's row flushed as it
+  // ends, so that a run stopped or killed leaves every pass it finished;
+  // BadInput when path cannot be written.
+  void stream_to(const std::string& path);
+  // Closes the streamed log; BadInput when a row could not be written.
+  void finish();
+  ~PassLog();
   // "first pass ..., last pass ..." for standard output.
   std::string summary() const;
   std::size_t passes() const { return errors_.size(); }
@@ -57,8 +85,12 @@ class PassLog {
   const std::vector<double>& errors() const { return errors_; }
 
  private:
+  void write_row(std::size_t pass, double error);
+
   bool mean_;
   double sum_ = 0.0;
   int64_t items_ = 0;
   std::vector<double> errors_;
+  std::FILE* stream_ = nullptr;
+  std::string stream_path_;
 };

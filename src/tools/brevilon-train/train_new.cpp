@@ -1,6 +1,7 @@
 #include "tools/brevilon-train/train_new.h"
 
 #include <ctime>
+#include <memory>
 
 #include "bep/bep_cells.h"
 #include "bep/bep_dialog.h"
@@ -10,6 +11,7 @@
 #include "kohonen/koh_dialogs.h"
 #include "kohonen/koh_operations.h"
 #include "platform/pc_keys.h"
+#include "tools/brevilon-train/train_fields.h"
 #include "tools/brevilon-train/train_settings.h"
 
 namespace {
@@ -34,6 +36,36 @@ void assign_rows(BepNet& net, int col, const std::vector<int>& fields) {
   }
 }
 
+// The input and target fields a new BEP net is given: names resolved and
+// every field checked against --table when it is given, and no field both
+// an input and a target. Without --inputs, --table gives every other field
+// that can feed a row.
+void bep_fields(const TrainArgs& args, std::vector<int>& inputs, std::vector<int>& targets) {
+  std::unique_ptr<FieldTable> table;
+  if (args.has("--table")) table = std::make_unique<FieldTable>(args.value("--table"));
+  const bool given_in = args.has("--inputs"), given_out = args.has("--targets");
+  if (given_in) inputs = field_list(args.value("--inputs"), "--inputs", table.get());
+  if (given_out) targets = field_list(args.value("--targets"), "--targets", table.get());
+  if (!given_in && !given_out) {
+    if (table) throw BadInput("--table checks the fields of --inputs and --targets; give --targets at least");
+    return;  // the Standard net of the program, IDs 1-22 in both columns
+  }
+  if (!given_out)
+    throw BadInput(
+        "--inputs without --targets leaves the Out IDs at fields 1-22, which take in the inputs; "
+        "give --targets");
+  if (!given_in) {
+    if (!table)
+      throw BadInput(
+          "--targets without --inputs leaves the In IDs at fields 1-22, which take in the targets; "
+          "give --inputs, or --table TABLE for every other number field");
+    inputs = other_number_fields(*table, targets);
+    if (inputs.empty())
+      throw BadInput("--table " + table->path() + " has no number field besides the targets");
+  }
+  refuse_shared_fields(inputs, targets, table.get());
+}
+
 void set_common_runs(const TrainArgs& args, int16_t& cycles, int16_t& passes, int16_t (*clamp_cycles)(long),
                      int16_t (*clamp_passes)(long)) {
   if (args.has("--cycles")) cycles = clamp_cycles(parse_int(args.value("--cycles"), "--cycles", 1, 999));
@@ -44,8 +76,7 @@ void set_common_runs(const TrainArgs& args, int16_t& cycles, int16_t& passes, in
 void make_new_bep(TrainState& state, const TrainArgs& args) {
   long layers = args.has("--layers") ? parse_int(args.value("--layers"), "--layers", 1, 4) : 4;
   std::vector<int> inputs, targets;
-  if (args.has("--inputs")) inputs = parse_field_list(args.value("--inputs"), "--inputs");
-  if (args.has("--targets")) targets = parse_field_list(args.value("--targets"), "--targets");
+  bep_fields(args, inputs, targets);
   double eta = args.has("--eta") ? parse_number(args.value("--eta"), "--eta") : 0.5;
   double gain = args.has("--sigmoid") ? parse_number(args.value("--sigmoid"), "--sigmoid") : 1.0;
 
@@ -74,8 +105,8 @@ void make_new_bep(TrainState& state, const TrainArgs& args) {
   n.eta = bep_limit_eta(eta);
   n.sig_gain = bep_limit_sig_gain(gain);
   // The IDs typed into the In and Out columns, the unused rows masked.
-  if (args.has("--inputs")) assign_rows(n, 1, inputs);
-  if (args.has("--targets")) assign_rows(n, 11, targets);
+  if (!inputs.empty()) assign_rows(n, 1, inputs);
+  if (!targets.empty()) assign_rows(n, 11, targets);
   bep_leave_cursor_cell(n, ws, key::Esc);
 }
 
@@ -85,6 +116,19 @@ void make_new_kohonen(TrainState& state, const TrainArgs& args) {
   if (args.has("--cols")) k.cols = koh_clamp_cols(parse_int(args.value("--cols"), "--cols", 1, 49));
   set_common_runs(args, k.cycles, k.dbase_batches, koh_clamp_cycles, koh_clamp_dbase_batches);
   if (args.has("--alpha")) k.alpha = koh_limit_ratio(parse_number(args.value("--alpha"), "--alpha"));
+  // A map made without rates could not learn (a Self rate of 0 defines no
+  // neighbourhood): it gets a 5 x 5 one that organises small maps.
+  if (!args.has("--rates")) {
+    k.neighborhood.fill(0.0f);
+    k.neighborhood[0] = koh_limit_rate(0.5);
+    k.neighborhood[1] = koh_limit_rate(0.2);
+    k.neighborhood[2] = koh_limit_rate(0.05);
+  }
+  // Weights kept at unit length by default: the winner is the PE whose
+  // weights point the input's way, whatever the inputs' lengths.
+  k.auto_pe_norm = args.has("--auto-pe-norm")
+                       ? static_cast<int16_t>(parse_int(args.value("--auto-pe-norm"), "--auto-pe-norm", 0, 1))
+                       : 1;
   if (args.has("--rates")) {
     const std::string& text = args.value("--rates");
     std::size_t at = 0;
@@ -100,7 +144,9 @@ void make_new_kohonen(TrainState& state, const TrainArgs& args) {
     }
   }
   if (args.has("--inputs")) {
-    std::vector<int> fields = parse_field_list(args.value("--inputs"), "--inputs");
+    std::unique_ptr<FieldTable> table;
+    if (args.has("--table")) table = std::make_unique<FieldTable>(args.value("--table"));
+    std::vector<int> fields = field_list(args.value("--inputs"), "--inputs", table.get());
     for (int line = 0; line < kKohLines; ++line) {
       if (line < static_cast<int>(fields.size()))
         set_text(k.inputs[line].id, std::to_string(fields[line]).c_str());

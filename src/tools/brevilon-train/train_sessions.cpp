@@ -99,6 +99,10 @@ void bep_close_after(TrainState& s, uint16_t mode_key) {
 }
 }  // namespace
 
+void require_learnable(const TrainState& s) {
+  if (s.paradigm == Paradigm::Koh) require_neighbourhood(s.koh.net());
+}
+
 void respond_session(TrainState& s) {
   if (s.paradigm == Paradigm::Koh) {
     koh_respond(s.koh.net());  // opening the workspace
@@ -152,7 +156,17 @@ SessionResult cycle_session(TrainState& s, PassLog& log) {
   return result;
 }
 
-SessionResult batch_session(TrainState& s, PassLog& log, bool progress_drawn) {
+namespace {
+// The last pass logged only when it was presented whole.
+void end_last_pass(PassLog& log, const SessionResult& result) {
+  if (result.stopped && result.records > 0 && result.done % result.records != 0)
+    log.drop_pass();
+  else
+    log.end_pass();
+}
+}  // namespace
+
+SessionResult batch_session(TrainState& s, PassLog& log, ProgressShow show) {
   SessionResult result;
   int32_t records = table_record_count(s.table);
   if (s.paradigm == Paradigm::Koh) {
@@ -163,7 +177,8 @@ SessionResult batch_session(TrainState& s, PassLog& log, bool progress_drawn) {
     result.unit = "records";
     result.records = records;
     result.passes = k.dbase_batches;
-    Progress progress(result.total, result.unit, progress_drawn);
+    Progress progress(result.total, result.unit, show);
+    progress.watch_passes(records, &log);
     Watch watch{&log, &progress, records};
     watch.koh = &k;
     KohRunHooks h;
@@ -173,8 +188,8 @@ SessionResult batch_session(TrainState& s, PassLog& log, bool progress_drawn) {
     h.record_loaded = koh_record_loaded;
     h.record_done = record_tick;
     result.stopped = koh_run_batch(k, s.cursor(), h) != 0;
-    log.end_pass();
     result.done = watch.done;
+    end_last_pass(log, result);
     return result;
   }
   result.total = static_cast<int64_t>(s.bep.batch_dbase) * records;
@@ -183,7 +198,8 @@ SessionResult batch_session(TrainState& s, PassLog& log, bool progress_drawn) {
   result.passes = s.bep.batch_dbase;
   bep_open_for(s, key::F9);
   {
-    Progress progress(result.total, result.unit, progress_drawn);
+    Progress progress(result.total, result.unit, show);
+    progress.watch_passes(records, &log);
     Watch watch{&log, &progress, records};
     watch.bep = &s.bep;
     BepRunHooks h;
@@ -196,8 +212,8 @@ SessionResult batch_session(TrainState& s, PassLog& log, bool progress_drawn) {
     result.stopped = batch.run(h) != 0;
     if (batch.records_loaded() > 0) s.bep_ws.io_refresh = 1;
     s.bep_ws.need_rebuild = 1;
-    log.end_pass();
     result.done = watch.done;
+    end_last_pass(log, result);
   }
   bep_close_after(s, key::F9);
   return result;

@@ -17,11 +17,15 @@ struct SessionResult {
   int32_t passes = 0;     // batch: the passes asked for
 };
 
+// BadInput for a Kohonen map without a neighbourhood, which no run teaches;
+// checked again by the sessions.
+void require_learnable(const TrainState& state);
 // Workspace, F2, Esc.
 void respond_session(TrainState& state);
 // Workspace, F8, the run, Esc. BadInput for a Kohonen map without a
 // neighbourhood.
 SessionResult cycle_session(TrainState& state, PassLog& log);
 // With the table open since start-up: workspace, F9, the run, Esc. The
-// progress bar is drawn on a terminal unless progress is false.
-SessionResult batch_session(TrainState& state, PassLog& log, bool progress = true);
+// progress line is drawn as show says. A run stopped by Ctrl-C logs only
+// the passes it finished.
+SessionResult batch_session(TrainState& state, PassLog& log, ProgressShow show = ProgressShow::Terminal);

@@ -137,7 +137,7 @@ std::optional<RunResult> train_one(const Sweep& sw, int64_t run, std::string& tr
   r.settings = settings_columns(*state, sw.grid, run);
   const auto start = std::chrono::steady_clock::now();
   PassLog log(sw.paradigm == Paradigm::Koh);
-  const SessionResult session = batch_session(*state, log, false);
+  const SessionResult session = batch_session(*state, log, ProgressShow::Never);
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (session.stopped) return std::nullopt;
   if (!log.errors().empty()) {
@@ -156,6 +156,7 @@ std::optional<RunResult> train_one(const Sweep& sw, int64_t run, std::string& tr
     r.validation_error = sw.paradigm == Paradigm::Bep ? t.mse : t.mean_distance;
     r.has_accuracy = t.has_accuracy;
     r.accuracy = t.accuracy;
+    r.topographic_error = t.topographic_error;
   }
   return r;
 }

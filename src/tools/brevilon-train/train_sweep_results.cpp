@@ -16,16 +16,16 @@ std::string shortest(double v) {
 
 // Where the judged columns are, counted from the end: the last pass error
 // and the validation error (BEP lines end with the accuracy and seconds,
-// Kohonen lines with the seconds).
-std::size_t last_error_from_end(Paradigm p) { return p == Paradigm::Bep ? 4 : 3; }
-std::size_t validation_from_end(Paradigm p) { return p == Paradigm::Bep ? 3 : 2; }
+// Kohonen lines with the topographic error and seconds).
+std::size_t last_error_from_end(Paradigm) { return 4; }
+std::size_t validation_from_end(Paradigm) { return 3; }
 }  // namespace
 
 std::string results_header(Paradigm paradigm) {
   return paradigm == Paradigm::Bep
              ? "run,seed,eta,gain,hidden,cycles,passes,first_error,last_error,val_mse,val_accuracy,seconds"
              : "run,seed,rows,cols,rate_scale,alpha,auto_pe_norm,cycles,passes,first_error,last_error,"
-               "val_mean_distance,seconds";
+               "val_mean_distance,val_topographic_error,seconds";
 }
 
 std::string results_line(const RunResult& r) {
@@ -35,6 +35,9 @@ std::string results_line(const RunResult& r) {
   line += "," + (r.validated ? shortest(r.validation_error) : std::string());
   // BEP lines carry the accuracy column, empty where there is none.
   if (r.paradigm == Paradigm::Bep) line += "," + (r.has_accuracy ? shortest(r.accuracy) : std::string());
+  // Kohonen lines carry the topographic error of the validation table.
+  if (r.paradigm == Paradigm::Koh)
+    line += "," + (r.validated ? shortest(r.topographic_error) : std::string());
   char secs[32];
   std::snprintf(secs, sizeof secs, "%.3f", r.seconds);
   return line + "," + secs;

@@ -17,6 +17,7 @@ struct RunResult {
   double validation_error = 0.0;  // mean squared error (BEP), mean distance (Kohonen)
   bool has_accuracy = false;
   double accuracy = 0.0;
+  double topographic_error = 0.0;  // Kohonen, validated
   double seconds = 0.0;
 };
 
