@@ -183,6 +183,7 @@ TEST(TerminalE2E, AnEightyByTwentyFourTerminalIsToldItsSizeOnItsOwnLines) {
   const std::string first =
       "please wait...video must be in 80 column text mode\n"
       "brevilon: the terminal is 80 x 24; Brevilon needs at least 80 x 25\n"
+      "brevilon: to get 80 x 25: xterm -geometry 80x25, resize -s 25 80, or --resize\n"
       "status=1\n";
   EXPECT_NE(screen.find("\n" + first), std::string::npos) << screen;
   const std::string second = "please wait...video must be in 80 column text mode\nstatus=1\n";

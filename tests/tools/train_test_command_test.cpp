@@ -107,7 +107,7 @@ TEST(TrainTest, IrisAccuracyAndConfusionAgreeWithTheCsvRows) {
   EXPECT_NE(r.out.find(line), std::string::npos);
 }
 
-TEST(TrainTest, XorOutputsLieOnTheRightSideOfOneHalf) {
+TEST(TrainTest, XorOutputsLieOnTheRightSideOfOneHalfAndAreCounted) {
   TempDir dir;
   const std::string net = trained(dir, "xor");
   const ToolRun r = train({"test", net, kSamples + "xor.dbf", "--csv", dir.path() + "t.csv"});
@@ -119,8 +119,16 @@ TEST(TrainTest, XorOutputsLieOnTheRightSideOfOneHalf) {
     const bool one = row[csv.column("target0")] == 1.0;
     EXPECT_EQ(row[csv.column("out0")] > 0.5, one) << "record " << row[0];
   }
-  // One target row makes no one-of-N classes.
-  EXPECT_EQ(r.out.find("accuracy"), std::string::npos);
+  // One 0/1 target: each output is judged on its side of 0.5.
+  long right = 0;
+  for (const auto& row : csv.rows)
+    right += (row[csv.column("out0")] > 0.5) == (row[csv.column("target0")] == 1.0);
+  char line[96];
+  std::snprintf(line, sizeof line, "accuracy %.4f (%ld of 4 outputs", right / 4.0, right);
+  EXPECT_NE(r.out.find(line), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\ntarget 0          2          0\ntarget 1          0          2\n"),
+            std::string::npos)
+      << r.out;
 }
 
 TEST(TrainTest, KohonenWinnersAddUpToTheHitMap) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/pass_errors.h"
+
 // Ctrl-C asks the run to stop after its current step; a second one ends
 // the program at once (OUT is only ever replaced whole).
 void catch_interrupt();
@@ -37,25 +39,13 @@ class Progress {
   std::chrono::steady_clock::time_point start_, last_draw_;
 };
 
-// The error of each pass, summed (BEP) or averaged (Kohonen) over its items.
-class PassLog {
+// The error of each pass, summed (BEP) or averaged (Kohonen) over its items,
+// with its CSV log.
+class PassLog : public PassErrors {
  public:
-  explicit PassLog(bool mean) : mean_(mean) {}
-  void add(double error) {
-    sum_ += error;
-    ++items_;
-  }
-  // Ends the current pass; a pass without items leaves no row.
-  void end_pass();
+  explicit PassLog(bool mean) : PassErrors(mean) {}
   // Writes "pass,error" rows to path; BadInput when it cannot.
   void write_csv(const std::string& path) const;
   // "first pass ..., last pass ..." for standard output.
   std::string summary() const;
-  std::size_t passes() const { return errors_.size(); }
-
- private:
-  bool mean_;
-  double sum_ = 0.0;
-  int64_t items_ = 0;
-  std::vector<double> errors_;
 };

@@ -9,6 +9,6 @@
 // Prints a report on standard output: per record the inputs, outputs and
 // targets of the unmasked rows with the squared error (BEP), or the winner
 // and its distance (Kohonen); then the totals, the accuracy and confusion
-// matrix for one-of-N targets, or the hit map. With csv_path set the
+// matrix for one-of-N or 0/1 targets, or the hit map and the U-matrix. With csv_path set the
 // per-record rows also go to that file as CSV. Nothing is written to the net.
 void test_net(TrainState& state, const std::string& csv_path);
