@@ -121,10 +121,10 @@ const KeyAction kKeys[] = {
     {key::CtrlLeft, previous_record},
     {key::CtrlRight, next_record},
     // The views, on keys of their own.
-    {key::AltE, bep_history_view},
-    {key::AltT, bep_test_view},
+    {key::AltL, bep_history_view},
+    {key::AltA, bep_test_view},
     {key::AltU, undo},
-    {key::AltF, bep_figures_view},
+    {key::AltG, bep_figures_view},
     {key::AltK, bep_keys_view},
 };
 

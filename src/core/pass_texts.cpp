@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "core/pass_errors.h"
 
@@ -16,10 +17,12 @@ std::string error_text(double error) {
 
 std::string run_figures(int64_t pass, bool finished, double error) {
   char text[80];
-  if (finished)
-    std::snprintf(text, sizeof text, "Pass %lld  Err %.6g", static_cast<long long>(pass), error);
-  else
-    std::snprintf(text, sizeof text, "Pass %lld  Err -", static_cast<long long>(pass));
+  std::snprintf(text, sizeof text, "Pass %lld  Err -", static_cast<long long>(pass));
+  // Six digits, or fewer where they would not fit.
+  for (int digits = 6; finished && digits >= 1; digits -= 2) {
+    std::snprintf(text, sizeof text, "Pass %lld  Err %.*g", static_cast<long long>(pass), digits, error);
+    if (std::strlen(text) <= kFiguresWidth) break;
+  }
   std::string s = text;
   s.resize(kFiguresWidth, ' ');
   return s;

@@ -25,7 +25,7 @@ constexpr uint8_t kFullBlock = 219;
 const uint16_t kColumnExitKeys[] = {
     key::AltR, key::AltN, key::PgUp, key::PgDn, key::CtrlLeft, key::CtrlRight, key::Left, key::Right,
     key::F2,   key::F3,   key::F4,   key::F5,   key::F6,       key::F7,        key::F8,   key::F9,
-    key::F10,  key::AltE, key::AltT, key::AltU, key::AltF,     key::AltK,      0};
+    key::F10,  key::AltL, key::AltA, key::AltU, key::AltG,     key::AltK,      0};
 
 // The open fields of the column being drawn or edited.
 struct ColumnFields {
@@ -125,8 +125,8 @@ struct LineAction {
 const LineAction kLineKeys[] = {
     {key::F2, respond},      {key::F3, mask},        {key::F4, unmask},    {key::F5, mask_down},
     {key::F6, see},          {key::F7, trace},       {key::Up, line_up},   {key::Down, line_down},
-    {key::PgUp, first_line}, {key::PgDn, last_line}, {key::AltE, history}, {key::AltT, test},
-    {key::AltU, undo},       {key::AltF, figures},   {key::AltK, keys},
+    {key::PgUp, first_line}, {key::PgDn, last_line}, {key::AltL, history}, {key::AltA, test},
+    {key::AltU, undo},       {key::AltG, figures},   {key::AltK, keys},
 };
 
 void act_on_line(const ColumnFields& f, uint16_t k, int16_t& line) {

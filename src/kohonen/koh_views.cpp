@@ -71,7 +71,7 @@ LabelChoice label_choice;
 
 bool text_field(const DbfTable& t, int f) { return f >= 1 && f <= t.nfields && t.fields[f - 1].type == 'C'; }
 
-// The field whose labels Alt-H shows, asked once per table in a small list
+// The field whose labels Alt-W shows, asked once per table in a small list
 // over the grid when the table has text fields; -1 when the list was left.
 int label_field() {
   const DbfTable& t = *app.db_table;
@@ -144,7 +144,7 @@ void koh_test_view() {
     }
   } else {
     lines.emplace_back();
-    lines.push_back(" Alt-H shows the hits on the grid.");
+    lines.push_back(" Alt-W shows the hits on the grid.");
   }
   show("[ Test ]", lines);
 }

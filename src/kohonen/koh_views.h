@@ -4,12 +4,12 @@
 // the switch of the run figures.
 #pragma once
 
-// Alt-E: the mean distance to the winner of each pass since the map was loaded.
+// Alt-L: the mean distance to the winner of each pass since the map was loaded.
 void koh_history_view();
-// Alt-T: every record presented once without learning: the quantisation
+// Alt-A: every record presented once without learning: the quantisation
 // error and the hits.
 void koh_test_view();
-// Alt-H: each PE's cell of the grid shows its hits over the table, or the
+// Alt-W: each PE's cell of the grid shows its hits over the table, or the
 // first letter of the label of the records it wins (a text field, chosen
 // once per table).
 void koh_hits_view();
@@ -18,7 +18,7 @@ void koh_u_matrix_view();
 // Alt-U: the map as it was before the last run or command that changed many
 // weights; the columns and the grid show it. True when it was put back.
 bool koh_undo_view();
-// Alt-F: the run figures, and the header's word on the winner, on or off.
+// Alt-G: the run figures, and the header's word on the winner, on or off.
 void koh_figures_view();
 // Alt-K in the grid and in the column editor.
 void koh_grid_keys_view();

@@ -117,12 +117,12 @@ const KeyAction kGridKeys[] = {
 
 // The keys of the grid's views.
 const KeyAction kViewKeys[] = {
-    {key::AltH, koh_hits_view},
+    {key::AltW, koh_hits_view},
     {key::AltM, koh_u_matrix_view},
-    {key::AltE, koh_history_view},
-    {key::AltT, koh_test_view},
+    {key::AltL, koh_history_view},
+    {key::AltA, koh_test_view},
     {key::AltU, undo},
-    {key::AltF, koh_figures_view},
+    {key::AltG, koh_figures_view},
     {key::AltK, koh_grid_keys_view},
 };
 

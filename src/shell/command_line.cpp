@@ -16,7 +16,7 @@ const char kBrevilonUsage[] =
     "starting with a net file and a training table.\n"
     "  --resize   ask a smaller terminal to become 80 x 25 (xterm's window-size\n"
     "             request, where the terminal allows it) before giving up\n"
-    "  --figures  show the pass and its error during runs (Alt-F switches them)\n"
+    "  --figures  show the pass and its error during runs (Alt-G switches them)\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n";
 
