@@ -44,7 +44,8 @@ struct ModeRun {
   std::size_t passes_before = 0;
   int32_t records = 0;
   int64_t batch_pass = 0;
-  int figures_col = -1;  // where the figures go on row 24; -1 where they find no room
+  int figures_col = -1;        // where the figures go on row 24; -1 where they find no room
+  mutable RunFigures figures;  // a cache of the text
 };
 
 void write_status(const char* text) { put_str(0, 24, text, bep_attr_highlight()); }

@@ -28,6 +28,16 @@ std::string run_figures(int64_t pass, bool finished, double error) {
   return s;
 }
 
+const std::string& RunFigures::text(int64_t pass, bool finished, double error) {
+  if (pass != pass_ || finished != finished_ || error != error_ || text_.empty()) {
+    pass_ = pass;
+    finished_ = finished;
+    error_ = error;
+    text_ = run_figures(pass, finished, error);
+  }
+  return text_;
+}
+
 std::vector<std::string> history_lines(const PassErrors& errors, const char* measure, std::size_t width,
                                        std::size_t rows) {
   constexpr std::size_t kHeading = 3;

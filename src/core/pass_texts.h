@@ -16,6 +16,19 @@ constexpr int kFiguresWidth = 22;
 // "Pass 12  Err 0.123457" (six digits), padded with blanks to
 // kFiguresWidth characters; without a finished pass the error reads "-".
 std::string run_figures(int64_t pass, bool finished, double error);
+// run_figures made again only when what it shows changes: a run writes its
+// figures at every presentation, and they change once a pass.
+class RunFigures {
+ public:
+  const std::string& text(int64_t pass, bool finished, double error);
+
+ private:
+  int64_t pass_ = -1;
+  bool finished_ = false;
+  double error_ = 0.0;
+  std::string text_;
+};
+
 // An error as the views show it: six decimals, or an exponent when large.
 std::string error_text(double error);
 

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "dbase/dbf_reader.h"
-#include "dbase/field_assignment.h"
 #include "dbase/table_pass.h"
 #include "kohonen/koh_engine.h"
+#include "kohonen/koh_record_loader.h"
 
 namespace {
 double weight_distance(const KohNet& k, const float* a, const float* b) {
@@ -74,10 +74,13 @@ KohTestSummary koh_test_table(KohNet& k, DbfTable& table, int label_field, KohTe
   s.cols = k.cols;
   s.hits.assign(static_cast<std::size_t>(k.rows * k.cols), 0);
   std::vector<LetterCounts> letters(label_field > 0 ? s.hits.size() : 0);
+  // Responses in a run of their own, on its turned copy of the weights,
+  // and the rows resolved once: a test costs no more than a Batch pass.
+  KohRun run(k);
+  KohRunLoads loads;
   each_table_record(table, [&](uint32_t r) {
-    for (int i = 0; i < kKohLines; ++i)
-      load_row(table, field_text(k.inputs[i].id), k.masked[i], k.inputs[i].val);
-    koh_respond(k);
+    loads.load(k, table);
+    run.respond();
     const double distance = koh_winner_distance(k);
     s.total_distance += distance;
     ++s.presented;

@@ -27,6 +27,7 @@ struct ModeRun {
   // batch the records of a pass.
   std::size_t passes_before = koh_pass_errors.passes();
   int32_t records = 0;
+  mutable RunFigures figures;  // a cache of the text
 };
 
 // The pass under way (a cycle's presentation, a batch's pass over the
@@ -37,7 +38,7 @@ void write_figures(const ModeRun& run) {
   const double error = finished ? koh_pass_errors.errors().back() : 0.0;
   const int64_t pass = run.records > 0 ? run.pass : run.n;
   // Right of the longest counter, "  Dbase Batch: 9999 -> 9999  Cycle: 999 -> 999  ".
-  put_str(50, 24, run_figures(pass, finished, error), Attr_Select);
+  put_str(50, 24, run.figures.text(pass, finished, error), Attr_Select);
 }
 
 // The distance of every learning step to its winner, into the history.

@@ -91,8 +91,10 @@ int label_field() {
   items.push_back(nullptr);
   int16_t top = 0, cur = 0;
   std::string chosen;
-  const int16_t end = pick_list(kGridX, kGridY, static_cast<int>(names.size()), &top, &cur, Attr_Normal,
-                                Attr_Select, Attr_Current, 1, 1, 1, "[ Show ]", &chosen, items.data());
+  // A table of many text fields scrolls its list rather than leave the screen.
+  const int rows = names.size() < 12 ? static_cast<int>(names.size()) : 12;
+  const int16_t end = pick_list(kGridX, kGridY, rows, &top, &cur, Attr_Normal, Attr_Select, Attr_Current, 1,
+                                1, 1, "[ Show ]", &chosen, items.data());
   close_win(1);
   if (end != key::Enter) return -1;
   label_choice = {&t, t.path, fields[static_cast<std::size_t>(cur)]};
