@@ -57,7 +57,7 @@ void write_figures(const ModeRun& run) {
   const double error = finished ? bep_pass_errors.errors().back() : 0.0;
   const int64_t pass = run.batch != nullptr ? run.batch_pass : run.pass;
   if (run.figures_col >= 0)
-    put_str(run.figures_col, 24, run_figures(pass, finished, error), bep_attr_highlight());
+    put_str(run.figures_col, 24, run.figures.text(pass, finished, error), bep_attr_highlight());
 }
 
 // The run window's frame lies on row 24 too: the figures go right of it,
