@@ -10,8 +10,11 @@
 #   2. Alt-A on a 100,000-record table against one Batch pass of the same net
 #      on it: CPU time from the key until the test's window shows, against
 #      that of F9 at one pass.
-#   3. Undo's keeping of the net against the commands it precedes
-#      (bench/views_bench.cpp, built with the same flags in build-bench-views/).
+#   3. Undo's keeping of the net against the commands it precedes, and the
+#      error the history measures per sweep or presentation against the
+#      sweep and the step themselves (bench/views_bench.cpp and the engine
+#      benchmarks, built with the same flags in build-bench-views/, pinned to
+#      BENCH_CORE, default 2).
 # Every figure is the median of REPS runs (default 5), the kinds interleaved.
 #   bench/run_views_bench.sh   (from the source tree; installs tmux when missing; python3)
 set -eu
@@ -35,7 +38,7 @@ if [ ! -x "$BASE_SRC/build/brevilon" ]; then
   cmake --build "$BASE_SRC/build" -j "$JOBS" --target brevilon >/dev/null
 fi
 cmake -S . -B build-bench-views -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREVILON_BENCH=ON >/dev/null
-cmake --build build-bench-views -j "$JOBS" --target views_bench >/dev/null
+cmake --build build-bench-views -j "$JOBS" --target views_bench bep_engine_bench koh_engine_bench >/dev/null
 
 WORK=$(mktemp -d)
 SOCK="brevilon-views-bench-$$"
@@ -170,5 +173,9 @@ for p, name in (('bep', 'BEP'), ('koh', 'Kohonen')):
     print('%-8s 100,000 records: one Batch pass %.3f, Alt-A %.3f, Alt-A / pass %.3f' %
           (name, med[p + '_pass'], med[p + '_test'], med[p + '_test'] / med[p + '_pass']))
 PY
-taskset -c "${BENCH_CORE:-2}" build-bench-views/views_bench --benchmark_repetitions=5 \
-  --benchmark_report_aggregates_only=true 2>/dev/null | grep -E 'median|Benchmark|---'
+for b in "views_bench" "bep_engine_bench --benchmark_filter=BM_BepSweep/layers:4\$" \
+  "koh_engine_bench --benchmark_filter=BM_KohStep/radius:3/auto_norm:0"; do
+  # shellcheck disable=SC2086 # the benchmark and its filter are two words
+  taskset -c "${BENCH_CORE:-2}" build-bench-views/$b --benchmark_repetitions=5 --benchmark_color=false \
+    --benchmark_report_aggregates_only=true 2>/dev/null | sed 's/\x1b\[[0-9;]*m//g' | grep median
+done
