@@ -292,3 +292,31 @@ TEST(BepViews, EveryCommandThatChangesManyWeightsCanBeUndone) {
   w.s.run([] { bep_standard(); });
   EXPECT_TRUE(bep_file_bytes(bep_net) == loaded);
 }
+
+// Every view and message of the workspace closes on a key it takes, the
+// workspace then exactly as before.
+TEST(BepViews, EveryViewShowsItselfAndLeavesTheScreenAsItWas) {
+  struct Case {
+    uint16_t key;
+    const char* shows;
+  };
+  const Case cases[] = {{key::AltL, "[ Error History ]"},
+                        {key::AltA, "[ Test ]"},
+                        {key::AltK, "[ Keys: BEP workspace ]"},
+                        {key::AltU, "Nothing to Undo."},
+                        {key::AltG, "Run Figures On."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shows);
+    Sample w("xor");
+    w.s.backend.keep_screens = true;
+    w.run({c.key, key::Esc});
+    const auto& shown = w.s.backend.screens;
+    ASSERT_EQ(shown.size(), 3u);
+    bool found = false;
+    for (int row = 0; row < 25; ++row)
+      found = found || row_of(shown[1], row).find(c.shows) != std::string::npos;
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(shown[0].cells == shown[2].cells);
+  }
+  EXPECT_EQ(app.figures, 1);
+}

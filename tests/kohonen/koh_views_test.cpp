@@ -284,3 +284,48 @@ TEST(KohViews, FiguresShowThePassAndTheLastPassesMeanDistance) {
   EXPECT_TRUE(seen);
   EXPECT_EQ(row_text(24).substr(50, 22), run_figures(3, true, koh_pass_errors.errors()[2]));
 }
+
+// From the grid and from the column editor, every view closes on a key it
+// takes and leaves the screen exactly as before.
+TEST(KohViews, EveryViewOpensFromTheGridAndTheColumnEditorAndLeavesTheScreen) {
+  struct Case {
+    uint16_t key;
+    const char* shows;
+    bool in_editor;
+  };
+  const Case cases[] = {
+      {key::AltL, "[ Error History ]", false},
+      {key::AltA, "[ Test ]", false},
+      {key::AltM, "U-matrix:", false},
+      {key::AltK, "[ Keys: Kohonen grid ]", false},
+      {key::AltU, "Nothing to Undo.", false},
+      {key::AltG, "Run Figures On.", false},
+      {key::AltL, "[ Error History ]", true},
+      {key::AltA, "[ Test ]", true},
+      {key::AltK, "[ Keys: Kohonen columns ]", true},
+      {key::AltU, "Nothing to Undo.", true},
+      {key::AltG, "Run Figures On.", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.shows) + (c.in_editor ? " in the editor" : " in the grid"));
+    Letters w;
+    w.s.backend.keep_screens = true;
+    if (c.in_editor) {
+      w.run({key::F10, c.key, key::Esc});
+    } else {
+      w.run({c.key, key::Esc});
+    }
+    const auto& shown = w.s.backend.screens;
+    const std::size_t first = c.in_editor ? 1 : 0;
+    ASSERT_EQ(shown.size(), first + 3);
+    bool found = false;
+    for (int row = 0; row < 25; ++row)
+      found = found || row_of(shown[first + 1], row).find(c.shows) != std::string::npos;
+    EXPECT_TRUE(found);
+    // With the figures on, the header says "Win" or three blanks: the cells
+    // are otherwise the same.
+    if (c.key != key::AltG) {
+      EXPECT_TRUE(shown[first].cells == shown[first + 2].cells);
+    }
+  }
+}
