@@ -8,5 +8,5 @@ int main(int argc, char** argv) {
   platform::TerminalBackend terminal;
   terminal.allow_size_request(line.resize);
   platform::set_backend(&terminal);
-  run_program(static_cast<int>(line.args.size()) - 1, line.args.data());
+  run_program(static_cast<int>(line.args.size()) - 1, line.args.data(), line.figures);
 }

@@ -1,5 +1,6 @@
 #include "bep/bep_commands.h"
 
+#include "bep/bep_net_history.h"
 #include "bep/bep_operations.h"
 #include "bep/bep_session.h"
 #include "core/random_unit.h"
@@ -30,6 +31,7 @@ void per_pe_layer_command(Op op, const char* done, const char* refused) {
     if (!bep_run.quiet_run) message_box(refused, 0);
     return;
   }
+  bep_keep_for_undo();
   if (bep_run.msg_on) busy_notice();
   if (op(layer)) changed();
   if (bep_run.msg_on) {
@@ -43,6 +45,7 @@ void per_pe_layer_command(Op op, const char* done, const char* refused) {
 // at Out.
 template <class Op>
 void every_layer_command(Op op, const char* done) {
+  bep_keep_for_undo();
   bep_run.msg_on = 0;
   if (!bep_run.quiet_run) busy_notice();
   op();
@@ -57,6 +60,7 @@ void every_layer_command(Op op, const char* done) {
 }  // namespace
 
 uint16_t bep_randomize_inputs() {
+  bep_keep_for_undo();
   bep_op_randomize_inputs(bep_net, program_random());
   changed();
   tell("Input Randomized");
@@ -64,6 +68,7 @@ uint16_t bep_randomize_inputs() {
 }
 
 uint16_t bep_randomize_targets() {
+  bep_keep_for_undo();
   bep_op_randomize_targets(bep_net, program_random());
   changed();
   tell("Output Randomized");
@@ -71,6 +76,7 @@ uint16_t bep_randomize_targets() {
 }
 
 uint16_t bep_normalize_inputs() {
+  bep_keep_for_undo();
   bep_op_normalize_inputs(bep_net);
   changed();
   tell("Input Normalized");
@@ -78,6 +84,7 @@ uint16_t bep_normalize_inputs() {
 }
 
 uint16_t bep_normalize_targets() {
+  bep_keep_for_undo();
   bep_op_normalize_targets(bep_net);
   changed();
   tell("Output Normalized");
@@ -100,6 +107,7 @@ uint16_t bep_layer_ids() {
   int layer = menu_layer_index();
   if (layer < 0) return 0;
   const bool letters = bep_run.layer_pick == 2;
+  bep_keep_for_undo();
   bep_op_layer_ids(bep_net, layer, letters);
   changed();
   tell(letters ? "Alphabet PE's" : "Numerical PE's");
@@ -119,8 +127,12 @@ uint16_t bep_layer_number_ids() {
 uint16_t bep_toggle_layer() {
   int layer = menu_layer_index();
   if (layer < 0) return 0;
+  const BepNet before = bep_net;
   const LayerToggle outcome = bep_op_toggle_layer(bep_net, layer);
-  if (layer_toggled(outcome)) changed();
+  if (layer_toggled(outcome)) {
+    bep_keep_for_undo(before);
+    changed();
+  }
   message_box(layer_toggle_message(outcome), 0);
   return 0;
 }

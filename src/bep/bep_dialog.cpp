@@ -43,12 +43,18 @@ void write_values(int first) {
   set_field_text(first + 4, text);
 }
 
-void read_values(int first) {
-  bep_net.batch_cycle = bep_clamp_batch_cycle(read_decimal_int(Fld_Table[first].text.c_str()));
-  bep_net.batch_dbase = bep_clamp_batch_dbase(read_decimal_int(Fld_Table[first + 1].text.c_str()));
-  bep_net.sig_gain = bep_limit_sig_gain(read_decimal(Fld_Table[first + 2].text.c_str()));
-  bep_net.eta = bep_limit_eta(read_decimal(Fld_Table[first + 3].text.c_str()));
-  bep_net.rnd_ratio = bep_limit_rnd_ratio(read_decimal(Fld_Table[first + 4].text.c_str()));
+// The field of line just left, read back into the net; the others keep
+// their values exactly.
+void read_value(int first, int line) {
+  const char* text = Fld_Table[first + line].text.c_str();
+  switch (line) {
+    case 0: bep_net.batch_cycle = bep_clamp_batch_cycle(read_decimal_int(text)); break;
+    case 1: bep_net.batch_dbase = bep_clamp_batch_dbase(read_decimal_int(text)); break;
+    case 2: bep_net.sig_gain = bep_limit_sig_gain(read_decimal(text)); break;
+    case 3: bep_net.eta = bep_limit_eta(read_decimal(text)); break;
+    case 4: bep_net.rnd_ratio = bep_limit_rnd_ratio(read_decimal(text)); break;
+    default: break;
+  }
 }
 }  // namespace
 
@@ -69,7 +75,11 @@ uint16_t bep_parameters() {
   for (bool done = false; !done;) {
     write_values(first);
     for (int i = 0; i < kLines; ++i) show_field(first + i, 0);
-    uint16_t k = edit_field(first + line);
+    const int edited = line;
+    bool typed = false;
+    uint16_t k = edit_field(first + line, &typed);
+    // A field only passed keeps its value, not the value its text rounds to.
+    if (typed && k != key::Esc) read_value(first, edited);
     if (k == key::Up) {
       line = line == 0 ? kLines - 1 : line - 1;
     } else if (k == key::Down) {
@@ -80,7 +90,6 @@ uint16_t bep_parameters() {
       done = true;
       result = 0;
     }
-    read_values(first);
   }
   for (int i = 0; i < kLines; ++i) close_field();
   close_win(1);

@@ -13,9 +13,11 @@
 #include "tui/screen.h"
 
 namespace {
+// The workspace's command keys, then those of its views.
 const uint16_t kCellExitKeys[] = {key::AltR, key::AltN, key::CtrlLeft, key::CtrlRight, key::PgUp, key::PgDn,
                                   key::Home, key::End,  key::F2,       key::F3,        key::F4,   key::F5,
-                                  key::F6,   key::F7,   key::F8,       key::F9,        key::F10,  0};
+                                  key::F6,   key::F7,   key::F8,       key::F9,        key::F10,  key::AltL,
+                                  key::AltA, key::AltU, key::AltG,     key::AltK,      0};
 }  // namespace
 
 uint16_t bep_edit_cell(int row, int col, uint16_t key) {

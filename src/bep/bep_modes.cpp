@@ -4,14 +4,18 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "bep/bep_cells.h"
 #include "bep/bep_engine.h"
 #include "bep/bep_mode_windows.h"
+#include "bep/bep_net_history.h"
+#include "bep/bep_pass_error.h"
 #include "bep/bep_runs.h"
 #include "bep/bep_screen.h"
 #include "bep/bep_session.h"
 #include "core/app_state.h"
+#include "core/pass_texts.h"
 #include "core/run_text.h"
 #include "dbase/db_record_count.h"
 #include "dbase/training_db.h"
@@ -35,9 +39,38 @@ struct ModeRun {
   bool counter_behind = false;
   int64_t counter = 0;
   BepBatch* batch = nullptr;  // whose noted texts are settled before drawing
+  // The error history: passes it held when the run began, and for a batch
+  // the records of a pass and the pass under way.
+  std::size_t passes_before = 0;
+  int32_t records = 0;
+  int64_t batch_pass = 0;
+  int figures_col = -1;        // where the figures go on row 24; -1 where they find no room
+  mutable RunFigures figures;  // a cache of the text
 };
 
 void write_status(const char* text) { put_str(0, 24, text, bep_attr_highlight()); }
+
+// The pass under way and the last finished pass's error, beside the counter.
+void write_figures(const ModeRun& run) {
+  if (app.figures == 0) return;
+  const bool finished = bep_pass_errors.passes() > run.passes_before;
+  const double error = finished ? bep_pass_errors.errors().back() : 0.0;
+  const int64_t pass = run.batch != nullptr ? run.batch_pass : run.pass;
+  if (run.figures_col >= 0)
+    put_str(run.figures_col, 24, run.figures.text(pass, finished, error), bep_attr_highlight());
+}
+
+// The run window's frame lies on row 24 too: the figures go right of it,
+// or else between the counter (ending at counter_end) and the window.
+int figures_col(int shift, int counter_end) {
+  const int left = bep_col_x(2 * (bep_net.last_layer + shift) + 2);
+  const int right = left + 11;
+  if (right + 2 + kFiguresWidth <= 80) return right + 2;
+  const int col = left - 1 - kFiguresWidth;
+  return col > counter_end ? col : -1;
+}
+
+int digits(long n) { return static_cast<int>(std::to_string(n).size()); }
 
 void show_outputs(ModeRun& run) { bep_show_pe_out(2, bep_net.last_layer, run.shift); }
 
@@ -66,11 +99,13 @@ void catch_up(void* ctx) {
   if (run.counter_behind) {
     run.counter_behind = false;
     write_counter(run.counter);
+    write_figures(run);
   }
   if (run.pass_behind) {
     run.pass_behind = false;
     show_outputs(run);
     write_pass(run.pass);
+    write_figures(run);
   }
   if (!run.behind) return;
   run.behind = false;
@@ -86,11 +121,13 @@ bool key_waiting_in_run(void* ctx) { return key_pending_then(catch_up, ctx); }
 // shown, then the message and the final response.
 void run_finished(void* ctx) {
   auto& run = *static_cast<ModeRun*>(ctx);
+  bep_pass_errors.end_pass();
   catch_up(&run);
   close_window(run);
   bep_draw_cells();
   bep_highlight_selected();
   bep_status_message(run.done_message);
+  write_figures(run);
   bep_show_pe_out(0, bep_net.last_layer, run.shift);
   bep_draw_key_line();
 }
@@ -98,6 +135,7 @@ void run_finished(void* ctx) {
 // Drawn when a frame is due, and for the first pass at once.
 void sweep_done(void* ctx, int sweep) {
   auto& run = *static_cast<ModeRun*>(ctx);
+  bep_pass_errors.end_pass();
   run.pass = sweep;
   run.pass_behind = true;
   if (sweep == 1 || !frames_only() || frame_due()) {
@@ -109,8 +147,11 @@ void sweep_done(void* ctx, int sweep) {
 // Before every record: written at once for the first, else for a frame.
 void record_start(void* ctx, int64_t n) {
   auto& run = *static_cast<ModeRun*>(ctx);
+  if (n > 0 && n % run.records == 0) bep_pass_errors.end_pass();
+  run.batch_pass = n / run.records + 1;
   if (n == 0 || !frames_only()) {
     write_counter(n);
+    write_figures(run);
     return;
   }
   run.counter = n;
@@ -129,9 +170,14 @@ void record_done(void* ctx, int64_t n) {
   }
 }
 
-ModeRun open_run(const char* done_message) {
+// The squared output error of each sweep, into the net's history.
+void output_done(void*) { bep_pass_errors.add(bep_output_error(bep_net)); }
+
+ModeRun open_run(const char* done_message, int counter_end) {
   ModeRun run;
+  run.passes_before = bep_pass_errors.passes();
   run.shift = bep_out_shift();
+  run.figures_col = figures_col(run.shift, counter_end);
   run.done_message = done_message;
   bep_clear_status();
   bep_show_pe_out(1, bep_net.last_layer, run.shift);
@@ -154,6 +200,7 @@ void bep_respond() {
 
 void bep_trace() {
   BepNet& n = bep_net;
+  bep_keep_for_undo();
   bep_status_message("  Trace...");
   Bep_Change_Hook = bep_show_change;
   // A backward step shows its change window from inside the engine.
@@ -170,10 +217,13 @@ void bep_trace() {
 }
 
 void bep_cycle() {
-  ModeRun run = open_run("  Cycle Done... ");
+  bep_keep_for_undo();
+  // "  Pass: n -> N  " with the longest n.
+  ModeRun run = open_run("  Cycle Done... ", 14 + 2 * digits(bep_net.batch_cycle));
   BepRunHooks h;
   h.ctx = &run;
   h.stop = key_waiting_in_run;
+  h.output_done = output_done;
   h.sweep_done = sweep_done;
   h.finished = run_finished;
   int stopped;
@@ -187,10 +237,15 @@ void bep_cycle() {
 }
 
 void bep_batch() {
-  ModeRun run = open_run("  Dbase Batch Done... ");
+  bep_keep_for_undo();
+  // "  Dbase Batch: n -> N  " with the longest n.
+  ModeRun run = open_run("  Dbase Batch Done... ",
+                         21 + digits(db_record_count()) + digits(bep_net.batch_dbase));
+  run.records = db_record_count();
   BepRunHooks h;
   h.ctx = &run;
   h.stop = key_waiting_in_run;
+  h.output_done = output_done;
   h.record_start = record_start;
   h.record_done = record_done;
   h.finished = run_finished;
@@ -200,6 +255,8 @@ void bep_batch() {
   {
     FramesHeld held;
     stopped = batch.run(h);
+    // A pass a key cut short counts as far as it went, as --log has it.
+    bep_pass_errors.end_pass();
     catch_up(&run);
   }
   // The records loaded moved the title's record number.

@@ -3,6 +3,7 @@
 #include "bep/bep_workspace.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "bep/bep_commands.h"
 #include "bep/bep_edit_cell.h"
@@ -12,6 +13,7 @@
 #include "bep/bep_record_loader.h"
 #include "bep/bep_screen.h"
 #include "bep/bep_session.h"
+#include "bep/bep_views.h"
 #include "bep/bep_workspace_data.h"
 #include "bep/layer_bar.h"
 #include "core/app_state.h"
@@ -67,6 +69,8 @@ void batch() {
 
 void layer_bar() { run_layer_bar(); }
 
+void undo() { bep_undo_view(); }
+
 // The next or previous record, and at once the net's response to it.
 void step_record(int forward) {
   if (app.db_open == 1 && db_step(forward) != 0) {
@@ -116,6 +120,12 @@ const KeyAction kKeys[] = {
     {key::PgDn, last_row},
     {key::CtrlLeft, previous_record},
     {key::CtrlRight, next_record},
+    // The views, on keys of their own.
+    {key::AltL, bep_history_view},
+    {key::AltA, bep_test_view},
+    {key::AltU, undo},
+    {key::AltG, bep_figures_view},
+    {key::AltK, bep_keys_view},
 };
 
 void act_on(uint16_t k) {
@@ -147,6 +157,12 @@ void refresh(uint16_t last_key) {
   if (io) bep_draw_title();
 }
 }  // namespace
+
+std::vector<uint16_t> bep_workspace_keys() {
+  std::vector<uint16_t> keys = {key::Esc, key::F3, key::F4};
+  for (const KeyAction& a : kKeys) keys.push_back(a.key);
+  return keys;
+}
 
 uint16_t bep_workspace() {
   open_full_win(bep_attr_background());

@@ -25,6 +25,9 @@ struct AppState {
   DbfTable* db_table = nullptr;
   int32_t db_record = 0;  // 1-based; reaches every record up to kMaxDbRecord
   int16_t banner_pending = 0;
+  // --figures, or its key: the pass and its error beside the run counters,
+  // and the Kohonen header's word on the winner.
+  int16_t figures = 0;
 };
 
 extern AppState app;

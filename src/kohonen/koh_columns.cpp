@@ -1,6 +1,7 @@
 #include "kohonen/koh_columns.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "core/io_cell.h"
 #include "dbase/training_db.h"
@@ -9,6 +10,7 @@
 #include "kohonen/koh_field_window.h"
 #include "kohonen/koh_modes.h"
 #include "kohonen/koh_session.h"
+#include "kohonen/koh_views.h"
 #include "kohonen/koh_workspace.h"
 #include "platform/pc_keys.h"
 #include "tui/fields.h"
@@ -19,9 +21,11 @@
 namespace {
 constexpr uint8_t kFullBlock = 219;
 
+// The editor's command keys, then those of the views.
 const uint16_t kColumnExitKeys[] = {
-    key::AltR, key::AltN, key::PgUp, key::PgDn, key::CtrlLeft, key::CtrlRight, key::Left, key::Right, key::F2,
-    key::F3,   key::F4,   key::F5,   key::F6,   key::F7,       key::F8,        key::F9,   key::F10,   0};
+    key::AltR, key::AltN, key::PgUp, key::PgDn, key::CtrlLeft, key::CtrlRight, key::Left, key::Right,
+    key::F2,   key::F3,   key::F4,   key::F5,   key::F6,       key::F7,        key::F8,   key::F9,
+    key::F10,  key::AltL, key::AltA, key::AltU, key::AltG,     key::AltK,      0};
 
 // The open fields of the column being drawn or edited.
 struct ColumnFields {
@@ -87,15 +91,25 @@ void mask_down(const ColumnFields& f, int16_t& line) {
   for (int i = line; i < kKohLines; ++i) mask_line(f, i);
 }
 void see(const ColumnFields&, int16_t&) { show_koh_fields(); }
-// The trace changes the weights under the fields: they show the net again,
+// The fields show the net again after a command changed it under them,
 // so that leaving a line never writes the old value back.
-void trace(const ColumnFields& f, int16_t&) {
-  koh_trace();
+void show_lines(const ColumnFields& f) {
   for (int k = 0; k < kKohLines; ++k) {
     set_line_text(f, k);
     show_field(f.base + k, 0);
   }
 }
+void trace(const ColumnFields& f, int16_t&) {
+  koh_trace();
+  show_lines(f);
+}
+void undo(const ColumnFields& f, int16_t&) {
+  if (koh_undo_view()) show_lines(f);
+}
+void history(const ColumnFields&, int16_t&) { koh_history_view(); }
+void test(const ColumnFields&, int16_t&) { koh_test_view(); }
+void figures(const ColumnFields&, int16_t&) { koh_figures_view(); }
+void keys(const ColumnFields&, int16_t&) { koh_column_keys_view(); }
 void line_up(const ColumnFields&, int16_t& line) { --line; }
 void line_down(const ColumnFields&, int16_t& line) { ++line; }
 void first_line(const ColumnFields&, int16_t& line) { line = 0; }
@@ -106,11 +120,13 @@ struct LineAction {
   void (*act)(const ColumnFields&, int16_t& line);
 };
 
-// The keys of the line editor, after the commit; any other stays on the line.
+// The keys of the line editor, after the commit, then those of the views;
+// any other stays on the line.
 const LineAction kLineKeys[] = {
-    {key::F2, respond},      {key::F3, mask},        {key::F4, unmask},  {key::F5, mask_down},
-    {key::F6, see},          {key::F7, trace},       {key::Up, line_up}, {key::Down, line_down},
-    {key::PgUp, first_line}, {key::PgDn, last_line},
+    {key::F2, respond},      {key::F3, mask},        {key::F4, unmask},    {key::F5, mask_down},
+    {key::F6, see},          {key::F7, trace},       {key::Up, line_up},   {key::Down, line_down},
+    {key::PgUp, first_line}, {key::PgDn, last_line}, {key::AltL, history}, {key::AltA, test},
+    {key::AltU, undo},       {key::AltG, figures},   {key::AltK, keys},
 };
 
 void act_on_line(const ColumnFields& f, uint16_t k, int16_t& line) {
@@ -189,6 +205,13 @@ const ColumnAction kColumnKeys[] = {
     {key::CtrlRight, next_record},
 };
 }  // namespace
+
+std::vector<uint16_t> koh_column_keys() {
+  std::vector<uint16_t> keys = {key::Esc, key::Enter, key::F10};
+  for (const LineAction& a : kLineKeys) keys.push_back(a.key);
+  for (const ColumnAction& a : kColumnKeys) keys.push_back(a.key);
+  return keys;
+}
 
 uint16_t koh_column(KohColumn col, bool edit) {
   ColumnFields f{col, Fld_Avail};

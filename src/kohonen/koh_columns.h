@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "kohonen/koh_screen.h"
 
@@ -11,3 +12,5 @@
 uint16_t koh_column(KohColumn col, bool edit);
 // The F10 editor: starts in the In column, ends with Esc.
 void koh_column_editor();
+// Every key the editor acts on, for the key guide's test.
+std::vector<uint16_t> koh_column_keys();

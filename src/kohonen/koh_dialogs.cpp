@@ -77,8 +77,10 @@ uint16_t run_dialog(const char* title, const char* const* labels, const DialogLi
     show_field(first + i, 0);
   }
   for (int line = 0;;) {
-    uint16_t k = edit_field(first + line);
-    if (k != key::Esc) {
+    bool typed = false;
+    uint16_t k = edit_field(first + line, &typed);
+    // A field only passed keeps its value and its text exactly.
+    if (k != key::Esc && typed) {
       lines[line].commit(line, Fld_Table[first + line].text.c_str());
       lines[line].show(line, text, sizeof text);
       set_field_text(first + line, text);

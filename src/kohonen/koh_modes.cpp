@@ -5,9 +5,13 @@
 #include <cstdio>
 
 #include "core/app_state.h"
+#include "core/pass_texts.h"
 #include "core/run_text.h"
+#include "dbase/db_record_count.h"
 #include "dbase/training_db.h"
 #include "kohonen/koh_engine.h"
+#include "kohonen/koh_map_views.h"
+#include "kohonen/koh_net_history.h"
 #include "kohonen/koh_runs.h"
 #include "kohonen/koh_screen.h"
 #include "kohonen/koh_session.h"
@@ -19,7 +23,26 @@ namespace {
 struct ModeRun {
   int32_t pass = 0;
   int n = 0;  // the presentation of the current pattern, from 1
+  // The error history: the passes it held when the run began, and for a
+  // batch the records of a pass.
+  std::size_t passes_before = koh_pass_errors.passes();
+  int32_t records = 0;
+  mutable RunFigures figures;  // a cache of the text
 };
+
+// The pass under way (a cycle's presentation, a batch's pass over the
+// table) and the last finished pass's mean distance, beside the counter.
+void write_figures(const ModeRun& run) {
+  if (app.figures == 0) return;
+  const bool finished = koh_pass_errors.passes() > run.passes_before;
+  const double error = finished ? koh_pass_errors.errors().back() : 0.0;
+  const int64_t pass = run.records > 0 ? run.pass : run.n;
+  // Right of the longest counter, "  Dbase Batch: 9999 -> 9999  Cycle: 999 -> 999  ".
+  put_str(50, 24, run.figures.text(pass, finished, error), Attr_Select);
+}
+
+// The distance of every learning step to its winner, into the history.
+void measure(void*) { koh_pass_errors.add(koh_winner_distance(koh_net)); }
 
 // A batch after its first record draws only when a frame is due or a key
 // arrives, and then what drawing at every step would have left: what is
@@ -49,11 +72,13 @@ void cycle_text(const ModeRun& run) {
   char text[64];
   std::snprintf(text, sizeof text, "  Cycle: %-d -> %-d  ", run.n, koh_net.cycles);
   koh_write_row24(text);
+  write_figures(run);
 }
 
 // The first presentation of a pattern shows its winner before the update
 // marks the neighbourhood; later ones leave the grid as it is.
 void responded(void* ctx) {
+  measure(ctx);
   if (static_cast<ModeRun*>(ctx)->n == 1) koh_draw_grid(false);
 }
 
@@ -89,7 +114,9 @@ void cycle_presenting(void* ctx, int32_t, int n) {
     cycle_text(run);
 }
 
+// Each presentation of a cycle is a pass of its own.
 void cycle_first_done(void* ctx) {
+  koh_pass_errors.end_pass();
   presented(ctx);
   present_frame();
 }
@@ -97,6 +124,7 @@ void cycle_first_done(void* ctx) {
 // Drawn when a frame is due.
 void cycle_presented(void* ctx) {
   auto& run = *static_cast<CycleRun*>(ctx);
+  koh_pass_errors.end_pass();
   if (!frames_only()) {
     presented(ctx);
     present_frame();
@@ -114,15 +142,16 @@ void record_loaded(void*, int64_t) {
   koh_draw_status();
 }
 
-void done_message(const char* text) {
+void done_message(const ModeRun& run, const char* text) {
   koh_clear_row24();
   koh_write_row24(text);
+  write_figures(run);
   wait_key_available();
 }
 
 void cycle_finished(void* ctx) {
   cycle_catch_up(ctx);
-  done_message("  Cycle Done... ");
+  done_message(*static_cast<ModeRun*>(ctx), "  Cycle Done... ");
 }
 
 void batch_text(const BatchRun& run) {
@@ -130,6 +159,7 @@ void batch_text(const BatchRun& run) {
   text.add("  Dbase Batch: ").add(run.pass).add(" -> ").add(koh_net.dbase_batches);
   text.add("  Cycle: ").add(run.n).add(" -> ").add(koh_net.cycles).add("  ");
   koh_write_row24(text.c_str());
+  write_figures(run);
 }
 
 void catch_up(void* ctx) {
@@ -182,6 +212,7 @@ void batch_mark(int row, int col) {
 
 void batch_loaded(void* ctx, int64_t i) {
   auto& run = *static_cast<BatchRun*>(ctx);
+  if (i > 0 && i % run.records == 0) koh_pass_errors.end_pass();
   run.deferred = i > 0 && frames_only();
   if (run.deferred)
     run.column_behind = true;
@@ -198,6 +229,7 @@ void batch_presenting_text(void* ctx, int32_t pass, int n) {
 
 void batch_responded(void* ctx) {
   auto& run = *static_cast<BatchRun*>(ctx);
+  measure(ctx);
   if (run.n != 1) return;
   if (!run.deferred) {
     koh_draw_grid(false);
@@ -231,15 +263,17 @@ void batch_record_done(void* ctx, int64_t) {
 }
 
 void batch_finished(void* ctx) {
+  koh_pass_errors.end_pass();
   catch_up(ctx);
   koh_draw_grid(false);
-  done_message("  Dbase Batch Done... ");
+  done_message(*static_cast<BatchRun*>(ctx), "  Dbase Batch Done... ");
 }
 
 }  // namespace
 
 void koh_trace() {
   if (refused()) return;
+  koh_keep_for_undo();
   koh_clear_row24();
   koh_write_row24("  Trace...");
   // The grid still shows the last winner; the marks go over it.
@@ -251,6 +285,7 @@ void koh_trace() {
 
 void koh_cycle() {
   if (refused()) return;
+  koh_keep_for_undo();
   CycleRun run;
   KohRunHooks h;
   h.ctx = &run;
@@ -278,8 +313,10 @@ void koh_batch() {
     message_box("No Database File is Loaded", 0);
     return;
   }
+  koh_keep_for_undo();
   koh_clear_row24();
   BatchRun run;
+  run.records = db_record_count();
   KohRunHooks h;
   h.ctx = &run;
   h.stop = batch_key_waiting;
@@ -294,6 +331,8 @@ void koh_batch() {
   {
     BatchScreen screen(run);
     stopped = koh_run_batch(koh_net, *db_cursor(), h);
+    // A pass a key cut short counts as far as it went, as --log has it.
+    koh_pass_errors.end_pass();
     catch_up(&run);
   }
   if (stopped != 0) get_key(1);

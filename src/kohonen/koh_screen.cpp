@@ -71,6 +71,10 @@ void koh_draw_header() {
                 "  In           Weights    Kohonen Vector Box      Dot:%8.5f  Row-%-2d  Col-%-2d  ",
                 static_cast<double>(koh_dot(k, k.cursor_row, k.cursor_col)), k.cursor_row, k.cursor_col);
   put_line80(1, line, Attr_Normal);
+  // Under the figures the free cells after the box's name say whether the
+  // cursor stands on the winner, which its "*" hides.
+  if (app.figures != 0)
+    put_str(45, 1, k.grid[k.cursor_row][k.cursor_col].winner == 1 ? "Win" : "   ", Attr_Normal);
 }
 
 void koh_draw_key_legend() {

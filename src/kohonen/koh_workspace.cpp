@@ -3,6 +3,7 @@
 #include "kohonen/koh_workspace.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "core/app_state.h"
 #include "dbase/training_db.h"
@@ -11,9 +12,11 @@
 #include "kohonen/koh_engine.h"
 #include "kohonen/koh_field_window.h"
 #include "kohonen/koh_modes.h"
+#include "kohonen/koh_net_history.h"
 #include "kohonen/koh_record_loader.h"
 #include "kohonen/koh_screen.h"
 #include "kohonen/koh_session.h"
+#include "kohonen/koh_views.h"
 #include "platform/pc_keys.h"
 #include "tui/menus.h"
 #include "tui/notices.h"
@@ -48,6 +51,7 @@ void respond_and_draw() {
 }
 
 void imprint() {
+  koh_keep_for_undo();
   koh_imprint(koh_net);
   koh_draw_column(KohColumn::Weights);
   respond_and_draw();
@@ -101,12 +105,25 @@ void col_right() {
   wrap_value(&net().cursor_col, 0, net().cols - 1);
 }
 
+void undo() { koh_undo_view(); }
+
 // The grid loop's own keys; those of kReturned end the loop.
 const KeyAction kGridKeys[] = {
     {kSpace, imprint},      {key::AltR, randomize},   {key::AltN, normalize}, {key::F2, respond_and_draw},
     {key::F6, see},         {key::F10, edit_columns}, {key::Home, first_col}, {key::End, last_col},
     {key::PgUp, first_row}, {key::PgDn, last_row},    {key::Up, row_up},      {key::Down, row_down},
     {key::Left, col_left},  {key::Right, col_right},
+};
+
+// The keys of the grid's views.
+const KeyAction kViewKeys[] = {
+    {key::AltW, koh_hits_view},
+    {key::AltM, koh_u_matrix_view},
+    {key::AltL, koh_history_view},
+    {key::AltA, koh_test_view},
+    {key::AltU, undo},
+    {key::AltG, koh_figures_view},
+    {key::AltK, koh_grid_keys_view},
 };
 
 const uint16_t kReturned[] = {key::Esc, key::F7, key::F8, key::F9, key::CtrlLeft, key::CtrlRight, 0};
@@ -132,6 +149,7 @@ uint16_t grid_key_loop() {
       return k;
     }
     act_on(kGridKeys, sizeof kGridKeys / sizeof kGridKeys[0], k);
+    act_on(kViewKeys, sizeof kViewKeys / sizeof kViewKeys[0], k);
   }
 }
 
@@ -155,6 +173,14 @@ void koh_step_record(int forward) {
     refresh_record();
   else
     message_box("No Database File is Loaded", 0);
+}
+
+std::vector<uint16_t> koh_grid_keys() {
+  std::vector<uint16_t> keys;
+  for (const KeyAction& a : kGridKeys) keys.push_back(a.key);
+  for (const KeyAction& a : kViewKeys) keys.push_back(a.key);
+  for (int i = 0; kReturned[i] != 0; ++i) keys.push_back(kReturned[i]);
+  return keys;
 }
 
 uint16_t koh_workspace() {

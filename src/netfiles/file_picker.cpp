@@ -1,6 +1,7 @@
 #include "netfiles/file_picker.h"
 
 #include <string>
+#include <vector>
 
 #include "tui/fields.h"
 #include "tui/list_picker.h"
@@ -29,7 +30,7 @@ struct PickerState {
   std::string name;
   std::string full;
   FileTable table;
-  const char* items[kListEntries];
+  std::vector<const char*> items;
   int16_t top = 0;
   int16_t cur = 0;
 };
@@ -37,19 +38,20 @@ struct PickerState {
 // The list of the files matching st.full. Returns 1 with the choice in
 // dir and name, 0 to go back to the fields.
 int pick_from_list(PickerState& st, std::string& dir, std::string& name, int list_col, int list_row) {
-  // The table holds 99 names: of more matches the list shows the first 99
-  // in sorted order.
-  list_files(st.full, st.table);
+  // Every name that matches is listed, up to the most the list holds; its
+  // title then says how many there are.
+  const std::size_t matched = list_files(st.full, st.table);
   if (st.table.empty()) {
     refuse("  No Such Files Exist.  ");
     return 0;
   }
-  int n = 0;
-  for (; n < static_cast<int>(st.table.size()); ++n) st.items[n] = st.table[n].c_str();
-  st.items[n] = nullptr;
+  st.items.clear();
+  for (const std::string& n : st.table) st.items.push_back(n.c_str());
+  st.items.push_back(nullptr);
+  const std::string title = select_title(st.table.size(), matched);
   std::string chosen;
   int16_t end = pick_list(list_col, list_row, kListRows, &st.top, &st.cur, Attr_Normal, Attr_Select,
-                          Attr_Current, 1, 1, 1, "[ Select ]", &chosen, st.items);
+                          Attr_Current, 1, 1, 1, title.c_str(), &chosen, st.items.data());
   close_win(1);
   if (end != key::Enter) return 0;
   // A directory typed into the File field ("nets/*.*") is where the

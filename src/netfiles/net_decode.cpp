@@ -4,9 +4,11 @@
 #include <memory>
 #include <vector>
 
+#include "bep/bep_net_history.h"
 #include "bep/bep_session.h"
 #include "core/app_state.h"
 #include "core/le_bytes.h"
+#include "kohonen/koh_net_history.h"
 #include "kohonen/koh_session.h"
 #include "netfiles/net_layout.h"
 #include "tui/notices.h"
@@ -171,9 +173,12 @@ int load_net_bytes(const uint8_t* data, std::size_t size, int show) {
   if (kind == NetKind::Bep) {
     if (!load_bep(in, bep_net, show)) return 0;
     app.paradigm = 0;
+    // The runs and commands before were those of another net.
+    bep_forget_past();
   } else {
     if (!load_koh(in, koh_net, show)) return 0;
     app.paradigm = 1;
+    koh_forget_past();
   }
   return 1;
 }

@@ -63,6 +63,9 @@ int save_dialog(std::string& dir, std::string& name, int col, int row, const cha
     if (k != key::Enter) continue;
     local_dir = Fld_Table[path].text;
     local_name = Fld_Table[file].text;
+    // A Path that names a directory is that directory, as in the file
+    // picker: glued to the name it would save a file beside it instead.
+    if (!local_dir.empty() && local_dir.back() != '/' && directory_exists(local_dir)) local_dir += '/';
     std::string full = local_dir + local_name;
     if (*skip_blanks(local_name.c_str()) == '\0' || full.find_first_of("*?") != std::string::npos) {
       open_red_box("  Invalid Filename.  ");

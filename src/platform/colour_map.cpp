@@ -74,6 +74,20 @@ ColourDepth colour_depth(bool no_color, bool has_colours, int colours, bool rgb)
   return ColourDepth::Ansi8;
 }
 
+std::string richer_terminal_name(std::string_view term, int colours, bool xterm_version, bool colorterm) {
+  if (colours < 8 || colours >= 256 || term.empty()) return {};
+  const bool xterm_family = term == "xterm" || term.rfind("xterm-", 0) == 0;
+  if (!(xterm_version && xterm_family) && !colorterm) return {};
+  // The family's name, without a suffix that names its colours.
+  std::string_view family = term;
+  for (std::string_view suffix : {"-color", "-16color", "-88color", "-8color"})
+    if (family.size() > suffix.size() && family.substr(family.size() - suffix.size()) == suffix) {
+      family.remove_suffix(suffix.size());
+      break;
+    }
+  return std::string(family) + "-256color";
+}
+
 uint32_t pc_rgb(int pc) {
   static constexpr uint32_t kRgb[16] = {
       0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,

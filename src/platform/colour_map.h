@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -20,6 +21,14 @@ enum class ColourDepth {
 // The depth to draw in: no_color when NO_COLOR is set, has_colours and
 // colours as terminfo says, rgb when its entry has the RGB flag.
 ColourDepth colour_depth(bool no_color, bool has_colours, int colours, bool rgb);
+
+// The terminal description to use instead of TERM's, or "" for TERM's own:
+// a TERM of 8 or 16 colours (colours) on a terminal known to show 256 (an
+// xterm, which sets XTERM_VERSION, under a TERM of the xterm family; or any
+// terminal that sets COLORTERM) takes the 256-colour entry of its family,
+// "xterm-color" becoming "xterm-256color". The caller checks that the
+// entry exists and has 256 colours.
+std::string richer_terminal_name(std::string_view term, int colours, bool xterm_version, bool colorterm);
 
 // The PC's own value of colour pc (0..15) as 0xRRGGBB.
 uint32_t pc_rgb(int pc);

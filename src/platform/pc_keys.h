@@ -31,8 +31,15 @@ constexpr uint16_t Insert = 0x5200;
 constexpr uint16_t Delete = 0x5300;
 constexpr uint16_t CtrlLeft = 0x7300;
 constexpr uint16_t CtrlRight = 0x7400;
+constexpr uint16_t AltW = 0x1100;
 constexpr uint16_t AltR = 0x1300;
+constexpr uint16_t AltU = 0x1600;
+constexpr uint16_t AltA = 0x1E00;
+constexpr uint16_t AltG = 0x2200;
+constexpr uint16_t AltK = 0x2500;
+constexpr uint16_t AltL = 0x2600;
 constexpr uint16_t AltN = 0x3100;
+constexpr uint16_t AltM = 0x3200;
 constexpr uint16_t AltX = 0x2D00;
 constexpr uint16_t ShiftTab = 0x0F00;
 // Read and thrown away together with the key after it.

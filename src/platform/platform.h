@@ -47,6 +47,9 @@ class Backend {
   // Standard output; the screen is given back to the terminal first.
   virtual void console_write(std::string_view text) = 0;
   virtual void console_colour(int fg, int bg) = 0;
+  // Standard output blanked, its cursor at the top-left corner; the screen
+  // is given back to the terminal first.
+  virtual void console_clear() = 0;
   // Runs the user's shell interactively; returns when it exits.
   virtual void run_shell() = 0;
   // Seconds of the clock (wall time, or virtual time when scripted).
@@ -80,6 +83,7 @@ inline void tone_off() { backend().tone_off(); }
 inline void delay_ms(int ms) { backend().delay_ms(ms); }
 inline void console_write(std::string_view text) { backend().console_write(text); }
 inline void console_colour(int fg, int bg) { backend().console_colour(fg, bg); }
+inline void console_clear() { backend().console_clear(); }
 inline void run_shell() { backend().run_shell(); }
 inline int64_t clock_seconds() { return backend().clock_seconds(); }
 inline bool frames_only() { return backend().frames_only(); }

@@ -35,6 +35,10 @@ class ScriptBackend : public Backend {
   std::string console;
   std::vector<int> tones;  // every frequency switched on, in order
   int shells_run = 0;
+  // How many times the console was blanked, and how much of console had
+  // been written at the last time.
+  int console_clears = 0;
+  std::size_t console_cleared_at = 0;
   // Frames: with frames_only, runs draw only for frames, and frame_due is
   // true at every due_every-th question (never at 0);
   // every frame shown is counted. With keep_screens, the cells of every
@@ -68,6 +72,10 @@ class ScriptBackend : public Backend {
   void console_colour(int fg, int bg) override {
     console_fg = fg;
     console_bg = bg;
+  }
+  void console_clear() override {
+    ++console_clears;
+    console_cleared_at = console.size();
   }
   void run_shell() override { ++shells_run; }
   int64_t clock_seconds() override { return start_seconds + virtual_ms / 1000; }

@@ -78,6 +78,13 @@ void ask_for_screen_size(int cols, int rows) {
   }
 }
 
+// The ways to a terminal of 80 x 25, for the line after the refusal; each
+// fits the 80 columns the terminal has at least in the usual 80 x 24.
+std::string how_to_get_80_by_25(bool asked) {
+  if (asked) return "--resize refused; try xterm -geometry 80x25 or resize -s 25 80";
+  return "to get 80 x 25: xterm -geometry 80x25, resize -s 25 80, or --resize";
+}
+
 // Whether standard input and output are a terminal of at least 80 x 25; if
 // not, why, for the refusal.
 bool is_terminal_of_80_by_25(bool may_ask, std::string* why) {
@@ -100,7 +107,7 @@ bool is_terminal_of_80_by_25(bool may_ask, std::string* why) {
   }
   if (big_enough(cols, rows)) return true;
   *why = "the terminal is " + std::to_string(cols) + " x " + std::to_string(rows) +
-         "; Brevilon needs at least 80 x 25";
+         "; Brevilon needs at least 80 x 25\nbrevilon: " + how_to_get_80_by_25(may_ask);
   return false;
 }
 
@@ -237,6 +244,8 @@ void TerminalBackend::console_colour(int fg, int bg) {
   std::fflush(stdout);
   t.console_coloured = true;
 }
+
+void TerminalBackend::console_clear() { screen_clear_console(); }
 
 void TerminalBackend::run_shell() {
   // From the moment the terminal leaves the program's mode until it is back

@@ -24,6 +24,7 @@ class TerminalBackend : public Backend {
   void delay_ms(int ms) override;
   void console_write(std::string_view text) override;
   void console_colour(int fg, int bg) override;
+  void console_clear() override;
   void run_shell() override;
   int64_t clock_seconds() override;
   bool frames_only() override { return true; }

@@ -37,6 +37,7 @@ struct ScreenState {
   int shown_cursor_col = -1;
   int shown_cursor_row = -1;
   int cursor_visible = -1;              // as last told to the terminal; -1 unknown
+  bool can_hide = true;                 // the terminal has a way to hide its cursor (civis)
   std::array<short, 16 * 8> pair_of{};  // colour pair of bg * 16 + fg; -1 none yet
   int next_pair = 1;
   std::array<wchar_t, 256> glyph{};  // what each byte shows as, UTF-8 locales
@@ -187,7 +188,13 @@ int screen_start(bool utf8, bool no_color) {
   if (s.term != nullptr) return s.mono ? kModeMono : kModeColour;
   if (tcgetattr(STDIN_FILENO, &s.shell_modes) != 0) return kModeUnsupported;
   if (!terminal_can_address()) return kModeUnsupported;
-  s.term = newterm(nullptr, stdout, stdin);
+  // A stock xterm says TERM=xterm, 8 colours, and shows 256: the entry of
+  // 256 colours draws the PC's palette instead of bold on 8.
+  const std::string richer = richer_terminal_name(env_text("TERM"), terminal_colours(nullptr),
+                                                  !env_text("XTERM_VERSION").empty(),
+                                                  !env_text("COLORTERM").empty());
+  const bool use_richer = !no_color && !richer.empty() && terminal_colours(richer.c_str()) >= 256;
+  s.term = newterm(use_richer ? richer.c_str() : nullptr, stdout, stdin);
   if (s.term == nullptr) return kModeUnsupported;
   set_term(s.term);
   raw();  // Ctrl-C, Ctrl-S and Ctrl-Z are keys
@@ -214,7 +221,7 @@ int screen_start(bool utf8, bool no_color) {
             s.meta_modes.leave;
   write_now(s.meta_modes.enter);
   arm_terminal_restore(s.shell_modes, s.leave);
-  curs_set(0);
+  s.can_hide = curs_set(0) != ERR;
   s.cursor_visible = 0;
   int cols, rows;
   if (terminal_size(&cols, &rows) && (cols != COLS || rows != LINES)) resize_term(rows, cols);
@@ -251,18 +258,22 @@ void screen_present() {
   s.shown_valid = true;
   bool visible = s.cursor_row >= 0 && s.cursor_row < kScreenRows && s.cursor_col >= 0 &&
                  s.cursor_col < kScreenCols;
+  // A cursor the terminal cannot hide waits at the bottom right, out of
+  // the way, rather than wherever the last cell was drawn.
+  const bool parked = !visible && !s.can_hide;
   if (static_cast<int>(visible) != s.cursor_visible) {
-    curs_set(visible ? 1 : 0);
-    leaveok(stdscr, visible ? FALSE : TRUE);
+    if (s.can_hide) curs_set(visible ? 1 : 0);
+    leaveok(stdscr, visible || parked ? FALSE : TRUE);
     s.cursor_visible = visible;
     s.shown_cursor_col = -1;
     changed = true;
   }
-  if (visible) {
-    if (s.cursor_col != s.shown_cursor_col || s.cursor_row != s.shown_cursor_row) changed = true;
-    wmove(stdscr, s.cursor_row, s.cursor_col);
-    s.shown_cursor_col = s.cursor_col;
-    s.shown_cursor_row = s.cursor_row;
+  if (visible || parked) {
+    const int col = parked ? kScreenCols - 1 : s.cursor_col, row = parked ? kScreenRows - 1 : s.cursor_row;
+    if (col != s.shown_cursor_col || row != s.shown_cursor_row) changed = true;
+    wmove(stdscr, row, col);
+    s.shown_cursor_col = col;
+    s.shown_cursor_row = row;
   }
   if (changed) wrefresh(stdscr);
 }
@@ -294,6 +305,13 @@ void screen_resized() {
 void screen_set_cursor(int col, int row) {
   s.cursor_col = col;
   s.cursor_row = row;
+}
+
+void screen_clear_console() {
+  screen_release();
+  if (s.term == nullptr) return;
+  const std::string clear = capability("clear");
+  write_now(clear.empty() ? "\x1b[H\x1b[2J" : clear);
 }
 
 void screen_bell() {

@@ -33,6 +33,9 @@ void screen_retake();
 void screen_resized();
 // Where the cursor goes; row 25 (or any place off the screen) hides it.
 void screen_set_cursor(int col, int row);
+// Gives the terminal back and blanks its normal screen, the cursor at its
+// top-left corner.
+void screen_clear_console();
 // Rings the terminal's bell.
 void screen_bell();
 // Gives the terminal back for good.

@@ -36,6 +36,14 @@ bool terminal_can_address() {
   return can;
 }
 
+int terminal_colours(const char* name) {
+  int error = 0;
+  if (setupterm(name, STDOUT_FILENO, &error) != OK) return -1;
+  const int colours = tigetnum("colors");
+  del_curterm(cur_term);
+  return colours;
+}
+
 void add_terminfo_keys(KeyDecoder& decoder) {
   for (const Capability& cap : kCapabilities) {
     const char* s = tigetstr(cap.name);

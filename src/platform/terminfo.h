@@ -10,6 +10,10 @@ namespace platform {
 // description; nothing is sent to the terminal.
 bool terminal_can_address();
 
+// The colours terminfo gives the terminal description name (TERM's when
+// null); -1 when there is no such description. Nothing is sent.
+int terminal_colours(const char* name);
+
 // Adds the terminal's own sequences; needs the terminal set up by ncurses.
 void add_terminfo_keys(KeyDecoder& decoder);
 

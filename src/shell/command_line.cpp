@@ -10,12 +10,13 @@ constexpr int kBadUsage = 2;
 }  // namespace
 
 const char kBrevilonUsage[] =
-    "usage: brevilon [--resize] [--] [NETFILE [TABLE]]\n"
+    "usage: brevilon [--resize] [--figures] [--] [NETFILE [TABLE]]\n"
     "       brevilon --help | --version\n"
     "The neural-network simulator, in a terminal of at least 80 x 25, optionally\n"
     "starting with a net file and a training table.\n"
     "  --resize   ask a smaller terminal to become 80 x 25 (xterm's window-size\n"
     "             request, where the terminal allows it) before giving up\n"
+    "  --figures  show the pass and its error during runs (Alt-G switches them)\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n";
 
@@ -43,6 +44,10 @@ CommandLine parse_command_line(int argc, char** argv) {
     }
     if (std::strcmp(a, "--resize") == 0) {
       line.resize = true;
+      continue;
+    }
+    if (std::strcmp(a, "--figures") == 0) {
+      line.figures = true;
       continue;
     }
     line.action = CommandAction::BadUsage;

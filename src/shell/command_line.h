@@ -10,6 +10,7 @@ enum class CommandAction { Run, Help, Version, BadUsage };
 struct CommandLine {
   CommandAction action = CommandAction::Run;
   bool resize = false;      // ask a smaller terminal for 80 x 25 first
+  bool figures = false;     // the run figures and the winner's word shown from the start
   std::vector<char*> args;  // the program's name, then the files
   std::string error;        // for BadUsage
 };

@@ -7,6 +7,9 @@
 uint16_t dos_shell() {
   open_full_win(0x07);
   set_cursor(0, 0);
+  // The terminal shows its normal screen from here on: blanked as the
+  // screen is, the cursor at the top-left corner.
+  platform::console_clear();
   platform::console_write("Type 'exit' to return to Doridi Deva.\n");
   platform::run_shell();
   set_cursor(0, 25);

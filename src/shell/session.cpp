@@ -1,10 +1,13 @@
 #include "shell/session.h"
 
+#include "bep/bep_net_history.h"
 #include "bep/bep_record_loader.h"
 #include "bep/bep_session.h"
 #include "core/app_state.h"
 #include "dbase/training_db.h"
+#include "kohonen/koh_net_history.h"
 #include "kohonen/koh_session.h"
+#include "kohonen/koh_views.h"
 #include "platform/platform.h"
 #include "shell/app_reset.h"
 #include "shell/help.h"
@@ -27,4 +30,7 @@ void start_session(bool banner) {
   init_bv();
   bep_defaults();
   koh_defaults();
+  bep_forget_past();
+  koh_forget_past();
+  koh_views_reset();
 }

@@ -1,6 +1,7 @@
 #include "shell/standard_rnhb.h"
 
 #include "bep/bep_commands.h"
+#include "bep/bep_net_history.h"
 #include "bep/bep_operations.h"
 #include "bep/bep_session.h"
 #include "bep/bep_workspace.h"
@@ -9,6 +10,8 @@
 #include "tui/notices.h"
 
 uint16_t bep_standard() {
+  // The net it replaces can come back with Alt-U.
+  bep_keep_for_undo();
   reset_app_state();
   bep_defaults();
   // One busy notice over the whole rebuild; the parts show nothing.

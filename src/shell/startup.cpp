@@ -44,9 +44,10 @@ void load_command_line(int argc, char** argv) {
 }
 }  // namespace
 
-void run_program(int argc, char** argv) {
+void run_program(int argc, char** argv, bool figures) {
   platform::console_write("\nplease wait...");
   start_session(true);
+  app.figures = figures ? 1 : 0;
   load_command_line(argc, argv);
   clear_screen(' ', Attr_Desktop);
   set_cursor(0, 25);

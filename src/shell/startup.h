@@ -1,4 +1,5 @@
 // The program's entry: start-up in its order, then the main loop.
 #pragma once
 
-[[noreturn]] void run_program(int argc, char** argv);
+// With figures, the run figures are on from the start (--figures).
+[[noreturn]] void run_program(int argc, char** argv, bool figures = false);

@@ -48,7 +48,7 @@ std::string get_cur_dir() {
   return dir;
 }
 
-void list_files(const std::string& pattern, FileTable& table) {
+std::size_t list_files(const std::string& pattern, FileTable& table, std::size_t limit) {
   table.clear();
   const size_t slash = pattern.rfind('/');
   std::string dir = slash != std::string::npos ? pattern.substr(0, slash + 1) : ".";
@@ -65,9 +65,22 @@ void list_files(const std::string& pattern, FileTable& table) {
     if (wild_match(name_pattern.c_str(), name.c_str())) names.push_back(std::move(name));
   }
   std::sort(names.begin(), names.end());
-  // The table keeps the first names in sorted order; the rest are dropped.
-  names.resize(std::min(names.size(), static_cast<size_t>(kListEntries - 1)));
+  const std::size_t matched = names.size();
+  // The table keeps the first names in sorted order; the list's title says
+  // how many more there are.
+  names.resize(std::min(names.size(), limit));
   table = std::move(names);
+  return matched;
+}
+
+std::string select_title(std::size_t shown, std::size_t matched) {
+  if (shown >= matched) return "[ Select ]";
+  return "[ Select " + std::to_string(shown) + " of " + std::to_string(matched) + " ]";
+}
+
+bool directory_exists(const std::string& path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool has_extension(const char* text) { return std::strchr(text, '.') != nullptr; }

@@ -1,6 +1,7 @@
 // Small string, path and directory helpers.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,17 @@ std::string why_unreadable(const std::string& path);
 // cannot tell it (a directory of "" names the current one all the same).
 std::string get_cur_dir();
 
-// The file picker's table holds 100 entries, the last kept for the end mark.
-constexpr int kListEntries = 100;
+// The most names the file picker's list holds: as many as its 16-bit
+// positions reach, so that a directory of any common size lists whole.
+constexpr std::size_t kListLimit = 32000;
 using FileTable = std::vector<std::string>;
 
 // Fills table with the names of the regular files matching pattern (a
-// directory, then a name with "*" or "?"), sorted, at most 99 of them.
-void list_files(const std::string& pattern, FileTable& table);
+// directory, then a name with "*" or "?"), sorted, at most limit of them,
+// the first in sorted order. Returns how many match.
+std::size_t list_files(const std::string& pattern, FileTable& table, std::size_t limit = kListLimit);
+// The title of the list of names: "[ Select ]", or "[ Select 99 of 130 ]"
+// when it holds fewer names than match.
+std::string select_title(std::size_t shown, std::size_t matched);
+// Whether path names an existing directory.
+bool directory_exists(const std::string& path);

@@ -107,3 +107,30 @@ TEST(BepParameters, LimitsForOtherCallers) {
   EXPECT_EQ(bep_limit_rnd_ratio(-7), 1.0f);
   EXPECT_EQ(bep_limit_sig_gain(-0.5), -0.5f);
 }
+
+// A field the cursor only passes keeps its value exactly, not the value its
+// "%8.5f" text reads back as; one typed into takes the typed value.
+TEST(BepParameters, FieldsOnlyPassedKeepTheirValuesExactly) {
+  struct Case {
+    std::vector<uint16_t> keys;
+  };
+  const Case cases[] = {{{key::Esc}},
+                        {{key::Down, key::Down, key::Down, key::Down, key::Esc}},
+                        {{key::Up, key::Enter, key::Up, key::Right}},
+                        {{key::Down, key::Down, key::Left}}};
+  for (const Case& c : cases) {
+    Dialog d;
+    bep_net.sig_gain = 2.345678f;
+    bep_net.eta = 0.123456789f;
+    bep_net.rnd_ratio = 0.333333343f;
+    d.run(0, "", c.keys);
+    EXPECT_EQ(bep_net.sig_gain, 2.345678f) << c.keys.size();
+    EXPECT_EQ(bep_net.eta, 0.123456789f);
+    EXPECT_EQ(bep_net.rnd_ratio, 0.333333343f);
+  }
+  Dialog typed;
+  bep_net.sig_gain = 2.345678f;
+  typed.run(2, "2.345678", {key::Down, key::Esc});
+  EXPECT_EQ(bep_net.sig_gain, 2.345678f);
+  EXPECT_EQ(bep_net.eta, 0.5f);
+}

@@ -146,6 +146,8 @@ TEST(FirstRunE2E, MakeInstallPlacesEveryFileAndEachManualPageRenders) {
         << installed;
     EXPECT_FALSE(file_contents(installed).empty()) << installed;
   }
+  EXPECT_EQ(file_contents(root + "share/doc/brevilon/GUIDE.md"),
+            file_contents(std::string(BREVILON_SOURCE_DIR) + "/docs/GUIDE.md"));
   const bool have_man = std::system("man --version >/dev/null 2>&1") == 0;
   REQUIRE_TOOL(have_man, "man (man-db) is not installed");
   for (const char* page : {"brevilon", "brevilon-train", "brevilon-dbf"}) {

@@ -183,6 +183,7 @@ TEST(TerminalE2E, AnEightyByTwentyFourTerminalIsToldItsSizeOnItsOwnLines) {
   const std::string first =
       "please wait...video must be in 80 column text mode\n"
       "brevilon: the terminal is 80 x 24; Brevilon needs at least 80 x 25\n"
+      "brevilon: to get 80 x 25: xterm -geometry 80x25, resize -s 25 80, or --resize\n"
       "status=1\n";
   EXPECT_NE(screen.find("\n" + first), std::string::npos) << screen;
   const std::string second = "please wait...video must be in 80 column text mode\nstatus=1\n";
@@ -202,6 +203,10 @@ TEST(TerminalE2E, OperSysRunsTheShellAndTheScreenComesBackExactly) {
   s.t.send_keys({"Enter"});
   ASSERT_TRUE(s.t.wait_for("Type 'exit' to return to Doridi Deva."));
   ASSERT_TRUE(s.t.wait_for("shell$ ")) << s.t.capture();
+  // The shell starts on a blank screen, the message on its first row.
+  EXPECT_EQ(s.t.row(0), "Type 'exit' to return to Doridi Deva.");
+  EXPECT_EQ(s.t.row(1), "shell$");
+  for (int r = 2; r < 25; ++r) EXPECT_EQ(s.t.row(r), "") << r;
   s.t.send_text("stty -a; exit");
   s.t.send_keys({"Enter"});
   ASSERT_TRUE(s.t.wait_for("ALT_X-Quick Exit")) << s.t.capture();
@@ -383,4 +388,33 @@ TEST(TerminalE2E, CtrlCAroundTheOperSysHandOverNeverEndsTheProgram) {
   s.t.wait_steady();
   s.t.send_keys({"M-x"});
   EXPECT_EQ(s.t.wait_exit(), 0);
+}
+
+// A terminal without a way to hide its cursor (no civis) shows it where the
+// program parks it, the bottom right, not at the last cell drawn; one that
+// has it hides it.
+TEST(TerminalE2E, ACursorThatCannotHideWaitsAtTheBottomRight) {
+  REQUIRE_TMUX();
+  struct Case {
+    const char* term;
+    const char* cursor;
+  };
+  for (const Case& c :
+       {Case{"TERM=vt100", "1 79,24"}, Case{"TERM=xterm-mono", "1 79,24"}, Case{"TERM=tmux-256color", "0"}}) {
+    SCOPED_TRACE(c.term);
+    Started s(80, 25, {c.term});
+    ASSERT_TRUE(s.up()) << s.t.capture();
+    // The banner goes, and the File menu's highlight moves: drawn last, it
+    // would hold the cursor.
+    s.t.send_keys({"Escape"});
+    ASSERT_TRUE(s.t.wait_gone("Brevilon v1.1"));
+    s.t.send_keys({"Down"});
+    s.t.wait_steady();
+    std::string cursor = s.t.tmux("display-message -p -t e2e '#{cursor_flag} #{cursor_x},#{cursor_y}'");
+    if (cursor.back() == '\n') cursor.pop_back();
+    if (std::string(c.cursor) == "0") cursor = cursor.substr(0, 1);
+    EXPECT_EQ(cursor, c.cursor);
+    s.t.send_keys({"M-x"});
+    EXPECT_EQ(s.t.wait_exit(), 0);
+  }
 }

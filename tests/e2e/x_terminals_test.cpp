@@ -63,3 +63,44 @@ TEST(XTerminalsE2E, AltDigitAndAltRReachTheProgram) {
     EXPECT_EQ(x.press_until_exit("alt+x"), 0);
   }
 }
+
+// The keys of the views reach the program in each terminal as it comes:
+// none of them opens a menu of the terminal's own.
+TEST(XTerminalsE2E, TheViewKeysReachTheProgram) {
+  for (XTerminal terminal : {XTerminal::xterm, XTerminal::urxvt, XTerminal::lxterminal}) {
+    REQUIRE_TOOL(xterm_available(terminal),
+                 std::string(name(terminal)) + ", Xvfb or xdotool is not installed");
+    SCOPED_TRACE(name(terminal));
+    XtermSession x(terminal, 80, 25, on_the_samples(), true);
+    ASSERT_TRUE(x.started());
+    ASSERT_TRUE(x.wait_for("XOR.NET")) << x.output();
+    x.press("Right");
+    ASSERT_TRUE(x.wait_for("BEP Model")) << x.output();
+    x.press("b");
+    ASSERT_TRUE(x.wait_for("Back Error Propagation")) << x.output();
+    struct View {
+      const char* keys;
+      const char* shows;
+    };
+    for (const View& v :
+         {View{"alt+k", "[ Keys: BEP workspace ]"}, View{"alt+l", "[ Error History ]"},
+          View{"alt+a", "[ Test ]"}, View{"alt+u", "Nothing to Undo."}, View{"alt+g", "Run Figures On."}}) {
+      x.press(v.keys);
+      ASSERT_TRUE(x.wait_for(v.shows)) << v.keys << "\n" << x.output();
+      x.press("x");
+    }
+    // The grid's own: Kohonen > Do Kohonen, then the hits.
+    x.press("Escape");
+    ASSERT_TRUE(x.wait_for("BEP Model")) << x.output();
+    x.press("Right");
+    ASSERT_TRUE(x.wait_for("Kohonen Model")) << x.output();
+    x.press("k");
+    ASSERT_TRUE(x.wait_for("Kohonen Learning")) << x.output();
+    x.press("alt+m");
+    ASSERT_TRUE(x.wait_for("U-matrix:")) << x.output();
+    x.press("x");
+    x.press("alt+w");
+    ASSERT_TRUE(x.wait_for("Hits of 4 records")) << x.output();
+    EXPECT_EQ(x.press_until_exit("alt+x"), 0);
+  }
+}

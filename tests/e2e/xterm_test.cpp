@@ -34,3 +34,22 @@ TEST(XtermE2E, ResizeAsksASmallXtermFor80By25) {
     EXPECT_EQ(x.press_until_exit("alt+x"), 1);
   }
 }
+
+// A stock xterm says TERM=xterm (8 colours) and shows 256: the help, white
+// on brown (0x6F), comes in the palette's brown and white, not in bold on
+// the terminal's own yellow.
+TEST(XtermE2E, AStockXtermDrawsThe256ColourPalette) {
+  REQUIRE_XTERM();
+  XtermSession x(
+      XTerminal::xterm, 80, 25,
+      "unset COLORTERM; echo \"term=$TERM version=${XTERM_VERSION:+set}\"; exec " + brevilon_command(), true);
+  ASSERT_TRUE(x.started());
+  ASSERT_TRUE(x.wait_for("term=xterm version=set")) << x.output();
+  ASSERT_TRUE(x.wait_for("Quick Exit")) << x.output();
+  x.press("alt+1");
+  ASSERT_TRUE(x.wait_for("[ Help ]")) << x.output();
+  const std::string drawn = x.output();
+  EXPECT_NE(drawn.find("48;5;130m"), std::string::npos) << drawn;
+  EXPECT_EQ(drawn.find("\x1b[43m"), std::string::npos) << "the 8-colour yellow";
+  EXPECT_EQ(x.press_until_exit("alt+x"), 0);
+}

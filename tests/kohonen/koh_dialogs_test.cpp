@@ -43,9 +43,14 @@ TEST(KohParameters, OpensAtColumn43WithTheDefaults) {
   EXPECT_TRUE(attr_run(55, 4, 10, 0x70));
 }
 
-TEST(KohParameters, RndRatioDefaultBecomesTheTopRatioOnceCommitted) {
+// A field only passed keeps its value and text; one typed into is clamped.
+TEST(KohParameters, RndRatioDefaultStaysUntilTypedInto) {
   Dialog d;
   d.run(koh_parameters, 4, "", {key::Down});
+  EXPECT_EQ(koh_net.rnd_ratio, 1.0f);
+  EXPECT_EQ(text_at(56, 7, 8), " 1.00000");
+  Dialog typed;
+  typed.run(koh_parameters, 4, "1", {key::Down});
   EXPECT_EQ(koh_net.rnd_ratio, kTopRatio);
   EXPECT_EQ(text_at(56, 7, 8), " 0.99998");
   Dialog esc;

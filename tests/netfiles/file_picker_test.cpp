@@ -235,3 +235,22 @@ TEST_F(PickerTest, AListedFileInADirectoryTypedWithTheNameComesWithIt) {
   EXPECT_EQ(std::string(p.dir), d.path() + "sub/");
   EXPECT_EQ(p.name, "deep.net");
 }
+
+// More names than the 99 of a DOS table: the list holds them all and
+// scrolls to the last, under its usual title.
+TEST(FilePicker, ListsEveryMatchingNameAndScrollsToTheLast) {
+  Scripted s;
+  TempDir d;
+  for (int i = 1; i <= 130; ++i) d.write("n" + std::to_string(1000 + i) + ".net", "x");
+  Picker p(d.path(), "*.net");
+  s.keys({key::Enter});
+  for (int i = 0; i < 12; ++i) s.keys({key::PgDn});
+  s.keys({key::Enter});
+  EXPECT_EQ(p.run(s), -2);
+  EXPECT_EQ(p.result, 1);
+  EXPECT_EQ(p.name, "n1130.net");
+  Picker again(d.path(), "*.net");
+  s.keys({key::Enter});
+  again.run(s);
+  EXPECT_EQ(text_at(20, 8, 14), "\xDA\xC4[ Select ]\xC4\xBF");
+}

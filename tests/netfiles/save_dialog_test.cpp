@@ -189,15 +189,28 @@ TEST(SaveDialog, LeftOrRightCancelsLikeEsc) {
   }
 }
 
-TEST(SaveDialog, PathIsUsedAsTyped) {
-  SaveRun r("a.net");
-  r.dir.make_dir("sub");
-  r.s.type(r.dir.path() + "sub");
-  r.s.keys({key::Enter});
-  r.bep();
-  EXPECT_EQ(r.file("suba.net").size(), 11994u);
-  EXPECT_FALSE(std::filesystem::exists(r.dir.path() + "sub/a.net"));
-  EXPECT_EQ(std::string(app.net_dir), r.dir.path() + "sub");
+// A Path naming a directory is that directory, with or without its final
+// "/"; any other Path is used as typed, the start of the file's name.
+TEST(SaveDialog, APathNamingADirectoryIsThatDirectory) {
+  struct Case {
+    const char* typed;
+    const char* saved;
+    const char* net_dir;
+  };
+  const Case cases[] = {{"sub", "sub/a.net", "sub/"},
+                        {"sub/", "sub/a.net", "sub/"},
+                        {"pre", "prea.net", "pre"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    SaveRun r("a.net");
+    r.dir.make_dir("sub");
+    r.s.type(r.dir.path() + c.typed);
+    r.s.keys({key::Enter});
+    r.bep();
+    EXPECT_EQ(r.file(c.saved).size(), 11994u);
+    EXPECT_EQ(std::string(app.net_dir), r.dir.path() + c.net_dir);
+    EXPECT_EQ(std::string(app.net_name), "a.net");
+  }
 }
 
 // The directory does not exist, so no file can be created in it.

@@ -108,3 +108,28 @@ TEST(ColourMap, ConsoleColoursAlwaysSetTheBackground) {
   };
   for (const Case& c : cases) EXPECT_EQ(console_sgr(c.depth, c.fg, c.bg), c.sgr) << c.fg << "/" << c.bg;
 }
+
+// A stock xterm says TERM=xterm (8 colours) and shows 256; so do terminals
+// that set COLORTERM.
+TEST(ColourMap, TerminalsKnownToShow256ColoursTakeTheirFamilysEntry) {
+  struct Case {
+    const char* term;
+    int colours;
+    bool xterm_version, colorterm;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"xterm", 8, true, false, "xterm-256color"},
+      {"xterm-color", 8, true, false, "xterm-256color"},
+      {"xterm-16color", 16, true, false, "xterm-256color"},
+      {"xterm", 8, false, false, ""},  // no sign of more colours
+      {"screen", 8, true, false, ""},  // XTERM_VERSION says nothing of screen
+      {"screen", 8, false, true, "screen-256color"},
+      {"xterm-256color", 256, true, true, ""},  // has them already
+      {"xterm-mono", 0, true, true, ""},        // asked for none
+      {"vt100", -1, true, true, ""},            // no colours at all
+      {"", 8, true, true, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(richer_terminal_name(c.term, c.colours, c.xterm_version, c.colorterm), c.name) << c.term;
+}

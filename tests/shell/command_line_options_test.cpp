@@ -55,3 +55,24 @@ TEST(CommandLine, OptionsComeOutAndTheFilesStayInOrder) {
     EXPECT_EQ(line.args.back(), nullptr) << shown;  // an argv for the start-up
   }
 }
+
+TEST(CommandLine, FiguresAreAnOptionOfTheirOwn) {
+  struct Case {
+    std::vector<std::string> words;
+    bool figures, resize;
+    std::vector<std::string> files;
+  };
+  const Case cases[] = {
+      {{"brevilon", "a.net"}, false, false, {"a.net"}},
+      {{"brevilon", "--figures", "a.net", "b.dbf"}, true, false, {"a.net", "b.dbf"}},
+      {{"brevilon", "a.net", "--resize", "--figures"}, true, true, {"a.net"}},
+      {{"brevilon", "--", "--figures"}, false, false, {"--figures"}},
+  };
+  for (const Case& c : cases) {
+    CommandLine line = parse(c.words);
+    EXPECT_EQ(line.action, CommandAction::Run);
+    EXPECT_EQ(line.figures, c.figures) << c.words.size();
+    EXPECT_EQ(line.resize, c.resize);
+    EXPECT_EQ(files(line), c.files);
+  }
+}

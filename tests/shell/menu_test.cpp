@@ -216,7 +216,11 @@ TEST(OperSys, SavesTheScreenRunsTheShellAndRestoresIt) {
   t.keys({'o', key::Esc});
   t.run_program();
   EXPECT_EQ(t.backend.shells_run, 1);
-  EXPECT_NE(t.backend.console.find("Type 'exit' to return to Doridi Deva.\n"), std::string::npos);
+  const std::size_t message = t.backend.console.find("Type 'exit' to return to Doridi Deva.\n");
+  EXPECT_NE(message, std::string::npos);
+  // The terminal's own screen is blanked first, its cursor at the top left.
+  EXPECT_EQ(t.backend.console_clears, 1);
+  EXPECT_EQ(t.backend.console_cleared_at, message);
   for (int r = 0; r < 25; ++r) EXPECT_EQ(row_text(r), before[r]) << r;
 }
 

@@ -39,6 +39,8 @@ KEYS = (
     + [b"\x1bOP", b"\x1bOQ", b"\x1bOR", b"\x1bOS"]
     + [b"\x1b[15~", b"\x1b[17~", b"\x1b[18~", b"\x1b[19~", b"\x1b[20~", b"\x1b[21~"]
     + [b"\x1br", b"\x1bn", b"\x03", b"\x1c", b"\x1a"]  # Alt-R, Alt-N, Ctrl-C, Ctrl-\, Ctrl-Z
+    # The views: Alt-L, Alt-A, Alt-W, Alt-M, Alt-U, Alt-K, Alt-G.
+    + [b"\x1bl", b"\x1ba", b"\x1bw", b"\x1bm", b"\x1bu", b"\x1bk", b"\x1bg"]
     + [bytes([c]) for c in b"0123456789.-abcdefklmnopqrstxyzABDKNQSY*?/"]
 )
 ALT_X = b"\x1bx"

@@ -75,19 +75,30 @@ TEST(ListFiles, RegularFilesOnlySortedAndWhole) {
 }
 
 // Names are listed whole, however long: one longer than the File field
-// is still the name of a file that may be picked.
-TEST(ListFiles, KeepsTheFirst99SortedAndNamesOfAnyLength) {
+// is still the name of a file that may be picked. Every match is listed up
+// to the limit, the first in sorted order, and the count says how many.
+TEST(ListFiles, KeepsTheFirstSortedUpToTheLimitAndNamesOfAnyLength) {
   Scripted s;
   TempDir d;
   for (int i = 150; i > 0; --i) d.write("f" + std::to_string(1000 + i) + ".dbf", "");
   for (size_t n : {33u, 34u, 251u}) d.write(std::string(n, 'a') + ".dbf", "");
-  auto names = listed(d.path() + "*.dbf");
-  ASSERT_EQ(names.size(), 99u);
-  EXPECT_EQ(names[0], std::string(33, 'a') + ".dbf");
-  EXPECT_EQ(names[1], std::string(34, 'a') + ".dbf");
-  EXPECT_EQ(names[2], std::string(251, 'a') + ".dbf");
-  EXPECT_EQ(names[3], "f1001.dbf");
-  EXPECT_EQ(names[98], "f1096.dbf");
+  FileTable all;
+  EXPECT_EQ(list_files(d.path() + "*.dbf", all), 153u);
+  ASSERT_EQ(all.size(), 153u);
+  EXPECT_EQ(all[0], std::string(33, 'a') + ".dbf");
+  EXPECT_EQ(all[1], std::string(34, 'a') + ".dbf");
+  EXPECT_EQ(all[2], std::string(251, 'a') + ".dbf");
+  EXPECT_EQ(all[3], "f1001.dbf");
+  EXPECT_EQ(all[152], "f1150.dbf");
+  FileTable some;
+  EXPECT_EQ(list_files(d.path() + "*.dbf", some, 99), 153u);
+  ASSERT_EQ(some.size(), 99u);
+  EXPECT_EQ(some[98], "f1096.dbf");
+}
+
+TEST(ListFiles, TitleSaysWhenTheListHoldsFewerNamesThanMatch) {
+  EXPECT_EQ(select_title(12, 12), "[ Select ]");
+  EXPECT_EQ(select_title(99, 130), "[ Select 99 of 130 ]");
 }
 
 TEST(Utilities, FileExistsAndTheCurrentDirectory) {

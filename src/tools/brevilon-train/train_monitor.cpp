@@ -106,11 +106,9 @@ void Progress::clear() {
 }
 
 void PassLog::end_pass() {
-  if (items_ == 0) return;
-  errors_.push_back(mean_ ? sum_ / static_cast<double>(items_) : sum_);
-  sum_ = 0.0;
-  items_ = 0;
-  if (stream_ != nullptr) write_row(errors_.size(), errors_.back());
+  const std::size_t before = passes();
+  PassErrors::end_pass();
+  if (stream_ != nullptr && passes() > before) write_row(passes(), errors().back());
 }
 
 void PassLog::write_row(std::size_t pass, double error) {
@@ -144,8 +142,8 @@ PassLog::~PassLog() {
 void PassLog::write_csv(const std::string& path) const {
   std::string csv = "pass,error\n";
   char row[64];
-  for (std::size_t i = 0; i < errors_.size(); ++i) {
-    std::snprintf(row, sizeof row, "%zu,%.9g\n", i + 1, errors_[i]);
+  for (std::size_t i = 0; i < errors().size(); ++i) {
+    std::snprintf(row, sizeof row, "%zu,%.9g\n", i + 1, errors()[i]);
     csv += row;
   }
   std::string error;
@@ -154,8 +152,8 @@ void PassLog::write_csv(const std::string& path) const {
 
 std::string PassLog::summary() const {
   char line[160];
-  if (errors_.empty()) return "no pass was made";
-  std::snprintf(line, sizeof line, "error: first pass %.6g, last pass %.6g (%zu passes)", errors_.front(),
-                errors_.back(), errors_.size());
+  if (errors().empty()) return "no pass was made";
+  std::snprintf(line, sizeof line, "error: first pass %.6g, last pass %.6g (%zu passes)", errors().front(),
+                errors().back(), errors().size());
   return line;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/pass_errors.h"
+
 // Ctrl-C asks the run to stop after its current step; a second one ends
 // the program at once (OUT is only ever replaced whole).
 void catch_interrupt();
@@ -54,21 +56,15 @@ class Progress {
   std::chrono::steady_clock::time_point start_, last_draw_;
 };
 
-// The error of each pass, summed (BEP) or averaged (Kohonen) over its items.
-class PassLog {
+// The error of each pass, summed (BEP) or averaged (Kohonen) over its items,
+// with its CSV log.
+class PassLog : public PassErrors {
  public:
-  explicit PassLog(bool mean) : mean_(mean) {}
-  void add(double error) {
-    sum_ += error;
-    ++items_;
-  }
-  // Ends the current pass; a pass without items leaves no row.
+  explicit PassLog(bool mean) : PassErrors(mean) {}
+  ~PassLog();
+  // Ends the current pass; a pass without items leaves no row. A streamed
+  // log gets the pass's row at once.
   void end_pass();
-  // Forgets the items of a pass cut short.
-  void drop_pass() {
-    sum_ = 0.0;
-    items_ = 0;
-  }
   // Writes "pass,error" rows to path; BadInput when it cannot.
   void write_csv(const std::string& path) const;
   // Writes the rows to path as the run goes, each pass's row flushed as it
@@ -77,20 +73,12 @@ class PassLog {
   void stream_to(const std::string& path);
   // Closes the streamed log; BadInput when a row could not be written.
   void finish();
-  ~PassLog();
   // "first pass ..., last pass ..." for standard output.
   std::string summary() const;
-  std::size_t passes() const { return errors_.size(); }
-  // The error of every pass ended, in order.
-  const std::vector<double>& errors() const { return errors_; }
 
  private:
   void write_row(std::size_t pass, double error);
 
-  bool mean_;
-  double sum_ = 0.0;
-  int64_t items_ = 0;
-  std::vector<double> errors_;
   std::FILE* stream_ = nullptr;
   std::string stream_path_;
 };

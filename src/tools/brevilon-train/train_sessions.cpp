@@ -1,10 +1,10 @@
 #include "tools/brevilon-train/train_sessions.h"
 
-#include <cmath>
-
+#include "bep/bep_pass_error.h"
 #include "bep/bep_runs.h"
 #include "bep/bep_workspace_data.h"
 #include "kohonen/koh_engine.h"
+#include "kohonen/koh_map_views.h"
 #include "kohonen/koh_runs.h"
 #include "platform/pc_keys.h"
 #include "tools/brevilon-train/train_args.h"
@@ -22,17 +22,9 @@ struct Watch {
 bool stop_hook(void*) { return interrupted(); }
 
 // The squared output error of the forward step just made on the output layer.
-void bep_output_error(void* ctx) {
+void bep_output_measured(void* ctx) {
   auto* w = static_cast<Watch*>(ctx);
-  const BepNet& n = *w->bep;
-  int layer = n.last_layer;
-  double sum = 0.0;
-  for (int i = 0; i < kBepRows; ++i) {
-    if (n.cell_mask[i][id_col(layer)] != 0) continue;
-    double d = static_cast<double>(n.targets[i].val) - n.pes[i][layer].out;
-    sum += d * d;
-  }
-  w->log->add(sum);
+  w->log->add(bep_output_error(*w->bep));
 }
 
 void bep_sweep_hook(void* ctx, int) {
@@ -56,15 +48,7 @@ void record_tick(void* ctx, int64_t) {
 // The distance between the inputs and the winner's weights.
 void koh_responded(void* ctx) {
   auto* w = static_cast<Watch*>(ctx);
-  const KohNet& k = *w->koh;
-  const float* weights = k.grid[k.winner_row][k.winner_col].weights;
-  double sum = 0.0;
-  for (int line = 0; line < kKohLines; ++line) {
-    if (k.masked[line] != 0) continue;
-    double d = static_cast<double>(k.inputs[line].val) - weights[line];
-    sum += d * d;
-  }
-  w->log->add(std::sqrt(sum));
+  w->log->add(koh_winner_distance(*w->koh));
 }
 
 void koh_presentation_done(void* ctx) {
@@ -146,7 +130,7 @@ SessionResult cycle_session(TrainState& s, PassLog& log) {
     BepRunHooks h;
     h.ctx = &watch;
     h.stop = stop_hook;
-    h.output_done = bep_output_error;
+    h.output_done = bep_output_measured;
     h.sweep_done = bep_sweep_hook;
     result.stopped = bep_run_cycle(s.bep, h) != 0;
     result.done = watch.done;
@@ -205,7 +189,7 @@ SessionResult batch_session(TrainState& s, PassLog& log, ProgressShow show) {
     BepRunHooks h;
     h.ctx = &watch;
     h.stop = stop_hook;
-    h.output_done = bep_output_error;
+    h.output_done = bep_output_measured;
     h.record_start = bep_record_start;
     h.record_done = record_tick;
     BepBatch batch(s.bep, s.cursor());
