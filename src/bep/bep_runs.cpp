@@ -42,12 +42,15 @@ void finish(BepNet& net, const BepRunHooks& h, bool stopped) {
 }
 }  // namespace
 
+// In a run of its own, so that the lanes of the layers are made once for
+// the sweep.
 void bep_respond_sweep(BepNet& n) {
+  BepRun run(n);
   n.step_dir = 1;
   for (n.step_layer = 0; n.step_layer <= n.last_layer; ++n.step_layer) {
     n.step_at_last = n.step_layer == n.last_layer ? 1 : 0;
     n.step_turned = 0;
-    bep_step(n, n.step_layer, 1, 0, n.step_at_last, 1);
+    run.step(n.step_layer, 1, 0, n.step_at_last, 1);
   }
   n.step_layer = -1;
 }
