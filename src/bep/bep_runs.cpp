@@ -76,7 +76,7 @@ int BepBatch::run(const BepRunHooks& h) {
   records_.record = 0;
   {
     BepRun run(net_);
-    BepRunLoads loads;
+    BepRunLoads loads(cache_bytes_);
     BepRunCells cells(net_);
     ReadAhead ahead(records_.table);
     cells_ = &cells;
@@ -84,13 +84,13 @@ int BepBatch::run(const BepRunHooks& h) {
       if (h.record_start != nullptr) h.record_start(h.ctx, i);
       table_step(records_, 1);
       ++loaded_;
-      run.change([&](BepNet& net) {
-        if (table_read_record(records_)) loads.load(net, records_.table);
-      });
+      run.change([&](BepNet& net) { loads.load(net, records_); });
       for (int c = 0; c < n.batch_cycle && !stopped; ++c) stopped = !sweep(run, net_, h);
       run.change([&](BepNet&) { cells.recommit_io_ids(); });
       if (h.record_done != nullptr) h.record_done(h.ctx, i);
     }
+    // The table's buffer holds the cursor's record, as after a pass read.
+    if (loads.from_memory()) table_read_record(records_);
     cells_ = nullptr;
   }
   finish(net_, h, stopped);

@@ -224,11 +224,14 @@ void across_block(const float* const* w, int g0, LaneSet on, const float* x, Lan
   for (int k = 0; k < kBlock; ++k) store_pair(sums.data() + 2 * (g0 + k), _mm_cvtpd_ps(acc[k]));
 }
 
-// The pointers of the PEs in use, then zero rows up to whole groups. Not
-// inlined: the kernels then load each pointer from memory as they need it,
-// instead of taking it out of a vector register.
-[[gnu::noinline]] void pad_pes(const float* const* w, int pes, const float** pe) {
-  for (int k = 0; k < kLaneRows; ++k) pe[k] = k < pes ? w[k] : kZeroRow;
+// The pointers of the PEs in use, then zero rows up to whole groups of
+// four. The kernels then load each pointer from memory as they need it
+// (the barrier), instead of taking it out of a vector register.
+[[gnu::always_inline]] inline void pad_pes(const float* const* w, int pes, const float** pe) {
+  const int padded = (pes + 3) / 4 * 4;
+  for (int k = 0; k < pes; ++k) pe[k] = w[k];
+  for (int k = pes; k < padded; ++k) pe[k] = kZeroRow;
+  asm volatile("" : : "r"(pe) : "memory");
 }
 
 void across_sse2(const float* const* w, int pes, LaneSet on, const float* x, LaneRow& sums) {

@@ -1,6 +1,8 @@
 #include "tools/brevilon-train/train_sessions.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "bep/bep_runs.h"
 #include "bep/bep_workspace_data.h"
@@ -17,6 +19,11 @@ struct Watch {
   const BepNet* bep = nullptr;
   const KohNet* koh = nullptr;
   int64_t done = 0;
+  // The output PEs in use, made at the first measure of a Cycle or of each
+  // record of a batch (a record's load and the re-commit before it may
+  // mask some); -1 until then.
+  int outputs = -1;
+  std::array<uint8_t, kBepRows> output_rows{};
 };
 
 bool stop_hook(void*) { return interrupted(); }
@@ -26,9 +33,15 @@ void bep_output_error(void* ctx) {
   auto* w = static_cast<Watch*>(ctx);
   const BepNet& n = *w->bep;
   int layer = n.last_layer;
+  if (w->outputs < 0) {
+    w->outputs = 0;
+    for (int i = 0; i < kBepRows; ++i)
+      if (n.cell_mask[i][id_col(layer)] == 0)
+        w->output_rows[static_cast<size_t>(w->outputs++)] = static_cast<uint8_t>(i);
+  }
   double sum = 0.0;
-  for (int i = 0; i < kBepRows; ++i) {
-    if (n.cell_mask[i][id_col(layer)] != 0) continue;
+  for (int k = 0; k < w->outputs; ++k) {
+    const int i = w->output_rows[static_cast<size_t>(k)];
     double d = static_cast<double>(n.targets[i].val) - n.pes[i][layer].out;
     sum += d * d;
   }
@@ -44,6 +57,7 @@ void bep_sweep_hook(void* ctx, int) {
 
 void bep_record_start(void* ctx, int64_t n) {
   auto* w = static_cast<Watch*>(ctx);
+  w->outputs = -1;
   if (n > 0 && n % w->records == 0) w->log->end_pass();
 }
 
