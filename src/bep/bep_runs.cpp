@@ -46,6 +46,10 @@ void finish(BepNet& net, const BepRunHooks& h, bool stopped) {
 // the sweep.
 void bep_respond_sweep(BepNet& n) {
   BepRun run(n);
+  bep_respond_sweep(n, run);
+}
+
+void bep_respond_sweep(BepNet& n, BepRun& run) {
   n.step_dir = 1;
   for (n.step_layer = 0; n.step_layer <= n.last_layer; ++n.step_layer) {
     n.step_at_last = n.step_layer == n.last_layer ? 1 : 0;
@@ -76,7 +80,8 @@ int BepBatch::run(const BepRunHooks& h) {
   records_.record = 0;
   {
     BepRun run(net_);
-    BepRunLoads loads(cache_bytes_);
+    // One pass reads every record once: nothing to keep.
+    BepRunLoads loads(n.batch_dbase > 1 ? cache_bytes_ : 0);
     BepRunCells cells(net_);
     ReadAhead ahead(records_.table);
     cells_ = &cells;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "bep/bep_cells.h"
+#include "bep/bep_engine.h"
 #include "bep/bep_net.h"
 #include "dbase/record_feed.h"
 #include "dbase/table_cursor.h"
@@ -38,6 +39,8 @@ struct BepRunHooks {
 // One forward sweep from the inputs to the output layer; no weight changes,
 // and the next step starts a new sweep.
 void bep_respond_sweep(BepNet& net);
+// The same inside run, a run on net that the caller keeps for many sweeps.
+void bep_respond_sweep(BepNet& net, BepRun& run);
 // batch_cycle sweeps on the net's current pattern, in a run of their own.
 // Returns 1 when a poll stopped it, else 0.
 int bep_run_cycle(BepNet& net, const BepRunHooks& hooks);

@@ -80,7 +80,8 @@ int koh_run_batch(KohNet& net, TableCursor records, const KohRunHooks& h, std::s
   bool stop = false;
   records.record = 0;
   {
-    KohRunLoads loads(record_cache_bytes);
+    // One pass reads every record once: nothing to keep.
+    KohRunLoads loads(net.dbase_batches > 1 ? record_cache_bytes : 0);
     ReadAhead ahead(records.table);
     for (int64_t i = 0; i < total && !stop; ++i) {
       int32_t pass = static_cast<int32_t>(i / count + 1);

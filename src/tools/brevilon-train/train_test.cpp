@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "bep/bep_cells.h"
+#include "bep/bep_engine.h"
+#include "bep/bep_record_loader.h"
 #include "bep/bep_runs.h"
 #include "bep/bep_workspace_data.h"
 #include "core/replace_file.h"
 #include "dbase/dbf_reader.h"
 #include "dbase/field_assignment.h"
 #include "kohonen/koh_engine.h"
+#include "kohonen/koh_record_loader.h"
 #include "tools/brevilon-train/train_args.h"
 
 namespace {
@@ -71,6 +74,30 @@ void append_fixed(std::string& line, T v, int decimals, int width) {
   line.append(buf, static_cast<std::size_t>(n));
 }
 
+// " %10.5f" of a float, printf's digits: v * 1e5 is exact in double (24 +
+// 17 bits), and rounding it to an integer (to even) is how printf rounds
+// the exact decimal value. Values of 1e10 and more take to_chars.
+void append_fixed5(std::string& line, float v) {
+  const double scaled = static_cast<double>(v) * 100000.0;
+  if (!(std::fabs(scaled) < 1e15)) return append_fixed(line, v, 5, 10);
+  auto u = static_cast<uint64_t>(std::llrint(std::fabs(scaled)));
+  char text[32];
+  int p = sizeof text;
+  for (int i = 0; i < 5; ++i) {
+    text[--p] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  }
+  text[--p] = '.';
+  do {
+    text[--p] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  if (std::signbit(v)) text[--p] = '-';
+  const int n = static_cast<int>(sizeof text) - p;
+  line.append(static_cast<std::size_t>(std::max(1, 11 - n)), ' ');
+  line.append(text + p, static_cast<std::size_t>(n));
+}
+
 template <typename T>
 void append_shortest(std::string& line, T v) {
   char buf[64];
@@ -114,10 +141,14 @@ BepRows bep_rows(const BepNet& n) {
   return rows;
 }
 
-// One-of-N targets: at least two, each 0 or 1, one 1 per record.
+// One-of-N targets: at least two, each 0 or 1, one 1 per record; the
+// confusion matrix counted as the records go (rows: the target's 1,
+// columns: the largest output).
 struct Classes {
   bool one_of_n = true;
-  std::vector<int> actual, predicted;  // per record, an index into the target rows
+  std::size_t k = 0;
+  std::vector<long> matrix;  // k * k
+  long right = 0;
 };
 
 void test_bep(TrainState& state, const std::string& csv_path) {
@@ -164,34 +195,33 @@ void test_bep(TrainState& state, const std::string& csv_path) {
   double total_error = 0.0;
   Classes classes;
   classes.one_of_n = targeted.size() >= 2;
+  classes.k = targeted.size();
+  classes.matrix.assign(classes.k * classes.k, 0);
   uint32_t presented = 0;
   std::string line, csv_line;
+  const bool csv_on = csv.file != nullptr;
   bool first = true;
+  // The records' rows resolved once (a row whose field cannot feed it is
+  // masked, at the first record), then the forward sweeps in one run.
+  BepRunLoads loads;
+  BepRun run(n);
   each_record(table, [&](uint32_t r) {
-    int16_t masks_before[kBepRows][2];
-    for (int i = 0; i < kBepRows; ++i)
-      masks_before[i][0] = n.cell_mask[i][kInCol], masks_before[i][1] = n.cell_mask[i][kOutCol];
-    for (int i = 0; i < kBepRows; ++i)
-      load_row(table, field_text(n.cell_text[i][kInCol]), n.cell_mask[i][kInCol], n.inputs[i].val);
-    for (int i = 0; i < kBepRows; ++i)
-      load_row(table, field_text(n.cell_text[i][kOutCol]), n.cell_mask[i][kOutCol], n.targets[i].val);
-    // A loaded record re-commits the In and Out IDs, which only changes
-    // anything when the load masked a row.
-    bool masked = first;
-    for (int i = 0; i < kBepRows; ++i)
-      masked = masked || masks_before[i][0] != n.cell_mask[i][kInCol] ||
-               masks_before[i][1] != n.cell_mask[i][kOutCol];
-    if (masked) bep_recommit_io_ids(n);
+    run.change([&](BepNet& net) {
+      loads.load(net, table);
+      // Loading the first record re-commits the In and Out IDs, as a load
+      // that masks a row does.
+      if (first) bep_recommit_io_ids(net);
+    });
     first = false;
-    bep_respond_sweep(n);
+    bep_respond_sweep(n, run);
     ++presented;
     char number[16];
     std::snprintf(number, sizeof number, "%8u", r);
     line = number;
-    csv_line = std::to_string(r);
+    if (csv_on) csv_line = std::to_string(r);
     auto value = [&](float v) {
-      append_fixed(line, v, 5, 10);
-      append_shortest(csv_line, v);
+      append_fixed5(line, v);
+      if (csv_on) append_shortest(csv_line, v);
     };
     for (int i : rows.in) value(n.inputs[i].val);
     for (int i : rows.out) value(n.pes[i][n.last_layer].out);
@@ -212,14 +242,21 @@ void test_bep(TrainState& state, const std::string& csv_path) {
     }
     if (!targeted.empty()) {
       append_fixed(line, sq, 6, 10);
-      append_shortest(csv_line, sq);
+      if (csv_on) append_shortest(csv_line, sq);
     }
     if (ones != 1) classes.one_of_n = false;
-    classes.actual.push_back(actual);
-    classes.predicted.push_back(predicted);
+    if (classes.one_of_n) {
+      const auto a = static_cast<std::size_t>(actual), p = static_cast<std::size_t>(predicted);
+      ++classes.matrix[a * classes.k + p];
+      classes.right += a == p;
+    }
     total_error += sq;
-    std::printf("%s\n", line.c_str());
-    if (csv.file != nullptr) std::fprintf(csv.file, "%s\n", csv_line.c_str());
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    if (csv_on) {
+      csv_line += '\n';
+      std::fwrite(csv_line.data(), 1, csv_line.size(), csv.file);
+    }
   });
   csv.close();
 
@@ -228,15 +265,9 @@ void test_bep(TrainState& state, const std::string& csv_path) {
   std::printf("sum of squared errors %.6f; mean squared error %.6f (per record and output)\n", total_error,
               total_error / (static_cast<double>(presented) * static_cast<double>(targeted.size())));
   if (!classes.one_of_n) return;
-  const std::size_t k = targeted.size();
-  std::vector<long> matrix(k * k, 0);
-  long right = 0;
-  for (std::size_t r = 0; r < classes.actual.size(); ++r) {
-    const auto a = static_cast<std::size_t>(classes.actual[r]),
-               p = static_cast<std::size_t>(classes.predicted[r]);
-    ++matrix[a * k + p];
-    right += a == p;
-  }
+  const std::size_t k = classes.k;
+  const std::vector<long>& matrix = classes.matrix;
+  const long right = classes.right;
   std::printf("accuracy %.4f (%ld of %u records: the largest output is the target's 1)\n",
               static_cast<double>(right) / presented, right, presented);
   std::vector<std::string> labels;
@@ -268,22 +299,32 @@ void test_koh(TrainState& state, const std::string& csv_path) {
   std::vector<long> hits(static_cast<std::size_t>(k.rows * k.cols), 0);
   double total = 0.0;
   uint32_t presented = 0;
+  // The lines resolved once, then the responses in one run (its turned
+  // copy of the weights is made once: nothing here moves a weight).
+  KohRunLoads loads;
+  KohRun run(k);
+  std::string line;
   each_record(table, [&](uint32_t r) {
-    for (int i = 0; i < kKohLines; ++i)
-      load_row(table, field_text(k.inputs[i].id), k.masked[i], k.inputs[i].val);
-    koh_respond(k);
+    loads.load(k, table);
+    run.respond();
     const float* w = k.grid[k.winner_row][k.winner_col].weights;
     double sum = 0.0;
-    for (int line = 0; line < kKohLines; ++line) {
-      if (k.masked[line] != 0) continue;
-      const double d = static_cast<double>(k.inputs[line].val) - w[line];
+    for (int l = 0; l < kKohLines; ++l) {
+      if (k.masked[l] != 0) continue;
+      const double d = static_cast<double>(k.inputs[l].val) - w[l];
       sum += d * d;
     }
     const double distance = std::sqrt(sum);
     total += distance;
     ++presented;
     ++hits[static_cast<std::size_t>(k.winner_row * k.cols + k.winner_col)];
-    std::printf("%8u  %10d  %10d  %10.6f\n", r, k.winner_row, k.winner_col, distance);
+    char text[96];
+    std::snprintf(text, sizeof text, "%8u  %10d  %10d", r, k.winner_row, k.winner_col);
+    line = text;
+    line += ' ';  // "  %10.6f"
+    append_fixed(line, distance, 6, 10);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
     if (csv.file != nullptr)
       std::fprintf(csv.file, "%u,%d,%d,%.9g\n", r, k.winner_row, k.winner_col, distance);
   });
