@@ -52,8 +52,10 @@ int main(int argc, char** argv) {
   fann_randomize_weights(ann, -0.3f, 0.3f);
   const auto start = std::chrono::steady_clock::now();
   for (int p = 0; p < passes; ++p)
-    for (long r = 0; r < records; ++r) fann_train(ann, &x[static_cast<size_t>(r * inputs)], &t[static_cast<size_t>(r * outputs)]);
-  const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    for (long r = 0; r < records; ++r)
+      fann_train(ann, &x[static_cast<size_t>(r * inputs)], &t[static_cast<size_t>(r * outputs)]);
+  const double us =
+      std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
   std::printf("%.4f\n", us / (static_cast<double>(passes) * static_cast<double>(records)));
   std::fprintf(stderr, "MSE %g\n", static_cast<double>(fann_get_MSE(ann)));
   fann_destroy(ann);
