@@ -124,7 +124,12 @@ BENCHMARK(BM_BepSweepOn)
     ->ComputeStatistics("min", fastest);
 
 #ifdef BREVILON_WITH_FANN
-void fann_train_loop(benchmark::State& state, bool exact_sigmoid) {
+// FANN's training of the same shape; exact_sigmoid: FANN_SIGMOID on the
+// hidden and output layers (an exponential per PE, as ours), else FANN's
+// default stepwise stand-in; linear_error: FANN_ERRORFUNC_LINEAR, the
+// output error t - o our nets learn from, else FANN's default, which
+// spreads the error through a tanh.
+void fann_train_loop(benchmark::State& state, bool exact_sigmoid, bool linear_error) {
   make_patterns();
   const int layers = static_cast<int>(state.range(0));
   unsigned sizes[kBepLayers + 1];
@@ -134,6 +139,7 @@ void fann_train_loop(benchmark::State& state, bool exact_sigmoid) {
     fann_set_activation_function_hidden(ann, FANN_SIGMOID);
     fann_set_activation_function_output(ann, FANN_SIGMOID);
   }
+  if (linear_error) fann_set_train_error_function(ann, FANN_ERRORFUNC_LINEAR);
   fann_set_learning_rate(ann, 0.5f);
   fann_randomize_weights(ann, -0.3f, 0.3f);
   int p = 0;
@@ -145,12 +151,16 @@ void fann_train_loop(benchmark::State& state, bool exact_sigmoid) {
   fann_destroy(ann);
 }
 
-// With FANN_SIGMOID, an exponential per PE as ours: the like-for-like peer.
-void BM_FannTrain(benchmark::State& state) { fann_train_loop(state, true); }
+// FANN_SIGMOID and the linear output error: the like-for-like peer.
+void BM_FannTrain(benchmark::State& state) { fann_train_loop(state, true, true); }
 BENCHMARK(BM_FannTrain)->Apply(shapes);
 
+// The same with FANN's default output error (its tanh).
+void BM_FannTrainTanhError(benchmark::State& state) { fann_train_loop(state, true, false); }
+BENCHMARK(BM_FannTrainTanhError)->Apply(shapes);
+
 // With FANN's default activation, a piecewise-linear stand-in for the sigmoid.
-void BM_FannTrainStepwise(benchmark::State& state) { fann_train_loop(state, false); }
+void BM_FannTrainStepwise(benchmark::State& state) { fann_train_loop(state, false, true); }
 BENCHMARK(BM_FannTrainStepwise)->Apply(shapes);
 #endif
 
@@ -184,6 +194,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 [[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 int main(int argc, char** argv) {
+  benchmark::AddCustomContext("kernel_set", kernel_set_name(kernel_set()));
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

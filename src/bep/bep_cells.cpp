@@ -243,6 +243,27 @@ void BepRunCells::recommit_io_ids() {
   run.out_masked = sheet.masked_rows(11);
 }
 
+void BepRunCells::recommit_values() {
+  if (!notes_.started) return recommit_io_ids();
+  Notes& run = notes_;
+  const BepNet& n = net_;
+  constexpr uint32_t kAllRows = (uint32_t{1} << kBepRows) - 1;
+  const uint32_t in_use = ~run.in_masked & kAllRows, out_use = ~run.out_masked & kAllRows;
+  const auto& shown = n.pes[n.sel_row[id_col(0)]][0].w;
+  for (uint32_t rows = in_use; rows != 0; rows &= rows - 1) {
+    const int row = __builtin_ctz(rows);
+    run.value[0][row] = n.inputs[row].val;
+    run.value[2][row] = shown[row];
+  }
+  for (uint32_t rows = out_use; rows != 0; rows &= rows - 1) {
+    const int row = __builtin_ctz(rows);
+    run.value[10][row] = n.targets[row].val;
+  }
+  run.noted[0] |= in_use;
+  if (!n.layer_off[0]) run.noted[2] |= in_use;
+  run.noted[10] |= out_use;
+}
+
 void BepRunCells::settle_texts() {
   for (int col = 0; col < kBepCols; ++col) {
     uint32_t bits = notes_.noted[col];

@@ -21,34 +21,51 @@ bool valid_layer(int layer) { return layer >= 0 && layer < kBepLayers; }
 
 bool masked(const BepNet& n, int row, int col) { return n.cell_mask[row][col] != 0; }
 
+// What a step needs of a layer's lanes (outside a run, only that is made).
+enum Needs : unsigned { kNeedPes = 1, kNeedFree = 2, kNeedOn = 4, kNeedAll = 7 };
+
+// The PEs of set in order, into list; their count.
+int list_of(LaneSet set, std::array<uint8_t, kBepRows>& list) {
+  int count = 0;
+  for (LaneSet s = set; s != 0; s &= s - 1) list[count++] = static_cast<uint8_t>(__builtin_ctz(s));
+  return count;
+}
+
 // The lanes of layer L: its PEs in use, the sources its forward sums take
 // (column 0 for the inputs of layer 0, else the ID column below) and the
-// weights its update moves (column 2L + 1: the In ID column for layer 0).
-void plan_layer(const BepNet& n, int layer, Layer& p) {
-  const int pe_col = id_col(layer), free_col = 2 * layer + 1;
-  LaneSet pes = 0, free = 0, on = 0;
-  for (int r = 0; r < kBepRows; ++r) {
-    const auto& m = n.cell_mask[r];
-    pes |= static_cast<LaneSet>(m[pe_col] == 0) << r;
-    free |= static_cast<LaneSet>(m[free_col] == 0) << r;
-    on |= static_cast<LaneSet>(m[0] == 0) << r;
+// weights its update moves (column 2L + 1: the In ID column for layer 0);
+// with above, also the PEs in use of layer L + 1. One pass over the masks.
+void plan_layer(const BepNet& n, int layer, Layer& p, unsigned needs, Layer* above = nullptr) {
+  int cols[4] = {2 * layer + 1, layer == 0 ? 0 : 2 * layer + 1, id_col(layer), 0};
+  int count = (needs & kNeedPes) != 0 ? 3 : 2;
+  if (above != nullptr) cols[count++] = id_col(layer + 1);
+  LaneSet sets[4];
+  lane_unmasked(n.cell_mask, cols, count, sets);
+  p.free = sets[0];
+  p.on = sets[1];
+  if ((needs & kNeedPes) != 0) {
+    p.pes = sets[2];
+    p.count = list_of(p.pes, p.list);
   }
-  p.pes = pes;
-  p.free = free;
-  p.on = layer == 0 ? on : free;
-  p.count = 0;
-  for (LaneSet s = pes; s != 0; s &= s - 1) p.list[p.count++] = static_cast<uint8_t>(__builtin_ctz(s));
+  if (above != nullptr) {
+    above->pes = sets[count - 1];
+    above->count = list_of(above->pes, above->list);
+  }
 }
 
 // The lanes of layer L: the run's, made once for its masks, or made here
 // into local outside a run.
-const Layer& layer_of(const BepNet& n, int layer, Kept* k, Layer& local) {
+const Layer& layer_of(BepNet& n, int layer, Kept* k, Layer& local, unsigned needs) {
   if (k == nullptr) {
-    plan_layer(n, layer, local);
+    plan_layer(n, layer, local, needs);
     return local;
   }
   if (!k->planned) {
-    for (int L = 0; L < kBepLayers; ++L) plan_layer(n, L, k->layers[L]);
+    for (int L = 0; L < kBepLayers; ++L) {
+      plan_layer(n, L, k->layers[L], kNeedAll);
+      for (int c = 0; c < k->layers[L].count; ++c) k->rows[L][c] = n.pes[k->layers[L].list[c]][L].w.data();
+      for (int i = 0; i < kBepRows; ++i) k->outs[L][i] = &n.pes[i][L].out;
+    }
     k->plan_masks = n.cell_mask;
     k->planned = true;
   }
@@ -60,8 +77,10 @@ const Layer& layer_of(const BepNet& n, int layer, Kept* k, Layer& local) {
 const LaneRow& sources(const BepNet& n, int layer, Kept* k, LaneRow& local) {
   if (k != nullptr && (k->sources_kept >> layer & 1u) != 0) return k->sources[layer];
   LaneRow& x = k != nullptr ? k->sources[layer] : local;
-  for (int j = 0; j < kBepRows; ++j) x[j] = layer == 0 ? n.inputs[j].val : n.pes[j][layer - 1].out;
-  x[kBepRows] = x[kBepRows + 1] = 0.0f;
+  if (layer == 0)
+    lane_gather(&n.inputs[0].val, sizeof n.inputs[0], x);
+  else
+    lane_gather(&n.pes[0][layer - 1].out, sizeof n.pes[0], x);
   if (k != nullptr) k->sources_kept |= 1u << layer;
   return x;
 }
@@ -70,12 +89,22 @@ const LaneRow& sources(const BepNet& n, int layer, Kept* k, LaneRow& local) {
 // only; a PE not in use outputs 0. The sums start from the outputs, or from
 // 0.0 when a step has just cleared them.
 void forward(BepNet& n, int layer, bool from_zero, Kept* k) {
+  // Outside a run every PE is summed and the masks are read at the outputs,
+  // as cheap as reading them first.
   Layer local;
-  const Layer& p = layer_of(n, layer, k, local);
+  const Layer& p = layer_of(n, layer, k, local, kNeedOn);
+  if (k == nullptr) {
+    local.count = kBepRows;
+    for (int i = 0; i < kBepRows; ++i) local.list[i] = static_cast<uint8_t>(i);
+  }
   LaneRow xs;
   const LaneRow& x = sources(n, layer, k, xs);
-  const float* w[kBepRows];
-  for (int c = 0; c < p.count; ++c) w[c] = n.pes[p.list[c]][layer].w.data();
+  const float* local_w[kBepRows];
+  const float* const* w = local_w;
+  if (k != nullptr)
+    w = k->rows[layer].data();
+  else
+    for (int c = 0; c < p.count; ++c) local_w[c] = n.pes[p.list[c]][layer].w.data();
   // Whole vectors of zeros: the kernel reads the sums as vectors.
   LaneRow sums{};
   if (!from_zero)
@@ -84,20 +113,25 @@ void forward(BepNet& n, int layer, bool from_zero, Kept* k) {
   LaneRow outs;
   lane_sigmoid(sums, p.count, n.sig_gain, n.sig_range, outs);
   // The outputs of the PEs in use where they stand, 0.0 for the others; in
-  // a run also as the sources of the layer above, written as the net's are
-  // (one float at a time), so that their readers take them from the stores.
-  float* above = k != nullptr && layer + 1 < kBepLayers ? k->sources[layer + 1].data() : nullptr;
-  if (p.count == kBepRows) {
+  // a run also as the sources of the layer above when it is stepped.
+  float* above = k != nullptr && layer < n.last_layer && layer + 1 < kBepLayers ? k->sources[layer + 1].data()
+                                                                                : nullptr;
+  if (k == nullptr) {
+    for (int i = 0; i < kBepRows; ++i) n.pes[i][layer].out = masked(n, i, id_col(layer)) ? 0.0f : outs[i];
+  } else if (p.count == kBepRows) {
     for (int i = 0; i < kBepRows; ++i) n.pes[i][layer].out = outs[i];
-    if (above != nullptr)
-      for (int i = 0; i < kLaneRows; ++i) above[i] = i < kBepRows ? outs[i] : 0.0f;
+    if (above != nullptr) {
+      std::memcpy(above, outs.data(), kBepRows * sizeof(float));
+      above[kBepRows] = above[kBepRows + 1] = 0.0f;
+    }
   } else {
-    LaneRow full;
-    for (int i = 0; i < kLaneRows; ++i) full[i] = 0.0f;
-    for (int c = 0; c < p.count; ++c) full[p.list[c]] = outs[c];
-    for (int i = 0; i < kBepRows; ++i) n.pes[i][layer].out = full[i];
-    if (above != nullptr)
-      for (int i = 0; i < kLaneRows; ++i) above[i] = full[i];
+    float* const* out = k->outs[layer].data();
+    for (LaneSet s = ~p.pes & kEveryLane; s != 0; s &= s - 1) *out[__builtin_ctz(s)] = 0.0f;
+    for (int c = 0; c < p.count; ++c) *out[p.list[c]] = outs[c];
+    if (above != nullptr) {
+      for (int i = 0; i < kLaneRows; ++i) above[i] = 0.0f;
+      for (int c = 0; c < p.count; ++c) above[p.list[c]] = outs[c];
+    }
   }
   if (above != nullptr) k->sources_kept |= 1u << (layer + 1);
 }
@@ -159,7 +193,7 @@ void hidden_step(BepNet& n, int layer, const Layer& p, const LaneRow& sums, Sums
 
 void output_step(BepNet& n, int layer, Sums* ahead, Kept* k) {
   Layer local;
-  const Layer& p = layer_of(n, layer, k, local);
+  const Layer& p = layer_of(n, layer, k, local, kNeedPes | kNeedFree);
   Movers m;
   error_terms(
       n, layer, p, [&](int i, const BepPe& pe) { return static_cast<double>(n.targets[i].val) - pe.out; }, m);
@@ -168,9 +202,7 @@ void output_step(BepNet& n, int layer, Sums* ahead, Kept* k) {
 
 // The error sums of the PEs in use in layer from the errors and weights of
 // the PEs in use above.
-void error_sums(const BepNet& n, int layer, const Layer& p, Kept* k, LaneRow& sums) {
-  Layer local;
-  const Layer& above = layer_of(n, layer + 1, k, local);
+void error_sums(const BepNet& n, int layer, const Layer& p, const Layer& above, LaneRow& sums) {
   // Row i of the weights of PE k above feeds PE i here.
   const float* rows[kBepRows];
   float coef[kBepRows];
@@ -184,14 +216,23 @@ void error_sums(const BepNet& n, int layer, const Layer& p, Kept* k, LaneRow& su
 }
 
 void hidden_backward(BepNet& n, int layer, Kept* k, const LaneRow* ready, Sums* ahead) {
-  Layer local;
-  const Layer& p = layer_of(n, layer, k, local);
   if (ready != nullptr) {
+    Layer local;
+    const Layer& p = layer_of(n, layer, k, local, kNeedPes | kNeedFree);
     const LaneRow sums = *ready;  // the update makes the next ones there
     hidden_step(n, layer, p, sums, ahead, k);
+    return;
+  }
+  LaneRow sums;
+  if (k != nullptr) {
+    Layer unused;
+    const Layer& p = layer_of(n, layer, k, unused, kNeedAll);
+    error_sums(n, layer, p, k->layers[layer + 1], sums);
+    hidden_step(n, layer, p, sums, ahead, k);
   } else {
-    LaneRow sums;
-    error_sums(n, layer, p, k, sums);
+    Layer p, above;
+    plan_layer(n, layer, p, kNeedPes | kNeedFree, &above);
+    error_sums(n, layer, p, above, sums);
     hidden_step(n, layer, p, sums, ahead, k);
   }
 }
@@ -355,6 +396,14 @@ void BepRun::next_step(int16_t show) {
   advance(net_);
   take_step(net_, &kept_, net_.step_layer, net_.step_dir, net_.step_turned, show);
   note_net();
+}
+
+void BepRun::check_masks() const {
+#ifndef NDEBUG
+  if (!kept_.planned || std::memcmp(&kept_.plan_masks, &net_.cell_mask, sizeof kept_.plan_masks) == 0) return;
+  std::fputs("BEP run: a change of values only changed a mask\n", stderr);
+  std::abort();
+#endif
 }
 
 void BepRun::changed() {

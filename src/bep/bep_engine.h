@@ -66,6 +66,18 @@ class BepRun {
     changed();
     note_net();
   }
+  // The same for a change of values only (inputs, targets, outputs, cell
+  // texts), never of a mask, a weight or a parameter: the run keeps the
+  // lanes of its layers. A debug build aborts when a mask changed.
+  template <class Change>
+  void change_values(Change&& f) {
+    check_untouched();
+    kept_.ahead.layer = -1;
+    f(net_);
+    kept_.sources_kept = 0;
+    check_masks_kept();
+    note_net();
+  }
 
   // The error sums of the layer below, made by a backward step for the step
   // right after it; layer -1 while there are none.
@@ -89,6 +101,10 @@ class BepRun {
     // The layers, made from the masks as plan_masks holds them.
     bool planned = false;
     std::array<Layer, kBepLayers> layers{};
+    // The weights of each layer's PEs in use, in the order of their list,
+    // and the outputs of all its PEs.
+    std::array<std::array<const float*, kBepRows>, kBepLayers> rows{};
+    std::array<std::array<float*, kBepRows>, kBepLayers> outs{};
     std::array<std::array<int16_t, kBepCols>, kBepRows> plan_masks{};
     // The sources of each layer (the inputs, the outputs below) as the last
     // step that wrote them left them; bit L for layer L.
@@ -112,6 +128,12 @@ class BepRun {
   void take_fingerprint();
   // After the owner's change: the sources go, the layers when the masks moved.
   void changed();
+  void check_masks_kept() const {
+#ifndef NDEBUG
+    check_masks();
+#endif
+  }
+  void check_masks() const;
 
   BepNet& net_;
   Kept kept_;

@@ -26,6 +26,8 @@ class BepRunLoads {
   // false when there is none to load.
   bool load(BepNet& net, TableCursor at);
   bool from_memory() const { return feed_.from_memory(); }
+  // Whether the rows have been resolved: later loads mask no row.
+  bool resolved() const { return feed_.resolved(); }
 
   // The field number an ID text names, kept with the text it was read from.
   struct IdField {

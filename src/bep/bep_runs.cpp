@@ -85,13 +85,25 @@ int BepBatch::run(const BepRunHooks& h) {
     BepRunCells cells(net_);
     ReadAhead ahead(records_.table);
     cells_ = &cells;
+    // Once the rows are resolved and re-committed, a load and its re-commit
+    // change values only.
+    bool settled = false;
     for (int64_t i = 0; i < total && !stopped; ++i) {
       if (h.record_start != nullptr) h.record_start(h.ctx, i);
       table_step(records_, 1);
       ++loaded_;
-      run.change([&](BepNet& net) { loads.load(net, records_); });
+      if (settled) {
+        run.change_values([&](BepNet& net) { loads.load(net, records_); });
+      } else {
+        run.change([&](BepNet& net) { loads.load(net, records_); });
+      }
       for (int c = 0; c < n.batch_cycle && !stopped; ++c) stopped = !sweep(run, net_, h);
-      run.change([&](BepNet&) { cells.recommit_io_ids(); });
+      if (settled) {
+        run.change_values([&](BepNet&) { cells.recommit_values(); });
+      } else {
+        run.change([&](BepNet&) { cells.recommit_io_ids(); });
+        settled = loads.resolved();
+      }
       if (h.record_done != nullptr) h.record_done(h.ctx, i);
     }
     // The table's buffer holds the cursor's record, as after a pass read.

@@ -100,6 +100,9 @@ class RunFeed {
   // Whether the last load came from memory, so that the table's buffer does
   // not hold the cursor's record.
   bool from_memory() const { return from_memory_; }
+  // Whether the rows have been resolved (by a load before): later loads
+  // mask no row.
+  bool resolved() const { return resolved_; }
   // Records the run keeps now.
   int32_t records_kept() const { return kept_count_; }
 

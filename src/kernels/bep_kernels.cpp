@@ -1,5 +1,6 @@
 #include "kernels/bep_kernels.h"
 
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -730,6 +731,52 @@ void lane_sums_across(const float* const* w, int pes, LaneSet on, const float* x
   }
 #endif
   across_plain(w, pes, on, x, sums);
+}
+
+void lane_unmasked(const std::array<std::array<int16_t, 12>, kKernelRows>& masks, const int* cols, int count,
+                   LaneSet* sets) {
+#if defined(__x86_64__)
+  // The 22 masks of a column gathered eight to a vector, compared with 0
+  // and their signs gathered by a byte mask.
+  for (int c = 0; c < count; ++c) {
+    const int col = cols[c];
+    __m128i v[3] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_set1_epi16(1)};
+#define BEP_MASK(r) v[(r) / 8] = _mm_insert_epi16(v[(r) / 8], masks[r][col], (r) % 8)
+    BEP_MASK(0), BEP_MASK(1), BEP_MASK(2), BEP_MASK(3), BEP_MASK(4), BEP_MASK(5), BEP_MASK(6), BEP_MASK(7);
+    BEP_MASK(8), BEP_MASK(9), BEP_MASK(10), BEP_MASK(11), BEP_MASK(12), BEP_MASK(13), BEP_MASK(14),
+        BEP_MASK(15);
+    BEP_MASK(16), BEP_MASK(17), BEP_MASK(18), BEP_MASK(19), BEP_MASK(20), BEP_MASK(21);
+#undef BEP_MASK
+    const __m128i zero = _mm_setzero_si128();
+    const int low = _mm_movemask_epi8(
+        _mm_packs_epi16(_mm_cmpeq_epi16(v[0], zero), _mm_cmpeq_epi16(v[1], zero)));
+    const int high = _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(v[2], zero), zero));
+    sets[c] = (static_cast<LaneSet>(low) | static_cast<LaneSet>(high) << 16) & kEveryLane;
+  }
+#else
+  for (int c = 0; c < count; ++c) {
+    LaneSet s = 0;
+    for (int r = 0; r < kRows; ++r) s |= static_cast<LaneSet>(masks[r][cols[c]] == 0) << r;
+    sets[c] = s;
+  }
+#endif
+}
+
+void lane_gather(const float* from, int stride, LaneRow& out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(from);
+  auto at = [&](int j) {
+    float v;
+    std::memcpy(&v, p + static_cast<std::ptrdiff_t>(j) * stride, sizeof v);
+    return v;
+  };
+#if defined(__x86_64__)
+  for (int q = 0; q < kQuads; ++q)
+    _mm_storeu_ps(out.data() + 4 * q, _mm_setr_ps(at(4 * q), at(4 * q + 1), at(4 * q + 2), at(4 * q + 3)));
+  _mm_storeu_ps(out.data() + 4 * kQuads, _mm_setr_ps(at(20), at(21), 0.0f, 0.0f));
+#else
+  for (int j = 0; j < kRows; ++j) out[j] = at(j);
+  out[kRows] = out[kRows + 1] = 0.0f;
+#endif
 }
 
 void lane_sigmoid(const LaneRow& x, int count, float gain, int range, LaneRow& out) {

@@ -44,6 +44,16 @@ void lane_update_sums(float* const* rows, const double* scale, int count, const 
 // sums of lanes pes.. are left unspecified.
 void lane_sums_across(const float* const* w, int pes, LaneSet on, const float* x, LaneRow& sums);
 
+// The rows 0..21 of a table of 22 rows of 12 masks (int16, 0 for a cell
+// not masked) whose mask in column cols[c] is 0, as sets[c], c < count.
+void lane_unmasked(const std::array<std::array<int16_t, 12>, kKernelRows>& masks, const int* cols, int count,
+                   LaneSet* sets);
+
+// out[j] := the float stride bytes after the one before it, first at
+// from, j = 0..21; out[22] and out[23] := 0.0. Written in whole vectors, so
+// that the kernels' vector loads of out take the values from the stores.
+void lane_gather(const float* from, int stride, LaneRow& out);
+
 // The sigmoid of lanes i = 0..count-1: out[i] = sigmoid(x[i], gain, range)
 // (kernels/sigmoid.h); the other lanes of out are left unspecified.
 void lane_sigmoid(const LaneRow& x, int count, float gain, int range, LaneRow& out);
