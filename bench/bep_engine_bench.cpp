@@ -107,6 +107,37 @@ BENCHMARK(BM_BepSweep)->Apply(shapes);
 void BM_BepSweepOutsideRun(benchmark::State& state) { sweep_loop(state, false); }
 BENCHMARK(BM_BepSweepOutsideRun)->Apply(shapes);
 
+// The shapes users build, the rows and PEs past them masked as the
+// workspace masks them: 2-22-1 (xor), 4-22-3 (iris), 3-22-1, 22-22-1 and
+// 8-8-8-1; argument: the shape's index.
+struct Shape {
+  int layers, inputs, hidden, outputs;
+};
+constexpr Shape kShapes[] = {{2, 2, 22, 1}, {2, 4, 22, 3}, {2, 3, 22, 1}, {2, 22, 22, 1}, {3, 8, 8, 1}};
+
+void BM_BepSweepShape(benchmark::State& state) {
+  const Shape sh = kShapes[state.range(0)];
+  set_up_net(sh.layers);
+  for (int r = 0; r < kBepRows; ++r) {
+    if (r >= sh.inputs) net.cell_mask[r][0] = net.cell_mask[r][1] = 1;
+    for (int L = 0; L < sh.layers; ++L) {
+      const int width = L == sh.layers - 1 ? sh.outputs : sh.hidden;
+      if (r >= width) net.cell_mask[r][weight_col(L)] = net.cell_mask[r][id_col(L)] = 1;
+    }
+    if (r >= sh.outputs) net.cell_mask[r][10] = net.cell_mask[r][11] = 1;
+  }
+  BepRun run(net);
+  int p = 0;
+  for (auto _ : state) {
+    run.change([&](BepNet& n) { load_pattern(n, p); });
+    sweep(&run);
+    p = (p + 1) % kPatterns;
+    benchmark::DoNotOptimize(net.pes[0][0].w[0]);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BepSweepShape)->ArgName("shape")->DenseRange(0, 4)->ComputeStatistics("min", fastest);
+
 // Each kernel set the processor runs (0 portable, 1 SSE2, 2 AVX2, 3 AVX-512), whichever
 // the start-up chose.
 void BM_BepSweepOn(benchmark::State& state) {
