@@ -33,23 +33,16 @@ int list_of(LaneSet set, std::array<uint8_t, kBepRows>& list) {
 
 // The lanes of layer L: its PEs in use, the sources its forward sums take
 // (column 0 for the inputs of layer 0, else the ID column below) and the
-// weights its update moves (column 2L + 1: the In ID column for layer 0);
-// with above, also the PEs in use of layer L + 1. One pass over the masks.
-void plan_layer(const BepNet& n, int layer, Layer& p, unsigned needs, Layer* above = nullptr) {
-  int cols[4] = {2 * layer + 1, layer == 0 ? 0 : 2 * layer + 1, id_col(layer), 0};
-  int count = (needs & kNeedPes) != 0 ? 3 : 2;
-  if (above != nullptr) cols[count++] = id_col(layer + 1);
-  LaneSet sets[4];
-  lane_unmasked(n.cell_mask, cols, count, sets);
+// weights its update moves (column 2L + 1: the In ID column for layer 0).
+void plan_layer(const BepNet& n, int layer, Layer& p, unsigned needs) {
+  const int cols[3] = {2 * layer + 1, layer == 0 ? 0 : 2 * layer + 1, id_col(layer)};
+  LaneSet sets[3];
+  lane_unmasked(n.cell_mask, cols, (needs & kNeedPes) != 0 ? 3 : 2, sets);
   p.free = sets[0];
   p.on = sets[1];
   if ((needs & kNeedPes) != 0) {
     p.pes = sets[2];
     p.count = list_of(p.pes, p.list);
-  }
-  if (above != nullptr) {
-    above->pes = sets[count - 1];
-    above->count = list_of(above->pes, above->list);
   }
 }
 
@@ -165,6 +158,29 @@ void error_terms(BepNet& n, int layer, const Layer& p, Factor factor, Movers& m)
   m.count = p.count;
 }
 
+// The same outside a run, the masks read as the PEs are met.
+template <class Factor>
+void error_terms_masked(BepNet& n, int layer, Factor factor, Movers& m) {
+  const double eta = n.eta;
+  m.count = 0;
+  for (int i = 0; i < kBepRows; ++i) {
+    if (masked(n, i, id_col(layer))) continue;
+    BepPe& pe = n.pes[i][layer];
+    pe.err = error_term(pe.out, factor(i, pe));
+    m.rows[m.count] = pe.w.data();
+    m.coef[m.count] = pe.err * eta;
+    m.errs[m.count++] = pe.err;
+  }
+}
+
+// The weights of layer L a step outside a run moves.
+Layer free_of(const BepNet& n, int layer) {
+  Layer p;
+  const int col = 2 * layer + 1;
+  lane_unmasked(n.cell_mask, &col, 1, &p.free);
+  return p;
+}
+
 // Step 2 of both backward passes: every PE in use moves its free weights by
 // err * eta * source. Given a run's sums, the error sums of the layer below
 // (row k of the weights of PE k here feeds PE i below; its free weights are
@@ -192,11 +208,16 @@ void hidden_step(BepNet& n, int layer, const Layer& p, const LaneRow& sums, Sums
 }
 
 void output_step(BepNet& n, int layer, Sums* ahead, Kept* k) {
+  auto factor = [&](int i, const BepPe& pe) { return static_cast<double>(n.targets[i].val) - pe.out; };
+  Movers m;
+  if (k == nullptr) {
+    error_terms_masked(n, layer, factor, m);
+    update_weights(n, layer, free_of(n, layer), m, nullptr, nullptr);
+    return;
+  }
   Layer local;
   const Layer& p = layer_of(n, layer, k, local, kNeedPes | kNeedFree);
-  Movers m;
-  error_terms(
-      n, layer, p, [&](int i, const BepPe& pe) { return static_cast<double>(n.targets[i].val) - pe.out; }, m);
+  error_terms(n, layer, p, factor, m);
   update_weights(n, layer, p, m, ahead, k);
 }
 
@@ -230,10 +251,22 @@ void hidden_backward(BepNet& n, int layer, Kept* k, const LaneRow* ready, Sums* 
     error_sums(n, layer, p, k->layers[layer + 1], sums);
     hidden_step(n, layer, p, sums, ahead, k);
   } else {
-    Layer p, above;
-    plan_layer(n, layer, p, kNeedPes | kNeedFree, &above);
-    error_sums(n, layer, p, above, sums);
-    hidden_step(n, layer, p, sums, ahead, k);
+    // Outside a run every lane is summed, and the masks are read as the PEs
+    // are met.
+    const float* rows[kBepRows];
+    float coef[kBepRows];
+    int count = 0;
+    for (int i = 0; i < kBepRows; ++i)
+      if (!masked(n, i, id_col(layer + 1))) {
+        rows[count] = n.pes[i][layer + 1].w.data();
+        coef[count++] = n.pes[i][layer + 1].err;
+      }
+    sums.fill(0.0f);
+    lane_sums(rows, coef, count, kEveryLane, sums);
+    Movers m;
+    error_terms_masked(
+        n, layer, [&](int i, const BepPe&) { return static_cast<double>(sums[i]); }, m);
+    update_weights(n, layer, free_of(n, layer), m, ahead, k);
   }
 }
 

@@ -21,16 +21,35 @@ bool in_set(LaneSet s, int i) { return ((s >> i) & 1u) != 0; }
 
 // ---- The plain loops: one PE after another, the reference of every kernel.
 
-void sums_plain(const float* const* rows, const float* coef, int count, LaneSet lanes, LaneRow& sums) {
+// Every lane (kAll: the set holds every lane), or only the lanes of a set.
+template <bool kAll>
+void sums_plain_set(const float* const* rows, const float* coef, int count, LaneSet lanes, LaneRow& sums) {
   for (int t = 0; t < count; ++t)
     for (int i = 0; i < kRows; ++i)
-      if (in_set(lanes, i)) sums[i] = static_cast<float>(sums[i] + static_cast<double>(rows[t][i]) * coef[t]);
+      if (kAll || in_set(lanes, i))
+        sums[i] = static_cast<float>(sums[i] + static_cast<double>(rows[t][i]) * coef[t]);
+}
+
+void sums_plain(const float* const* rows, const float* coef, int count, LaneSet lanes, LaneRow& sums) {
+  if (lanes == kEveryLane)
+    sums_plain_set<true>(rows, coef, count, lanes, sums);
+  else
+    sums_plain_set<false>(rows, coef, count, lanes, sums);
+}
+
+template <bool kAll>
+void update_plain_set(float* const* rows, const double* scale, int count, const LaneRow& x, LaneSet free) {
+  for (int t = 0; t < count; ++t)
+    for (int j = 0; j < kRows; ++j)
+      if (kAll || in_set(free, j))
+        rows[t][j] = rows[t][j] + static_cast<float>(scale[t] * static_cast<double>(x[j]));
 }
 
 void update_plain(float* const* rows, const double* scale, int count, const LaneRow& x, LaneSet free) {
-  for (int t = 0; t < count; ++t)
-    for (int j = 0; j < kRows; ++j)
-      if (in_set(free, j)) rows[t][j] = rows[t][j] + static_cast<float>(scale[t] * static_cast<double>(x[j]));
+  if (free == kEveryLane)
+    update_plain_set<true>(rows, scale, count, x, free);
+  else
+    update_plain_set<false>(rows, scale, count, x, free);
 }
 
 // The sources as doubles, for the kernels that read them so.
