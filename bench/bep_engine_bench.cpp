@@ -107,6 +107,37 @@ BENCHMARK(BM_BepSweep)->Apply(shapes);
 void BM_BepSweepOutsideRun(benchmark::State& state) { sweep_loop(state, false); }
 BENCHMARK(BM_BepSweepOutsideRun)->Apply(shapes);
 
+// The shapes users build, the rows and PEs past them masked as the
+// workspace masks them: 2-22-1 (xor), 4-22-3 (iris), 3-22-1, 22-22-1 and
+// 8-8-8-1; argument: the shape's index.
+struct Shape {
+  int layers, inputs, hidden, outputs;
+};
+constexpr Shape kShapes[] = {{2, 2, 22, 1}, {2, 4, 22, 3}, {2, 3, 22, 1}, {2, 22, 22, 1}, {3, 8, 8, 1}};
+
+void BM_BepSweepShape(benchmark::State& state) {
+  const Shape sh = kShapes[state.range(0)];
+  set_up_net(sh.layers);
+  for (int r = 0; r < kBepRows; ++r) {
+    if (r >= sh.inputs) net.cell_mask[r][0] = net.cell_mask[r][1] = 1;
+    for (int L = 0; L < sh.layers; ++L) {
+      const int width = L == sh.layers - 1 ? sh.outputs : sh.hidden;
+      if (r >= width) net.cell_mask[r][weight_col(L)] = net.cell_mask[r][id_col(L)] = 1;
+    }
+    if (r >= sh.outputs) net.cell_mask[r][10] = net.cell_mask[r][11] = 1;
+  }
+  BepRun run(net);
+  int p = 0;
+  for (auto _ : state) {
+    run.change([&](BepNet& n) { load_pattern(n, p); });
+    sweep(&run);
+    p = (p + 1) % kPatterns;
+    benchmark::DoNotOptimize(net.pes[0][0].w[0]);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BepSweepShape)->ArgName("shape")->DenseRange(0, 4)->ComputeStatistics("min", fastest);
+
 // Each kernel set the processor runs (0 portable, 1 SSE2, 2 AVX2, 3 AVX-512), whichever
 // the start-up chose.
 void BM_BepSweepOn(benchmark::State& state) {
@@ -124,7 +155,12 @@ BENCHMARK(BM_BepSweepOn)
     ->ComputeStatistics("min", fastest);
 
 #ifdef BREVILON_WITH_FANN
-void fann_train_loop(benchmark::State& state, bool exact_sigmoid) {
+// FANN's training of the same shape; exact_sigmoid: FANN_SIGMOID on the
+// hidden and output layers (an exponential per PE, as ours), else FANN's
+// default stepwise stand-in; linear_error: FANN_ERRORFUNC_LINEAR, the
+// output error t - o our nets learn from, else FANN's default, which
+// spreads the error through a tanh.
+void fann_train_loop(benchmark::State& state, bool exact_sigmoid, bool linear_error) {
   make_patterns();
   const int layers = static_cast<int>(state.range(0));
   unsigned sizes[kBepLayers + 1];
@@ -134,6 +170,7 @@ void fann_train_loop(benchmark::State& state, bool exact_sigmoid) {
     fann_set_activation_function_hidden(ann, FANN_SIGMOID);
     fann_set_activation_function_output(ann, FANN_SIGMOID);
   }
+  if (linear_error) fann_set_train_error_function(ann, FANN_ERRORFUNC_LINEAR);
   fann_set_learning_rate(ann, 0.5f);
   fann_randomize_weights(ann, -0.3f, 0.3f);
   int p = 0;
@@ -145,12 +182,16 @@ void fann_train_loop(benchmark::State& state, bool exact_sigmoid) {
   fann_destroy(ann);
 }
 
-// With FANN_SIGMOID, an exponential per PE as ours: the like-for-like peer.
-void BM_FannTrain(benchmark::State& state) { fann_train_loop(state, true); }
+// FANN_SIGMOID and the linear output error: the like-for-like peer.
+void BM_FannTrain(benchmark::State& state) { fann_train_loop(state, true, true); }
 BENCHMARK(BM_FannTrain)->Apply(shapes);
 
+// The same with FANN's default output error (its tanh).
+void BM_FannTrainTanhError(benchmark::State& state) { fann_train_loop(state, true, false); }
+BENCHMARK(BM_FannTrainTanhError)->Apply(shapes);
+
 // With FANN's default activation, a piecewise-linear stand-in for the sigmoid.
-void BM_FannTrainStepwise(benchmark::State& state) { fann_train_loop(state, false); }
+void BM_FannTrainStepwise(benchmark::State& state) { fann_train_loop(state, false, true); }
 BENCHMARK(BM_FannTrainStepwise)->Apply(shapes);
 #endif
 
@@ -184,6 +225,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 [[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 int main(int argc, char** argv) {
+  benchmark::AddCustomContext("kernel_set", kernel_set_name(kernel_set()));
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

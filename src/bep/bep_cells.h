@@ -47,6 +47,9 @@ class BepRunCells {
   BepRunCells& operator=(const BepRunCells&) = delete;
 
   void recommit_io_ids();
+  // The same after a load that masked no row, when the last re-commit came
+  // after every load that could: only the values of the rows in use are new.
+  void recommit_values();
   // Formats every noted value text (before the cells are drawn).
   void settle_texts();
 

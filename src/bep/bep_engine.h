@@ -3,6 +3,7 @@
 // Every operation works in place on the net it is given and draws nothing.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "bep/bep_net.h"
@@ -41,8 +42,10 @@ void bep_normalize_pe(BepNet& net, int row, int layer);
 // weights, error terms, outputs, inputs, targets, masks or parameters of
 // the net but the run's owner, who says so (change); that lets a
 // backward step make the error sums of the next one in the pass of its own
-// update. A debug build checks the rule at every step and aborts when the
-// net was written behind the run's back.
+// update, and the steps keep what the masks make of the layers (the lanes
+// in use) and the sources of each layer beside the net. A debug build
+// checks the rule at every step and aborts when the net was written behind
+// the run's back.
 class BepRun {
  public:
   explicit BepRun(BepNet& net);
@@ -58,8 +61,21 @@ class BepRun {
   template <class Change>
   void change(Change&& f) {
     check_untouched();
-    ahead_.layer = -1;
+    kept_.ahead.layer = -1;
     f(net_);
+    changed();
+    note_net();
+  }
+  // The same for a change of values only (inputs, targets, outputs, cell
+  // texts), never of a mask, a weight or a parameter: the run keeps the
+  // lanes of its layers. A debug build aborts when a mask changed.
+  template <class Change>
+  void change_values(Change&& f) {
+    check_untouched();
+    kept_.ahead.layer = -1;
+    f(net_);
+    kept_.sources_kept = 0;
+    check_masks_kept();
     note_net();
   }
 
@@ -68,6 +84,32 @@ class BepRun {
   struct Sums {
     int layer = -1;
     LaneRow sums;
+  };
+
+  // The lanes of a layer as its masks leave them.
+  struct Layer {
+    LaneSet pes = 0;  // the PEs in use: unmasked in the layer's ID column
+    int count = 0;
+    std::array<uint8_t, kBepRows> list{};  // their rows, in order
+    LaneSet on = 0;                        // the sources its forward sums take
+    LaneSet free = 0;                      // the weights of a row its update moves
+  };
+
+  // What the run keeps between its steps.
+  struct Kept {
+    Sums ahead;
+    // The layers, made from the masks as plan_masks holds them.
+    bool planned = false;
+    std::array<Layer, kBepLayers> layers{};
+    // The weights of each layer's PEs in use, in the order of their list,
+    // and the outputs of all its PEs.
+    std::array<std::array<const float*, kBepRows>, kBepLayers> rows{};
+    std::array<std::array<float*, kBepRows>, kBepLayers> outs{};
+    std::array<std::array<int16_t, kBepCols>, kBepRows> plan_masks{};
+    // The sources of each layer (the inputs, the outputs below) as the last
+    // step that wrote them left them; bit L for layer L.
+    unsigned sources_kept = 0;
+    std::array<LaneRow, kBepLayers> sources{};
   };
 
  private:
@@ -84,8 +126,16 @@ class BepRun {
   }
   void check_fingerprint() const;
   void take_fingerprint();
+  // After the owner's change: the sources go, the layers when the masks moved.
+  void changed();
+  void check_masks_kept() const {
+#ifndef NDEBUG
+    check_masks();
+#endif
+  }
+  void check_masks() const;
 
   BepNet& net_;
-  Sums ahead_;
+  Kept kept_;
   [[maybe_unused]] uint64_t seen_ = 0;  // the net as the last step left it (debug builds)
 };

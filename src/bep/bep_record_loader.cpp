@@ -55,6 +55,10 @@ void BepRunLoads::load(BepNet& net, const DbfTable& table) {
   feed_.load(table, [&](RecordFeed& feed) { resolve_rows(net, ids_, table, feed); });
 }
 
+bool BepRunLoads::load(BepNet& net, TableCursor at) {
+  return feed_.load(at, [&](RecordFeed& feed) { resolve_rows(net, ids_, at.table, feed); });
+}
+
 void bep_load_record() {
   bep_run.io_refresh = 1;
   if (!db_read_current_record()) return;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 #include "bep/bep_net.h"
 #include "dbase/record_feed.h"
@@ -19,7 +20,14 @@ void bep_load_record(BepNet& net, const DbfTable& table);
 // resolves them.
 class BepRunLoads {
  public:
+  explicit BepRunLoads(std::size_t cache_bytes = kRecordCacheBytes) : feed_(cache_bytes) {}
   void load(BepNet& net, const DbfTable& table);
+  // The cursor's record, from the run's memory when it keeps it (RunFeed);
+  // false when there is none to load.
+  bool load(BepNet& net, TableCursor at);
+  bool from_memory() const { return feed_.from_memory(); }
+  // Whether the rows have been resolved: later loads mask no row.
+  bool resolved() const { return feed_.resolved(); }
 
   // The field number an ID text names, kept with the text it was read from.
   struct IdField {

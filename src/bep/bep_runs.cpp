@@ -42,12 +42,19 @@ void finish(BepNet& net, const BepRunHooks& h, bool stopped) {
 }
 }  // namespace
 
+// In a run of its own, so that the lanes of the layers are made once for
+// the sweep.
 void bep_respond_sweep(BepNet& n) {
+  BepRun run(n);
+  bep_respond_sweep(n, run);
+}
+
+void bep_respond_sweep(BepNet& n, BepRun& run) {
   n.step_dir = 1;
   for (n.step_layer = 0; n.step_layer <= n.last_layer; ++n.step_layer) {
     n.step_at_last = n.step_layer == n.last_layer ? 1 : 0;
     n.step_turned = 0;
-    bep_step(n, n.step_layer, 1, 0, n.step_at_last, 1);
+    run.step(n.step_layer, 1, 0, n.step_at_last, 1);
   }
   n.step_layer = -1;
 }
@@ -73,21 +80,34 @@ int BepBatch::run(const BepRunHooks& h) {
   records_.record = 0;
   {
     BepRun run(net_);
-    BepRunLoads loads;
+    // One pass reads every record once: nothing to keep.
+    BepRunLoads loads(n.batch_dbase > 1 ? cache_bytes_ : 0);
     BepRunCells cells(net_);
     ReadAhead ahead(records_.table);
     cells_ = &cells;
+    // Once the rows are resolved and re-committed, a load and its re-commit
+    // change values only.
+    bool settled = false;
     for (int64_t i = 0; i < total && !stopped; ++i) {
       if (h.record_start != nullptr) h.record_start(h.ctx, i);
       table_step(records_, 1);
       ++loaded_;
-      run.change([&](BepNet& net) {
-        if (table_read_record(records_)) loads.load(net, records_.table);
-      });
+      if (settled) {
+        run.change_values([&](BepNet& net) { loads.load(net, records_); });
+      } else {
+        run.change([&](BepNet& net) { loads.load(net, records_); });
+      }
       for (int c = 0; c < n.batch_cycle && !stopped; ++c) stopped = !sweep(run, net_, h);
-      run.change([&](BepNet&) { cells.recommit_io_ids(); });
+      if (settled) {
+        run.change_values([&](BepNet&) { cells.recommit_values(); });
+      } else {
+        run.change([&](BepNet&) { cells.recommit_io_ids(); });
+        settled = loads.resolved();
+      }
       if (h.record_done != nullptr) h.record_done(h.ctx, i);
     }
+    // The table's buffer holds the cursor's record, as after a pass read.
+    if (loads.from_memory()) table_read_record(records_);
     cells_ = nullptr;
   }
   finish(net_, h, stopped);

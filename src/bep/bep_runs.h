@@ -3,10 +3,13 @@
 // hooks where the screen shows progress or the keyboard is polled.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "bep/bep_cells.h"
+#include "bep/bep_engine.h"
 #include "bep/bep_net.h"
+#include "dbase/record_feed.h"
 #include "dbase/table_cursor.h"
 
 // Every hook may be null: a null hook draws nothing, and a null poll never
@@ -36,6 +39,8 @@ struct BepRunHooks {
 // One forward sweep from the inputs to the output layer; no weight changes,
 // and the next step starts a new sweep.
 void bep_respond_sweep(BepNet& net);
+// The same inside run, a run on net that the caller keeps for many sweeps.
+void bep_respond_sweep(BepNet& net, BepRun& run);
 // batch_cycle sweeps on the net's current pattern, in a run of their own.
 // Returns 1 when a poll stopped it, else 0.
 int bep_run_cycle(BepNet& net, const BepRunHooks& hooks);
@@ -46,7 +51,10 @@ int bep_run_cycle(BepNet& net, const BepRunHooks& hooks);
 class BepBatch {
  public:
   // The record number of records moves with the batch: 0 before it starts.
-  BepBatch(BepNet& net, TableCursor records) : net_(net), records_(records) {}
+  // The records are kept as floats in at most record_cache_bytes
+  // (dbase/record_feed.h).
+  BepBatch(BepNet& net, TableCursor records, std::size_t record_cache_bytes = kRecordCacheBytes)
+      : net_(net), records_(records), cache_bytes_(record_cache_bytes) {}
   // Returns 1 when a poll stopped it, else 0.
   int run(const BepRunHooks& hooks);
   // While the batch runs (from its hooks): the value texts of the cells it
@@ -58,6 +66,7 @@ class BepBatch {
  private:
   BepNet& net_;
   TableCursor records_;
+  std::size_t cache_bytes_;
   BepRunCells* cells_ = nullptr;  // while the batch runs
   int64_t loaded_ = 0;
 };

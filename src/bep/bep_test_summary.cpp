@@ -1,6 +1,8 @@
 #include "bep/bep_test_summary.h"
 
 #include "bep/bep_cells.h"
+#include "bep/bep_engine.h"
+#include "bep/bep_record_loader.h"
 #include "bep/bep_runs.h"
 #include "bep/bep_workspace_data.h"
 #include "dbase/dbf_reader.h"
@@ -51,23 +53,31 @@ BepTestSummary bep_test_present(BepNet& n, const BepTestRows& rows, DbfTable& ta
   w.one_of_n_matrix.assign(k * k, 0);
   w.zero_one_matrix.assign(4, 0);
   bool first = true;
+  // The records' rows resolved once (a row whose field cannot feed it is
+  // masked, at the first record), then the forward sweeps in one run. A
+  // prediction loads no targets, so that their rows stay as the net has
+  // them: its inputs are loaded row by row.
+  BepRunLoads loads;
+  BepRun run(n);
   each_table_record(table, [&](uint32_t r) {
-    int16_t masks_before[kBepRows][2];
-    for (int i = 0; i < kBepRows; ++i)
-      masks_before[i][0] = n.cell_mask[i][kInCol], masks_before[i][1] = n.cell_mask[i][kOutCol];
-    for (int i = 0; i < kBepRows; ++i)
-      load_row(table, field_text(n.cell_text[i][kInCol]), n.cell_mask[i][kInCol], n.inputs[i].val);
-    for (int i = 0; i < kBepRows && !predict; ++i)
-      load_row(table, field_text(n.cell_text[i][kOutCol]), n.cell_mask[i][kOutCol], n.targets[i].val);
-    // A loaded record re-commits the In and Out IDs, which only changes
-    // anything when the load masked a row.
-    bool masked = first;
-    for (int i = 0; i < kBepRows; ++i)
-      masked = masked || masks_before[i][0] != n.cell_mask[i][kInCol] ||
-               masks_before[i][1] != n.cell_mask[i][kOutCol];
-    if (masked) bep_recommit_io_ids(n);
+    run.change([&](BepNet& net) {
+      if (predict) {
+        int16_t masks_before[kBepRows];
+        for (int i = 0; i < kBepRows; ++i) masks_before[i] = net.cell_mask[i][kInCol];
+        for (int i = 0; i < kBepRows; ++i)
+          load_row(table, field_text(net.cell_text[i][kInCol]), net.cell_mask[i][kInCol], net.inputs[i].val);
+        bool masked = first;
+        for (int i = 0; i < kBepRows; ++i) masked = masked || masks_before[i] != net.cell_mask[i][kInCol];
+        if (masked) bep_recommit_io_ids(net);
+      } else {
+        loads.load(net, table);
+        // Loading the first record re-commits the In and Out IDs, as a load
+        // that masks a row does.
+        if (first) bep_recommit_io_ids(net);
+      }
+    });
     first = false;
-    bep_respond_sweep(n);
+    bep_respond_sweep(n, run);
     ++s.presented;
     double sq = 0.0;
     int ones = 0, actual = -1, predicted = -1;

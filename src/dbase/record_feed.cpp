@@ -1,5 +1,6 @@
 #include "dbase/record_feed.h"
 
+#include <new>
 #include <string_view>
 
 #include "dbase/dbf_reader.h"
@@ -25,17 +26,61 @@ bool RecordFeed::add(const DbfTable& table, int n, float* dest) {
   return true;
 }
 
-void RecordFeed::load(const DbfTable& table) const {
+void RecordFeed::convert(const DbfTable& table, float* values) const {
   const char* record = reinterpret_cast<const char*>(table.record);
-  std::array<float, kMaxRows> values;
   for (int k = 0; k < sources_count_; ++k) {
     const Source& s = sources_[static_cast<size_t>(k)];
     const char* p = record + s.at;
-    float& v = values[static_cast<size_t>(k)];
+    float& v = values[k];
     if (!plain_decimal(p, p + s.length, v)) v = field_value(std::string_view(p, s.length));
   }
+}
+
+void RecordFeed::store(const float* values) const {
   for (int k = 0; k < rows_count_; ++k) {
     const Row& r = rows_[static_cast<size_t>(k)];
     *r.dest = values[r.source];
   }
+}
+
+void RecordFeed::load(const DbfTable& table) const {
+  std::array<float, kMaxRows> values;
+  convert(table, values.data());
+  store(values.data());
+}
+
+const float* RunFeed::kept_values(int32_t record) {
+  from_memory_ = false;
+  if (kept_ == nullptr || record < 1 || record > capacity_ || kept_[record - 1] == 0) return nullptr;
+  from_memory_ = true;
+  return values_.get() + static_cast<std::size_t>(record - 1) * static_cast<std::size_t>(feed_.values());
+}
+
+void RunFeed::convert_and_keep(TableCursor at) {
+  const int per_record = feed_.values();
+  if (!sized_) {
+    // Room for every record the cursor reaches, or none at all.
+    sized_ = true;
+    const auto records = static_cast<std::size_t>(table_record_count(at.table));
+    const std::size_t bytes = records * (static_cast<std::size_t>(per_record) * sizeof(float) + 1);
+    if (per_record > 0 && records > 0 && bytes <= cache_bytes_) {
+      values_.reset(new (std::nothrow) float[records * static_cast<std::size_t>(per_record)]);
+      kept_.reset(new (std::nothrow) uint8_t[records]());
+      if (values_ == nullptr || kept_ == nullptr) {
+        values_.reset();
+        kept_.reset();
+      } else {
+        capacity_ = static_cast<int32_t>(records);
+      }
+    }
+  }
+  if (kept_ != nullptr && at.record >= 1 && at.record <= capacity_) {
+    float* v = values_.get() + static_cast<std::size_t>(at.record - 1) * static_cast<std::size_t>(per_record);
+    feed_.convert(at.table, v);
+    feed_.store(v);
+    kept_[at.record - 1] = 1;
+    ++kept_count_;
+    return;
+  }
+  feed_.load(at.table);
 }

@@ -2,14 +2,17 @@
 //
 // The contract every kernel here keeps: its results are the bits of the plain
 // loop written beside it, on every processor and for every float (zeros of
-// both signs, subnormals, infinities, NaNs). Each running sum keeps its own
-// order of additions and is rounded to float32 after every one, each term
-// evaluated in double; vectors only let the sums of several PEs (or several
-// weights) advance side by side. A product of two floats is exact in double,
-// so a fused multiply-add rounds only the sum and stands for a multiplication
-// followed by an addition. Masked lanes are blended back, never added to zero
-// (-0.0f + 0.0f is +0.0f). The build must not contract multiply-adds
-// elsewhere (-ffp-contract=off).
+// both signs, subnormals, infinities, NaNs). A kernel given a set of lanes
+// gives those bits on the lanes of the set; what it leaves in the others is
+// unspecified unless it says so, and it never writes a weight outside the
+// set. Each running sum keeps its own order of additions and is rounded to
+// float32 after every one, each term evaluated in double; vectors only let
+// the sums of several PEs (or several weights) advance side by side. A
+// product of two floats is exact in double, so a fused multiply-add rounds
+// only the sum and stands for a multiplication followed by an addition.
+// Masked lanes are blended back, never added to zero (-0.0f + 0.0f is
+// +0.0f). The build must not contract multiply-adds elsewhere
+// (-ffp-contract=off).
 //
 // The processor is probed once; the widest set it runs is the default (the
 // 128-bit set on the first Zen cores, where it is the faster), and

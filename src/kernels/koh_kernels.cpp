@@ -76,6 +76,20 @@ void sum_turned_plain(const double* t, int n, const KohLines& lines, float* out)
   }
 }
 
+void sum_squares_of_plain(const double* t, const int* blocks, int count, const KohLines& lines, float* out) {
+  for (int b = 0; b < count; ++b)
+    for (int j = 0; j < kWidth; ++j) {
+      const double* block = t + static_cast<std::size_t>(blocks[b]) * kBlockDoubles;
+      float s = 0.0f;
+      for (int k = 0; k < kLines; ++k) {
+        if (!lines.on[k]) continue;
+        const double v = block[k * kWidth + j];
+        s = static_cast<float>(s + v * v);
+      }
+      out[kWidth * b + j] = s;
+    }
+}
+
 bool all_finite_plain(const float* v, int n) {
   for (int i = 0; i < n; ++i)
     if (!(v[i] - v[i] == 0.0f)) return false;  // inf - inf and NaNs are NaN
@@ -284,31 +298,122 @@ KOH_512 void sum_turned_512(const double* t, int n, const KohLines& lines, float
   }
 }
 
-// Four blocks at a time, two vectors each: the 16 registers hold the sums.
+// kBlocks blocks at a time, two vectors each, so that the chains of the
+// sums (an addition and the round trip through float32) overlap; the
+// product is a separate multiplication, off the chain. The blocks past the
+// last whole kBlocks in twos.
+template <bool Squares, int kBlocks>
+[[gnu::always_inline]] KOH_WIDE inline void sum_turned_avx2_blocks(const double* group, int m,
+                                                                   const int* active, const KohLines& lines,
+                                                                   float* out) {
+  __m256d s[2 * kBlocks];
+  for (auto& v : s) v = _mm256_setzero_pd();
+  for (int a = 0; a < m; ++a) {
+    const int k = active[a];
+    const __m256d x = _mm256_set1_pd(lines.x[k]);
+    const double* row = group + k * kWidth;
+#pragma GCC unroll 12
+    for (int h = 0; h < 2 * kBlocks; ++h) {
+      const double* w = row + (h / 2) * kBlockDoubles + (h % 2) * 4;
+      const __m256d v = _mm256_loadu_pd(w);
+      const __m256d y = _mm256_add_pd(s[h], _mm256_mul_pd(v, Squares ? v : x));
+      s[h] = _mm256_cvtps_pd(_mm256_cvtpd_ps(y));
+    }
+  }
+#pragma GCC unroll 12
+  for (int h = 0; h < 2 * kBlocks; ++h) _mm_storeu_ps(out + 4 * h, _mm256_cvtpd_ps(s[h]));
+}
+
+#define KOH_FMA __attribute__((target("avx2,fma")))
+
 template <bool Squares>
 KOH_WIDE void sum_turned_avx2(const double* t, int n, const KohLines& lines, float* out) {
-  constexpr int kBlocks = 4;
+  constexpr int kBlocks = 6;
   int active[kLines];
   const int m = active_lines(lines, active);
   const int blocks = turned_pes(n) / kWidth;
-  for (int b = 0; b < blocks; b += kBlocks) {
-    const double* group = t + static_cast<std::size_t>(b) * kBlockDoubles;
-    __m256d s[2 * kBlocks];
-    for (auto& v : s) v = _mm256_setzero_pd();
-    for (int a = 0; a < m; ++a) {
-      const int k = active[a];
-      const __m256d x = _mm256_set1_pd(lines.x[k]);
-      const double* row = group + k * kWidth;
-#pragma GCC unroll 8
-      for (int h = 0; h < 2 * kBlocks; ++h) {
-        const double* w = row + (h / 2) * kBlockDoubles + (h % 2) * 4;
-        const __m256d v = _mm256_loadu_pd(w);
-        const __m256d y = _mm256_add_pd(s[h], _mm256_mul_pd(v, Squares ? v : x));
-        s[h] = _mm256_cvtps_pd(_mm256_cvtpd_ps(y));
+  int b = 0;
+  for (; b + kBlocks <= blocks; b += kBlocks)
+    sum_turned_avx2_blocks<Squares, kBlocks>(t + static_cast<std::size_t>(b) * kBlockDoubles, m, active,
+                                             lines, out + kWidth * b);
+  for (; b < blocks; b += 2)
+    sum_turned_avx2_blocks<Squares, 2>(t + static_cast<std::size_t>(b) * kBlockDoubles, m, active, lines,
+                                       out + kWidth * b);
+}
+
+// Four lines of four PEs at a time, turned in registers and converted; the
+// PEs without weights are left as they are.
+KOH_WIDE void turn_block_avx2(const float* const* w, int block, double* turned) {
+  double* t = turned + static_cast<std::size_t>(block) * kBlockDoubles;
+  for (int half = 0; half < 2; ++half) {
+    const float* p[4];
+    alignas(32) int64_t keep[4];
+    bool any = false, all = true;
+    for (int j = 0; j < 4; ++j) {
+      const float* src = w[4 * half + j];
+      p[j] = src != nullptr ? src : kZeroBlock;
+      keep[j] = src != nullptr ? -1 : 0;
+      any = any || src != nullptr;
+      all = all && src != nullptr;
+    }
+    if (!any) continue;
+    const __m256i mask = _mm256_load_si256(reinterpret_cast<const __m256i*>(keep));
+    double* out = t + 4 * half;
+    for (int first = 0; first < kLines; first += 4) {
+      __m128 l[4];
+      turn(p, first, l);
+      const int count = first + 4 <= kLines ? 4 : kLines - first;
+      for (int q = 0; q < count; ++q) {
+        const __m256d v = _mm256_cvtps_pd(l[q]);
+        double* at = out + (first + q) * kWidth;
+        // A blend with what the copy holds, not a masked store (slow on
+        // some processors).
+        _mm256_storeu_pd(at, all ? v : _mm256_blendv_pd(_mm256_loadu_pd(at), v, _mm256_castsi256_pd(mask)));
       }
     }
-    for (int h = 0; h < 2 * kBlocks; ++h) _mm_storeu_ps(out + kWidth * b + 4 * h, _mm256_cvtpd_ps(s[h]));
   }
+}
+
+// Four floats at a time, each stored straight from its lane.
+KOH_WIDE void store_strided_avx2(const float* v, int n, unsigned char* records, int stride, int offset) {
+  int i = 0;
+  unsigned char* at = records + offset;
+  for (; i + 4 <= n; i += 4, at += 4 * static_cast<std::ptrdiff_t>(stride)) {
+    const __m128 f = _mm_loadu_ps(v + i);
+    const int b1 = _mm_extract_ps(f, 1), b2 = _mm_extract_ps(f, 2), b3 = _mm_extract_ps(f, 3);
+    _mm_store_ss(reinterpret_cast<float*>(at), f);
+    std::memcpy(at + stride, &b1, sizeof b1);
+    std::memcpy(at + 2 * static_cast<std::ptrdiff_t>(stride), &b2, sizeof b2);
+    std::memcpy(at + 3 * static_cast<std::ptrdiff_t>(stride), &b3, sizeof b3);
+  }
+  store_strided_plain(v + i, n - i, records + static_cast<std::ptrdiff_t>(i) * stride, stride, offset);
+}
+
+// Two blocks of the list at a time, two vectors each.
+KOH_FMA void sum_squares_of_avx2(const double* t, const int* blocks, int count, const KohLines& lines,
+                                 float* out) {
+  int active[kLines];
+  const int m = active_lines(lines, active);
+  int b = 0;
+  for (; b + 2 <= count; b += 2) {
+    const double* g0 = t + static_cast<std::size_t>(blocks[b]) * kBlockDoubles;
+    const double* g1 = t + static_cast<std::size_t>(blocks[b + 1]) * kBlockDoubles;
+    __m256d s0 = _mm256_setzero_pd(), s1 = s0, s2 = s0, s3 = s0;
+    for (int a = 0; a < m; ++a) {
+      const int k = active[a] * kWidth;
+      const __m256d v0 = _mm256_loadu_pd(g0 + k), v1 = _mm256_loadu_pd(g0 + k + 4);
+      const __m256d v2 = _mm256_loadu_pd(g1 + k), v3 = _mm256_loadu_pd(g1 + k + 4);
+      s0 = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_fmadd_pd(v0, v0, s0)));
+      s1 = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_fmadd_pd(v1, v1, s1)));
+      s2 = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_fmadd_pd(v2, v2, s2)));
+      s3 = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_fmadd_pd(v3, v3, s3)));
+    }
+    _mm_storeu_ps(out + kWidth * b, _mm256_cvtpd_ps(s0));
+    _mm_storeu_ps(out + kWidth * b + 4, _mm256_cvtpd_ps(s1));
+    _mm_storeu_ps(out + kWidth * b + 8, _mm256_cvtpd_ps(s2));
+    _mm_storeu_ps(out + kWidth * b + 12, _mm256_cvtpd_ps(s3));
+  }
+  if (b < count) sum_squares_of_plain(t, blocks + b, count - b, lines, out + kWidth * b);
 }
 
 // Two blocks at a time, four vectors of two each.
@@ -510,6 +615,7 @@ void koh_turn_all(const float* const* blocks, int n, double* turned) {
 void koh_turn_block(const float* const* w, int block, double* turned) {
 #if defined(__x86_64__)
   if (kernel_set() == KernelSet::avx512) return turn_block_512(w, block, turned);
+  if (kernel_set() == KernelSet::avx2) return turn_block_avx2(w, block, turned);
 #endif
   turn_block_plain(w, block, turned);
 }
@@ -537,6 +643,15 @@ void koh_sum_turned_squares(const double* turned, int n, const KohLines& lines, 
   sums_turned<true>(turned, n, lines, out);
 }
 
+void koh_sum_turned_squares_of(const double* turned, const int* blocks, int count, const KohLines& lines,
+                               float* out) {
+#if defined(__x86_64__)
+  if (kernel_set() == KernelSet::avx2 || kernel_set() == KernelSet::avx512)
+    return sum_squares_of_avx2(turned, blocks, count, lines, out);
+#endif
+  sum_squares_of_plain(turned, blocks, count, lines, out);
+}
+
 bool koh_all_finite(const float* v, int n) {
 #if defined(__x86_64__)
   if (kernel_set() >= KernelSet::avx2) return all_finite_avx2(v, n);
@@ -548,6 +663,7 @@ void koh_store_strided(const float* v, int n, unsigned char* records, int stride
 #if defined(__x86_64__)
   if (stride == 16 && offset % 4 == 0 && offset >= 0 && offset < 16 && kernel_set() == KernelSet::avx512)
     return store_strided_16(v, n, records, offset);
+  if (kernel_set() == KernelSet::avx2) return store_strided_avx2(v, n, records, stride, offset);
 #endif
   store_strided_plain(v, n, records, stride, offset);
 }

@@ -45,6 +45,10 @@ void koh_turn_block(const float* const* w, int block, double* turned);
 void koh_sum_turned(const double* turned, int n, const KohLines& lines, float* out);
 // The same for the sums of squares: the bits of koh_sum_squares.
 void koh_sum_turned_squares(const double* turned, int n, const KohLines& lines, float* out);
+// The sums of squares of the PEs of some blocks of a copy only: out[8 * i + j]
+// for PE j of block blocks[i], i = 0..count-1.
+void koh_sum_turned_squares_of(const double* turned, const int* blocks, int count, const KohLines& lines,
+                               float* out);
 
 // Whether none of v[0..n-1] is infinite or a NaN.
 bool koh_all_finite(const float* v, int n);

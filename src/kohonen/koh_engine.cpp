@@ -28,6 +28,11 @@ struct KohRun::Turned {
   int rows = 0, cols = 0;
   bool responses_finite = false;  // every response of that grid is finite
   int winner = -1;                // the only winner in it, -1 when not known
+  // Auto PE Norm: the PEs that normalising would leave as they are (their
+  // last normalisation divided by 1.0, or not at all), for the lines
+  // norm_lines leaves unmasked; a PE moved since is not.
+  std::array<uint8_t, kTurnedPes> normal{};
+  std::array<uint8_t, kKohLines> norm_lines{};
   alignas(64) std::array<double, koh_turned_size(kGridCells)> weights;
 };
 
@@ -91,6 +96,7 @@ const double* turned_weights(const KohNet& k, Turned* t) {
       for (int c = 0; c < cols; ++c) finite &= std::isfinite(k.grid[r][c].response);
     t->responses_finite = finite;
     t->winner = -1;
+    t->normal.fill(0);
     t->rows = rows;
     t->cols = cols;
     t->current = true;
@@ -115,6 +121,7 @@ struct Moved {
       block = i / kKohTurnedWidth;
     }
     w[i % kKohTurnedWidth] = k.grid[row][col].weights;
+    t->normal[static_cast<std::size_t>(i)] = 0;
   }
   void flush() {
     if (block < 0) return;
@@ -124,20 +131,61 @@ struct Moved {
   }
 };
 
-// The copy, when current, gives the sums of squares faster; it is turned
-// afresh after.
+// Whether normalising with the sum of squares sum leaves a vector as it is:
+// no length, or a length of exactly 1.0 (v / 1.0 is v for every finite v;
+// a vector with a NaN or an infinity has no positive finite length).
+bool leaves_as_is(float sum) {
+  const float n = static_cast<float>(std::sqrt(static_cast<double>(sum)));
+  return !(n > 0.0f) || n == 1.0f;
+}
+
+// Every PE of the grid in use normalised. In a run, from the copy: only the
+// PEs that normalising may change (moved since, or changed by their last
+// normalisation) are summed and scaled; the others would come out as they
+// are. The scaled PEs are turned into the copy.
 void normalize_grid(KohNet& k, Turned* t) {
   std::array<float*, kGridCells> blocks;
-  std::array<float, kTurnedPes> sums;
   const int n = grid_blocks(k, blocks);
   const KohLines lines = koh_lines(k);
-  const bool copy = copy_current(k, t);
-  if (copy)
-    koh_sum_turned_squares(t->weights.data(), n, lines, sums.data());
-  else
+  if (!copy_current(k, t)) {
+    std::array<float, kTurnedPes> sums;
     koh_sum_squares(blocks.data(), n, lines, sums.data());
-  for (int i = 0; i < n; ++i) scale(blocks[i], lines, sums[i]);
-  if (copy) koh_turn_all(blocks.data(), n, t->weights.data());
+    for (int i = 0; i < n; ++i) scale(blocks[i], lines, sums[i]);
+    return;
+  }
+  if (t->norm_lines != lines.on) {
+    t->normal.fill(0);
+    t->norm_lines = lines.on;
+  }
+  // The blocks of eight that hold a PE to normalise.
+  std::array<int, kTurnedPes / kKohTurnedWidth> todo;
+  int count = 0;
+  for (int b = 0; b * kKohTurnedWidth < n; ++b) {
+    bool any = false;
+    for (int j = 0; j < kKohTurnedWidth && b * kKohTurnedWidth + j < n; ++j)
+      any = any || t->normal[static_cast<std::size_t>(b * kKohTurnedWidth + j)] == 0;
+    if (any) todo[static_cast<std::size_t>(count++)] = b;
+  }
+  std::array<float, kTurnedPes> sums;
+  koh_sum_turned_squares_of(t->weights.data(), todo.data(), count, lines, sums.data());
+  for (int c = 0; c < count; ++c) {
+    const int b = todo[static_cast<std::size_t>(c)];
+    const float* w[kKohTurnedWidth] = {};
+    bool moved = false;
+    for (int j = 0; j < kKohTurnedWidth && b * kKohTurnedWidth + j < n; ++j) {
+      const int i = b * kKohTurnedWidth + j;
+      if (t->normal[static_cast<std::size_t>(i)] != 0) continue;
+      const float sum = sums[static_cast<std::size_t>(c * kKohTurnedWidth + j)];
+      if (leaves_as_is(sum)) {
+        t->normal[static_cast<std::size_t>(i)] = 1;
+        continue;
+      }
+      scale(blocks[static_cast<std::size_t>(i)], lines, sum);
+      w[j] = blocks[static_cast<std::size_t>(i)];
+      moved = true;
+    }
+    if (moved) koh_turn_block(w, b, t->weights.data());
+  }
 }
 
 // One wrap is enough: the neighbourhood square is never wider than the grid.

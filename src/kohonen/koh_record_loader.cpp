@@ -28,6 +28,10 @@ void KohRunLoads::load(KohNet& net, const DbfTable& table) {
   feed_.load(table, [&](RecordFeed& feed) { resolve_rows(net, table, feed); });
 }
 
+bool KohRunLoads::load(KohNet& net, TableCursor at) {
+  return feed_.load(at, [&](RecordFeed& feed) { resolve_rows(net, at.table, feed); });
+}
+
 void koh_load_record() {
   if (!db_read_current_record()) return;
   koh_load_record(koh_net, *app.db_table);

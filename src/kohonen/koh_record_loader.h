@@ -1,6 +1,8 @@
 // A record of a table into the Kohonen input vector.
 #pragma once
 
+#include <cstddef>
+
 #include "dbase/record_feed.h"
 #include "kohonen/koh_net.h"
 
@@ -16,7 +18,12 @@ void koh_load_record(KohNet& net, const DbfTable& table);
 // rows while it resolves them.
 class KohRunLoads {
  public:
+  explicit KohRunLoads(std::size_t cache_bytes = kRecordCacheBytes) : feed_(cache_bytes) {}
   void load(KohNet& net, const DbfTable& table);
+  // The cursor's record, from the run's memory when it keeps it (RunFeed);
+  // false when there is none to load.
+  bool load(KohNet& net, TableCursor at);
+  bool from_memory() const { return feed_.from_memory(); }
 
  private:
   RunFeed feed_;

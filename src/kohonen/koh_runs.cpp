@@ -73,23 +73,26 @@ int koh_run_cycle(KohNet& net, const KohRunHooks& h) {
   return 0;
 }
 
-int koh_run_batch(KohNet& net, TableCursor records, const KohRunHooks& h) {
+int koh_run_batch(KohNet& net, TableCursor records, const KohRunHooks& h, std::size_t record_cache_bytes) {
   KohRun run(net);
   const int32_t count = table_record_count(records.table);
   const int64_t total = static_cast<int64_t>(net.dbase_batches) * count;
   bool stop = false;
   records.record = 0;
   {
-    KohRunLoads loads;
+    // One pass reads every record once: nothing to keep.
+    KohRunLoads loads(net.dbase_batches > 1 ? record_cache_bytes : 0);
     ReadAhead ahead(records.table);
     for (int64_t i = 0; i < total && !stop; ++i) {
       int32_t pass = static_cast<int32_t>(i / count + 1);
       if (table_step(records, 1) == 0) continue;
-      if (table_read_record(records)) loads.load(net, records.table);
+      loads.load(net, records);
       if (h.record_loaded != nullptr) h.record_loaded(h.ctx, i);
       stop = present_record(run, h, pass);
       if (h.record_done != nullptr) h.record_done(h.ctx, i);
     }
+    // The table's buffer holds the cursor's record, as after a pass read.
+    if (loads.from_memory()) table_read_record(records);
   }
   if (stop) return 1;
   run.respond();

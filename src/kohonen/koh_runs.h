@@ -3,8 +3,10 @@
 // hooks where the screen shows progress or the keyboard is polled.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "dbase/record_feed.h"
 #include "dbase/table_cursor.h"
 #include "kohonen/koh_net.h"
 
@@ -41,4 +43,7 @@ int koh_run_cycle(KohNet& net, const KohRunHooks& hooks);
 // passes; record 1 first, the cursor's record number moving with them. In
 // a run of its own, which holds the run's loads (KohRunLoads). Returns 1
 // when a poll stopped it, else 0. The caller checks koh_radius.
-int koh_run_batch(KohNet& net, TableCursor records, const KohRunHooks& hooks);
+// The records are kept as floats in at most record_cache_bytes
+// (dbase/record_feed.h).
+int koh_run_batch(KohNet& net, TableCursor records, const KohRunHooks& hooks,
+                  std::size_t record_cache_bytes = kRecordCacheBytes);

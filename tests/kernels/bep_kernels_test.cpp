@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -49,11 +50,26 @@ INSTANTIATE_TEST_SUITE_P(Kernels, BepLanes, each_kernel_set(),
                          [](const testing::TestParamInfo<KernelSet>& i) {
                            return kernel_set_label(i.param);
                          });
+
+// A set of lanes for a round: every lane, none, or a random set, often a
+// run of lanes from the first (the usual shape of a mask) or a single lane.
+LaneSet lane_set(Values& v, int round) {
+  switch (round % 6) {
+    case 0: return kEveryLane;
+    case 1: return v.next() & kEveryLane;
+    case 2: return (1u << (v.next() % (kBepRows + 1))) - 1;
+    case 3: return 1u << (v.next() % kBepRows);
+    case 4: return (v.next() & v.next()) & kEveryLane;
+    default: return (v.next() | v.next()) & kEveryLane;
+  }
+}
+
+bool in(LaneSet s, int i) { return ((s >> i) & 1u) != 0; }
 }  // namespace
 
 TEST_P(BepLanes, SumsAreThoseOfOnePeAfterAnother) {
   Values v;
-  for (int round = 0; round < 3000; ++round) {
+  for (int round = 0; round < 6000; ++round) {
     float rows[kBepRows][kBepRows];
     const float* row_ptr[kBepRows];
     float coef[kBepRows];
@@ -63,10 +79,12 @@ TEST_P(BepLanes, SumsAreThoseOfOnePeAfterAnother) {
       row_ptr[t] = rows[t];
       coef[t] = v.any();
     }
+    const LaneSet lanes = lane_set(v, round / 2);
     LaneRow sums{}, plain{};
     for (int i = 0; i < kBepRows; ++i) sums[i] = plain[i] = (v.next() % 4) ? 0.0f : v.any();
-    lane_sums(row_ptr, coef, count, sums);
+    lane_sums(row_ptr, coef, count, lanes, sums);
     for (int i = 0; i < kBepRows; ++i) {
+      if (!in(lanes, i)) continue;
       for (int t = 0; t < count; ++t)
         plain[i] = static_cast<float>(plain[i] + static_cast<double>(rows[t][i]) * coef[t]);
       ASSERT_TRUE(same(sums[i], plain[i]))
@@ -75,56 +93,53 @@ TEST_P(BepLanes, SumsAreThoseOfOnePeAfterAnother) {
   }
 }
 
+// The forward sums of the PEs in use (a list of rows, in any order) over
+// the sources in use.
 TEST_P(BepLanes, SumsAcrossPesAreThoseOfOnePeAfterAnother) {
   Values v;
-  for (int round = 0; round < 3000; ++round) {
+  for (int round = 0; round < 6000; ++round) {
     float w[kBepRows][kBepRows];
-    const float* w_ptr[kBepRows];
-    for (int i = 0; i < kBepRows; ++i) {
+    for (int i = 0; i < kBepRows; ++i)
       for (auto& x : w[i]) x = v.any();
-      w_ptr[i] = w[i];
-    }
-    uint8_t on[kBepRows];
+    // The PEs in use: a random choice of rows, as many as a mask leaves.
+    const int pes = round % 4 == 0 ? kBepRows : static_cast<int>(v.next() % (kBepRows + 1));
+    const float* w_ptr[kBepRows];
+    for (int k = 0; k < pes; ++k) w_ptr[k] = w[round % 3 == 0 ? k : v.next() % kBepRows];
+    const LaneSet on = round % 5 == 0 ? kEveryLane : lane_set(v, round / 5);
     float x[kBepRows];
-    for (int j = 0; j < kBepRows; ++j) {
-      on[j] = round % 3 == 0 || v.next() % 4 ? 1 : 0;
-      x[j] = v.any();
-    }
+    for (float& f : x) f = v.any();
     LaneRow sums{}, plain{};
-    for (int i = 0; i < kBepRows; ++i) sums[i] = plain[i] = (v.next() % 4) ? 0.0f : v.any();
-    lane_sums_across(w_ptr, on, x, sums);
-    for (int i = 0; i < kBepRows; ++i) {
+    for (int k = 0; k < kBepRows; ++k) sums[k] = plain[k] = (v.next() % 4) ? 0.0f : v.any();
+    lane_sums_across(w_ptr, pes, on, x, sums);
+    for (int k = 0; k < pes; ++k) {
       for (int j = 0; j < kBepRows; ++j)
-        if (on[j]) plain[i] = static_cast<float>(plain[i] + static_cast<double>(w[i][j]) * x[j]);
-      ASSERT_TRUE(same(sums[i], plain[i])) << "round " << round << " lane " << i;
+        if (in(on, j)) plain[k] = static_cast<float>(plain[k] + static_cast<double>(w_ptr[k][j]) * x[j]);
+      ASSERT_TRUE(same(sums[k], plain[k])) << "round " << round << " lane " << k << " of " << pes;
     }
   }
 }
 
 TEST_P(BepLanes, UpdatesAreThoseOfOneWeightAfterAnother) {
   Values v;
-  for (int round = 0; round < 3000; ++round) {
+  for (int round = 0; round < 6000; ++round) {
     float rows[kBepRows][kBepRows], plain[kBepRows][kBepRows];
     float* row_ptr[kBepRows];
     double coef[kBepRows];
     int count = static_cast<int>(v.next() % (kBepRows + 1));
-    // The lanes are sources (floats) or error terms times the rate (doubles).
-    LaneCoef x{};
-    LaneKeep keep{};
-    const bool double_lanes = round % 2 == 1;
-    for (int j = 0; j < kBepRows; ++j) {
-      x[j] = double_lanes ? static_cast<double>(v.any()) * v.any() : v.any();
-      keep[j] = (v.next() % 5 == 0) ? -1 : 0;
-    }
+    LaneRow x{};
+    for (int j = 0; j < kBepRows; ++j) x[j] = v.any();
+    const LaneSet free = lane_set(v, round / 2);
+    // The scales are error terms times the rate (doubles), or any float.
+    const bool float_scales = round % 2 == 1;
     for (int t = 0; t < count; ++t) {
       for (int j = 0; j < kBepRows; ++j) plain[t][j] = rows[t][j] = v.any();
       row_ptr[t] = rows[t];
-      coef[t] = double_lanes ? v.any() : static_cast<double>(v.any()) * v.any();
+      coef[t] = float_scales ? v.any() : static_cast<double>(v.any()) * v.any();
     }
-    lane_update(row_ptr, coef, count, x, keep);
+    lane_update(row_ptr, coef, count, x, free);
     for (int t = 0; t < count; ++t)
       for (int j = 0; j < kBepRows; ++j) {
-        if (!keep[j]) plain[t][j] = plain[t][j] + static_cast<float>(coef[t] * x[j]);
+        if (in(free, j)) plain[t][j] = plain[t][j] + static_cast<float>(coef[t] * static_cast<double>(x[j]));
         ASSERT_TRUE(same(rows[t][j], plain[t][j])) << "round " << round << " row " << t << " weight " << j;
       }
   }
@@ -134,19 +149,16 @@ TEST_P(BepLanes, UpdatesAreThoseOfOneWeightAfterAnother) {
 // the rows and the sums of the two plain loops one after the other.
 TEST_P(BepLanes, UpdateThenSumsInOnePassAreTheTwoPlainLoops) {
   Values v;
-  for (int round = 0; round < 3000; ++round) {
+  for (int round = 0; round < 6000; ++round) {
     float rows[kBepRows][kBepRows], plain[kBepRows][kBepRows];
     float* row_ptr[kBepRows];
     double scale[kBepRows];
     float coef[kBepRows];
     const int count = static_cast<int>(v.next() % (kBepRows + 1));
-    LaneCoef x{};
-    LaneKeep keep{};
-    for (int j = 0; j < kLaneRows; ++j) {
-      x[j] = j < kBepRows ? v.any() : 0.0;
-      // Most often every weight is free, as in the one-pass kernel.
-      keep[j] = j >= kBepRows || (round % 3 == 0 && v.next() % 5 == 0) ? -1 : 0;
-    }
+    LaneRow x{};
+    for (int j = 0; j < kBepRows; ++j) x[j] = v.any();
+    // Most often every weight is free.
+    const LaneSet free = round % 3 == 0 ? lane_set(v, round / 3) : kEveryLane;
     for (int t = 0; t < count; ++t) {
       for (int j = 0; j < kBepRows; ++j) plain[t][j] = rows[t][j] = v.any();
       row_ptr[t] = rows[t];
@@ -155,16 +167,54 @@ TEST_P(BepLanes, UpdateThenSumsInOnePassAreTheTwoPlainLoops) {
     }
     LaneRow sums{}, plain_sums{};
     for (int i = 0; i < kBepRows; ++i) sums[i] = plain_sums[i] = (v.next() % 4) ? 0.0f : v.any();
-    lane_update_sums(row_ptr, scale, count, x, keep, coef, sums);
+    lane_update_sums(row_ptr, scale, count, x, free, coef, sums);
     for (int t = 0; t < count; ++t)
       for (int j = 0; j < kBepRows; ++j) {
-        if (!keep[j]) plain[t][j] = plain[t][j] + static_cast<float>(scale[t] * x[j]);
+        if (in(free, j)) plain[t][j] = plain[t][j] + static_cast<float>(scale[t] * static_cast<double>(x[j]));
         ASSERT_TRUE(same(rows[t][j], plain[t][j])) << "round " << round << " row " << t << " weight " << j;
       }
     for (int i = 0; i < kBepRows; ++i) {
+      if (!in(free, i)) continue;
       for (int t = 0; t < count; ++t)
         plain_sums[i] = static_cast<float>(plain_sums[i] + static_cast<double>(plain[t][i]) * coef[t]);
       ASSERT_TRUE(same(sums[i], plain_sums[i])) << "round " << round << " lane " << i;
+    }
+  }
+}
+
+// A kernel never writes the weights outside its set, nor reads or writes a
+// row beyond its 22 floats (the guards around each row stay as they were).
+TEST_P(BepLanes, UpdatesWriteOnlyTheFreeWeightsOfTheirRows) {
+  Values v;
+  for (int round = 0; round < 2000; ++round) {
+    constexpr int kStride = kBepRows + 4;
+    float block[kBepRows * kStride + 4];
+    for (float& f : block) f = v.any();
+    float before[sizeof block / sizeof(float)];
+    std::memcpy(before, block, sizeof block);
+    float* row_ptr[kBepRows];
+    double scale[kBepRows];
+    float coef[kBepRows];
+    const int count = static_cast<int>(v.next() % (kBepRows + 1));
+    for (int t = 0; t < count; ++t) {
+      row_ptr[t] = block + 2 + t * kStride;
+      scale[t] = v.any();
+      coef[t] = v.any();
+    }
+    LaneRow x{};
+    for (int j = 0; j < kBepRows; ++j) x[j] = v.any();
+    const LaneSet free = lane_set(v, round);
+    LaneRow sums{};
+    if (round % 2 == 0)
+      lane_update(row_ptr, scale, count, x, free);
+    else
+      lane_update_sums(row_ptr, scale, count, x, free, coef, sums);
+    for (int at = 0; at < static_cast<int>(sizeof block / sizeof(float)); ++at) {
+      const int t = (at - 2) / kStride, j = (at - 2) % kStride;
+      const bool writable = at >= 2 && t < count && j < kBepRows && in(free, j);
+      if (!writable) {
+        ASSERT_TRUE(same(block[at], before[at])) << "round " << round << " float " << at;
+      }
     }
   }
 }
@@ -177,9 +227,10 @@ TEST_P(BepLanes, SigmoidsAreThoseOfOneLaneAfterAnother) {
     // Gains of every kind, the usual ones most often.
     const float gain = round % 4 == 0 ? v.any() : static_cast<float>(1 + round % 3) * 0.5f;
     const int range = round % 4;  // 3 stands for any other range
+    const int count = round % 3 == 0 ? kLaneRows : static_cast<int>(v.next() % (kLaneRows + 1));
     LaneRow out;
-    lane_sigmoid(x, gain, range, out);
-    for (int i = 0; i < kLaneRows; ++i)
+    lane_sigmoid(x, count, gain, range, out);
+    for (int i = 0; i < count; ++i)
       ASSERT_TRUE(same(out[i], sigmoid(x[i], gain, range)))
           << "round " << round << " lane " << i << " x " << x[i] << " gain " << gain;
   }

@@ -242,6 +242,34 @@ TEST_P(KohSums, TurnedCopyGivesThePlainBits) {
       }
 }
 
+// The sums of squares of some blocks of a copy, in any order, are those of
+// the whole copy.
+TEST_P(KohSums, SquaresOfSomeBlocksAreThoseOfTheWholeCopy) {
+  uint32_t seed = 99;
+  for (bool wild : {false, true})
+    for (int masked : {-1, 4, 99}) {
+      const int n = 300;
+      Grid g = random_grid(n, seed += 5, wild);
+      KohLines lines;
+      for (int k = 0; k < kKohLines; ++k) lines.on[k] = masked == 99 ? (k % 4 != 2) : k != masked;
+      const int pes = koh_turned_size(n) / kKohLines;
+      std::vector<float> all(pes);
+      koh_sum_turned_squares(g.turned.data(), n, lines, all.data());
+      for (int count : {0, 1, 2, 3, 7, 38}) {
+        std::vector<int> blocks;
+        for (int b = 0; b < count; ++b) blocks.push_back((b * 13 + count) % (pes / kKohTurnedWidth));
+        std::vector<float> some(static_cast<size_t>(count) * kKohTurnedWidth, 9.0f);
+        koh_sum_turned_squares_of(g.turned.data(), blocks.data(), count, lines, some.data());
+        for (int b = 0; b < count; ++b)
+          for (int j = 0; j < kKohTurnedWidth; ++j)
+            ASSERT_EQ(std::bit_cast<uint32_t>(some[static_cast<size_t>(b * kKohTurnedWidth + j)]),
+                      std::bit_cast<uint32_t>(
+                          all[static_cast<size_t>(blocks[static_cast<size_t>(b)] * kKohTurnedWidth + j)]))
+                << "count " << count << " block " << blocks[static_cast<size_t>(b)] << " PE " << j;
+      }
+    }
+}
+
 TEST_P(KohSums, TurningABlockLeavesItsOtherPes) {
   const int n = 40;
   Grid g = random_grid(n, 5, true);

@@ -486,6 +486,42 @@ TEST_P(KohRuns, StepsInARunMatchStepsAlone) {
   Koh_Mark_Hook = nullptr;
 }
 
+// Auto PE Norm in a run normalises only the PEs it may change: over many
+// steps (PEs that settle at unit length, PEs that keep changing) and a line
+// masked and unmasked between two steps of the run, the bits of every PE
+// normalised after every step.
+TEST_P(KohRuns, AutoPeNormInARunOverManyStepsIsThatOfEveryPe) {
+  random_map(20, 49, 77);
+  koh_map.auto_pe_norm = 1;
+  for (auto& row : koh_map.grid)
+    for (KohPe& pe : row) koh_normalize_vector(koh_map, pe.weights);
+  auto steps = [](KohRun* run) {
+    for (int s = 0; s < 240; ++s) {
+      if (s == 80) koh_map.masked[5] = 1;
+      if (s == 160) koh_map.masked[5] = 0;
+      next_inputs(s);
+      if (run != nullptr) {
+        run->respond();
+        run->update(false);
+      } else {
+        koh_respond(koh_map);
+        koh_update(koh_map, false);
+      }
+    }
+  };
+  const MapState start = map_state();
+  steps(nullptr);
+  const MapState alone = map_state();
+  set_map_state(start);
+  {
+    KohRun run(koh_map);
+    steps(&run);
+  }
+  const MapState in_run = map_state();
+  EXPECT_EQ(in_run.weights, alone.weights);
+  EXPECT_EQ(in_run.responses, alone.responses);
+}
+
 // Between runs anything may write the weights; the next run sees it.
 TEST_P(KohRuns, ARunSeesWhatChangedSinceTheLast) {
   const std::pair<const char*, std::function<void()>> changes[] = {

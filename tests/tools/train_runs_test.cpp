@@ -2,13 +2,19 @@
 // in, and where they leave the step state and the record number.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "bep/bep_cells.h"
+#include "bep/bep_engine.h"
 #include "bep/bep_runs.h"
 #include "bep/bep_session.h"
 #include "core/app_state.h"
+#include "core/random_unit.h"
+#include "dbase/dbf_reader.h"
+#include "dbase/field_assignment.h"
 #include "dbase/training_db.h"
 #include "kohonen/koh_engine.h"
 #include "kohonen/koh_runs.h"
@@ -251,3 +257,131 @@ TEST(KohRuns, BatchOnAnEmptyTablePresentsNothing) {
 }
 
 }  // namespace
+
+namespace {
+// 300 records of four numeric fields: most in the plain shape, some that
+// take the general conversion (a plus sign, an exponent, blanks, a bad
+// text); the table's records need 300 * (4 * 4 + 1) bytes kept as floats.
+std::vector<std::string> mixed_records() {
+  std::vector<std::string> records;
+  const char* odd[] = {"  +0.5", "  1e-1", "      ", " 0.2  ", "  abc "};
+  for (int r = 0; r < 300; ++r) {
+    std::string text;
+    for (int f = 0; f < 4; ++f) {
+      char cell[8];
+      if ((r * 4 + f) % 37 == 0)
+        std::snprintf(cell, sizeof cell, "%s", odd[(r + f) % 5]);
+      else
+        std::snprintf(cell, sizeof cell, "%6.3f", static_cast<double>(((r * 7 + f * 13) % 41) - 20) / 23.0);
+      text += cell;
+    }
+    records.push_back(text);
+  }
+  return records;
+}
+
+const std::vector<DbfFieldSpec> kMixedFields = {{"A", 'N', 6}, {"B", 'N', 6}, {"C", 'N', 6}, {"D", 'N', 6}};
+constexpr std::size_t kMixedBytes = 300 * (4 * sizeof(float) + 1);
+
+// The table's records rewritten: every value another.
+void rewrite_records(const std::string& path) {
+  std::vector<std::string> records = mixed_records();
+  for (std::string& r : records)
+    for (char& c : r)
+      if (c >= '1' && c <= '8') ++c;
+  const std::vector<uint8_t> bytes = dbf_bytes(kMixedFields, records);
+  std::FILE* f = std::fopen(path.c_str(), "r+b");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+  std::fclose(f);
+}
+
+struct Trained {
+  std::vector<uint8_t> net;
+  float first_field = 0.0f;  // of the record in the table's buffer afterwards
+};
+
+// A two-layer net over the table, two passes, with the records kept in at
+// most cache_bytes; with rewrite, the table is rewritten before the second
+// pass.
+Trained bep_batch(const std::string& path, std::size_t cache_bytes, bool rewrite) {
+  Scripted sc;
+  bep_rebuild_text(bep_net);
+  seed_random(program_random(), 7);
+  for (int r = 0; r < kBepRows; ++r)
+    for (int layer = 0; layer < 2; ++layer) bep_randomize_pe(bep_net, r, layer, program_random());
+  bep_net.last_layer = 1;
+  bep_net.layer_off = {0, 0, 1, 1};
+  bep_net.batch_dbase = 2;
+  Trained t;
+  EXPECT_EQ(do_load_in(path.c_str()), 1);
+  static std::string rewrite_path;
+  rewrite_path = rewrite ? path : "";
+  BepRunHooks h;
+  h.record_start = [](void*, int64_t n) {
+    if (n == 300 && !rewrite_path.empty()) rewrite_records(rewrite_path);
+  };
+  EXPECT_EQ(BepBatch(bep_net, *db_cursor(), cache_bytes).run(h), 0);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&bep_net);
+  t.net.assign(bytes, bytes + sizeof bep_net);
+  char type = 0;
+  t.first_field = field_value(dbf_field_bytes(*app.db_table, 1, type));
+  db_release();
+  return t;
+}
+}  // namespace
+
+// A batch keeps its records as floats when the table fits, and streams
+// them as before otherwise: the nets are the same, byte for byte, and the
+// table's buffer holds the last record either way. The records kept are
+// those first read: a table rewritten during the run is not read again.
+TEST(BepRuns, BatchesOfKeptAndOfStreamedRecordsTrainTheSameNet) {
+  TempDir dir;
+  const std::string path = write_table(dir, "mixed.dbf", dbf_bytes(kMixedFields, mixed_records()));
+  const Trained kept = bep_batch(path, kMixedBytes, false);
+  const Trained streamed = bep_batch(path, kMixedBytes - 1, false);
+  const Trained none = bep_batch(path, 0, false);
+  EXPECT_EQ(kept.net, streamed.net);
+  EXPECT_EQ(kept.net, none.net);
+  EXPECT_EQ(kept.first_field, streamed.first_field);
+  const float last = field_value(mixed_records().back().substr(0, 6));
+  EXPECT_EQ(kept.first_field, last);
+  // Rewritten before the second pass: only the streaming batch sees it.
+  const Trained kept_rewritten = bep_batch(path, kMixedBytes, true);
+  EXPECT_EQ(kept_rewritten.net, kept.net);
+  write_table(dir, "mixed.dbf", dbf_bytes(kMixedFields, mixed_records()));
+  const Trained streamed_rewritten = bep_batch(path, 0, true);
+  EXPECT_NE(streamed_rewritten.net, kept.net);
+}
+
+TEST(KohRuns, BatchesOfKeptAndOfStreamedRecordsTrainTheSameMap) {
+  TempDir dir;
+  const std::string path = write_table(dir, "mixed.dbf", dbf_bytes(kMixedFields, mixed_records()));
+  auto train = [&](std::size_t cache_bytes) {
+    Scripted sc;
+    EXPECT_EQ(do_load_in(path.c_str()), 1);
+    koh_net.rows = 4;
+    koh_net.cols = 5;
+    koh_net.neighborhood[0] = 0.5f;
+    koh_net.neighborhood[1] = 0.25f;
+    koh_net.dbase_batches = 3;
+    koh_net.auto_pe_norm = 1;
+    for (int line = 4; line < kKohLines; ++line) koh_net.masked[line] = 1;
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 5; ++c)
+        for (int k = 0; k < kKohLines; ++k)
+          koh_net.grid[r][c].weights[k] = static_cast<float>((r * 5 + c + k) % 7) / 7.0f;
+    EXPECT_EQ(koh_run_batch(koh_net, *db_cursor(), KohRunHooks{}, cache_bytes), 0);
+    std::vector<float> weights;
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 5; ++c)
+        weights.insert(weights.end(), koh_net.grid[r][c].weights, koh_net.grid[r][c].weights + kKohLines);
+    db_release();
+    return weights;
+  };
+  const std::vector<float> kept = train(kMixedBytes);
+  const std::vector<float> streamed = train(kMixedBytes - 1);
+  ASSERT_EQ(kept.size(), streamed.size());
+  EXPECT_NE(kept[0], 0.0f);  // the map learnt from the records
+  EXPECT_EQ(0, std::memcmp(kept.data(), streamed.data(), kept.size() * sizeof(float)));
+}

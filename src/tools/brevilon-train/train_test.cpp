@@ -69,6 +69,29 @@ void append_fixed(std::string& line, T v, int decimals, int width) {
   line.append(buf, static_cast<std::size_t>(n));
 }
 
+// " %10.5f" of a float, without the general conversion's cost: most values
+// of a report have few integer digits.
+void append_fixed5(std::string& line, float v) {
+  const double scaled = static_cast<double>(v) * 100000.0;
+  if (!(std::fabs(scaled) < 1e15)) return append_fixed(line, v, 5, 10);
+  auto u = static_cast<uint64_t>(std::llrint(std::fabs(scaled)));
+  char text[32];
+  int p = sizeof text;
+  for (int i = 0; i < 5; ++i) {
+    text[--p] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  }
+  text[--p] = '.';
+  do {
+    text[--p] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  if (std::signbit(v)) text[--p] = '-';
+  const int n = static_cast<int>(sizeof text) - p;
+  line.append(static_cast<std::size_t>(std::max(1, 11 - n)), ' ');
+  line.append(text + p, static_cast<std::size_t>(n));
+}
+
 template <typename T>
 void append_shortest(std::string& line, T v) {
   char buf[64];
@@ -160,25 +183,32 @@ struct BepPrint {
 void print_bep_record(void* ctx, uint32_t r, const BepNet& n, double sq) {
   auto& p = *static_cast<BepPrint*>(ctx);
   const BepTestRows& rows = *p.rows;
+  const bool csv_on = p.csv->file != nullptr;
   char number[16];
   std::snprintf(number, sizeof number, "%8u", r);
   p.line = number;
-  p.csv_line = std::to_string(r);
+  p.csv_line.clear();
+  if (csv_on) p.csv_line = std::to_string(r);
+  // The CSV text is made only when a CSV file is written.
   auto value = [&](float v) {
-    append_fixed(p.line, v, 5, 10);
-    append_shortest(p.csv_line, v);
+    append_fixed5(p.line, v);
+    if (csv_on) append_shortest(p.csv_line, v);
   };
   for (int i : rows.in) value(n.inputs[i].val);
   for (int i : rows.out) value(n.pes[i][n.last_layer].out);
   for (int t : rows.targeted) value(n.targets[rows.out[static_cast<std::size_t>(t)]].val);
   if (!rows.targeted.empty()) {
     append_fixed(p.line, sq, 6, 10);
-    append_shortest(p.csv_line, sq);
+    if (csv_on) append_shortest(p.csv_line, sq);
   }
   if (!p.units->scaled.empty() || p.units->levels != nullptr)
     append_units(n, *p.units, *p.sidecar, p.line, p.csv_line);
-  std::printf("%s\n", p.line.c_str());
-  if (p.csv->file != nullptr) std::fprintf(p.csv->file, "%s\n", p.csv_line.c_str());
+  p.line += '\n';
+  std::fwrite(p.line.data(), 1, p.line.size(), stdout);
+  if (csv_on) {
+    p.csv_line += '\n';
+    std::fwrite(p.csv_line.data(), 1, p.csv_line.size(), p.csv->file);
+  }
 }
 
 // The test of a BEP net; with report false nothing is printed or written
@@ -295,7 +325,13 @@ TestTotals test_bep(TrainState& state, const TestOptions& options, bool report) 
 
 void print_koh_record(void* ctx, uint32_t r, const KohNet& k, double distance) {
   auto& csv = *static_cast<CsvOut*>(ctx);
-  std::printf("%8u  %10d  %10d  %10.6f\n", r, k.winner_row, k.winner_col, distance);
+  char text[96];
+  std::snprintf(text, sizeof text, "%8u  %10d  %10d", r, k.winner_row, k.winner_col);
+  std::string line = text;
+  line += ' ';  // "  %10.6f", without printf's cost
+  append_fixed(line, distance, 6, 10);
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stdout);
   if (csv.file != nullptr) std::fprintf(csv.file, "%u,%d,%d,%.9g\n", r, k.winner_row, k.winner_col, distance);
 }
 
