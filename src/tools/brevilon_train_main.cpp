@@ -1,233 +1,24 @@
 // brevilon-train: the BEP and Kohonen runs of the workspaces without the
-// screen, on net files and tables.
-//   brevilon-train respond NET OUT
-//   brevilon-train cycle   NET OUT        [--cycles N] [--log FILE]
-//   brevilon-train batch   NET TABLE OUT  [--cycles N] [--passes N] [--log FILE]
-//   brevilon-train show    NET [--table TABLE]
-//   brevilon-train test    NET TABLE [--csv FILE]
-//   brevilon-train export  NET [--format json|csv]
-//   brevilon-train import  JSON OUT
-//   brevilon-train new bep|kohonen OUT [options]
-//   brevilon-train --help | --version
-// OUT is the file the program saves after the same session. Bad input gets
-// one line on standard error and exit status 2, with OUT untouched; Ctrl-C
-// stops a run after its current step, writes OUT and exits with 130.
+// screen, on net files and tables (its commands: train_commands.cpp). OUT is
+// the file the program saves after the same session. Bad input gets one line
+// on standard error and exit status 2, with OUT untouched; a failed write
+// gets one line and status 1; Ctrl-C stops a run after its current step,
+// writes OUT and exits with 130.
 #include <cstdio>
-#include <memory>
-#include <new>
+#include <exception>
 #include <string>
 #include <vector>
 
-#include "bep/bep_dialog.h"
-#include "core/version.h"
-#include "kohonen/koh_dialogs.h"
-#include "tools/brevilon-train/train_args.h"
-#include "tools/brevilon-train/train_checks.h"
-#include "tools/brevilon-train/train_files.h"
-#include "tools/brevilon-train/train_json.h"
-#include "tools/brevilon-train/train_monitor.h"
-#include "tools/brevilon-train/train_new.h"
-#include "tools/brevilon-train/train_sessions.h"
-#include "tools/brevilon-train/train_show.h"
-#include "tools/brevilon-train/train_test.h"
-
-namespace {
-constexpr int kBadInput = 2;
-constexpr int kInterrupted = 130;
-
-const char kUsage[] =
-    "usage: brevilon-train respond NET OUT\n"
-    "       brevilon-train cycle   NET OUT        [--cycles N] [--log FILE]\n"
-    "       brevilon-train batch   NET TABLE OUT  [--cycles N] [--passes N] [--log FILE]\n"
-    "       brevilon-train show    NET [--table TABLE]\n"
-    "       brevilon-train test    NET TABLE [--csv FILE]\n"
-    "       brevilon-train export  NET [--format json|csv]\n"
-    "       brevilon-train import  JSON OUT\n"
-    "       brevilon-train new bep OUT     [--seed S] [--inputs LIST] [--targets LIST] [--layers 1..4]\n"
-    "                                      [--cycles N] [--passes N] [--eta X] [--sigmoid X]\n"
-    "       brevilon-train new kohonen OUT [--seed S] [--rows 1..20] [--cols 1..49] [--rates R,R,...]\n"
-    "                                      [--inputs LIST] [--cycles N] [--passes N] [--alpha X]\n"
-    "                                      [--randomize] [--normalize]\n"
-    "       brevilon-train --help | --version\n"
-    "--cycles sets Batch Cycle (BEP) or Cycle (Kohonen), 1..999; --passes sets Batch Dbase or\n"
-    "Dbase Bat, 1..9999. LIST is field numbers such as 1-4,7; rows past the list are masked.\n"
-    "test presents every record of TABLE once without learning and prints what the net answers;\n"
-    "--csv FILE writes its rows as CSV too. export writes every field of NET to standard output\n"
-    "(docs/NET_JSON.md); import builds the net file OUT from such JSON.\n"
-    "--log writes pass,error rows: BEP the squared output error summed over the sweeps of a pass,\n"
-    "Kohonen the mean distance of the inputs to the winner's weights.\n";
-
-void usage_error() { throw BadInput(std::string("wrong arguments\n") + kUsage); }
-
-void need_positional(const TrainArgs& a, std::size_t n) {
-  if (a.positional.size() != n) usage_error();
-}
-
-// --cycles and --passes as the parameter dialogs store a typed value.
-void apply_run_counts(TrainState& state, const TrainArgs& a, Paradigm p) {
-  if (a.has("--cycles")) {
-    long v = parse_int(a.value("--cycles"), "--cycles", 1, 999);
-    if (p == Paradigm::Bep)
-      state.bep.batch_cycle = bep_clamp_batch_cycle(v);
-    else
-      state.koh.net().cycles = koh_clamp_cycles(v);
-  }
-  if (a.has("--passes")) {
-    long v = parse_int(a.value("--passes"), "--passes", 1, 9999);
-    if (p == Paradigm::Bep)
-      state.bep.batch_dbase = bep_clamp_batch_dbase(v);
-    else
-      state.koh.net().dbase_batches = koh_clamp_dbase_batches(v);
-  }
-}
-
-// Nothing is written before every file the run writes has been checked.
-void check_targets(const TrainArgs& a, const std::string& out, const std::vector<std::string>& inputs) {
-  check_out_path(out, inputs);
-  if (a.has("--log")) check_log_path(a.value("--log"), out, inputs);
-}
-
-int finish_run(const TrainState& state, const SessionResult& r, const PassLog& log, const TrainArgs& a,
-               const std::string& out, Paradigm p) {
-  // The log first: a log that cannot be written leaves OUT untouched.
-  if (a.has("--log")) log.write_csv(a.value("--log"));
-  write_out_file(state, out, p);
-  if (r.passes > 0)
-    std::printf("trained on the %d records of the table, %d pass%s\n", static_cast<int>(r.records),
-                static_cast<int>(r.passes), r.passes == 1 ? "" : "es");
-  std::printf("%s\n", log.summary().c_str());
-  if (r.stopped) {
-    std::fprintf(stderr,
-                 "brevilon-train: interrupted after %lld of %lld %s; %s holds the net as trained so far\n",
-                 static_cast<long long>(r.done), static_cast<long long>(r.total), r.unit, out.c_str());
-    return kInterrupted;
-  }
-  return 0;
-}
-
-int run(TrainState& state, const std::string& command, const std::vector<std::string>& rest) {
-  if (command == "respond") {
-    TrainArgs a = parse_args(rest, {});
-    need_positional(a, 2);
-    check_out_path(a.positional[1], {a.positional[0]});
-    Paradigm p = load_net_file(state, a.positional[0]);
-    respond_session(state);
-    write_out_file(state, a.positional[1], p);
-    return 0;
-  }
-  if (command == "cycle") {
-    TrainArgs a = parse_args(rest, {"--cycles", "--log"});
-    need_positional(a, 2);
-    Paradigm p = load_net_file(state, a.positional[0]);
-    check_targets(a, a.positional[1], {a.positional[0]});
-    apply_run_counts(state, a, p);
-    PassLog log(p == Paradigm::Koh);
-    catch_interrupt();
-    SessionResult r = cycle_session(state, log);
-    return finish_run(state, r, log, a, a.positional[1], p);
-  }
-  if (command == "batch") {
-    TrainArgs a = parse_args(rest, {"--cycles", "--passes", "--log"});
-    need_positional(a, 3);
-    Paradigm p = load_net_file(state, a.positional[0]);
-    open_table_file(state, a.positional[1]);
-    check_targets(a, a.positional[2], {a.positional[0], a.positional[1], open_table_path(state)});
-    apply_run_counts(state, a, p);
-    check_table_feeds(state, a.positional[1], true);
-    if (p == Paradigm::Bep) warn_targets_out_of_range(state, a.positional[1]);
-    PassLog log(p == Paradigm::Koh);
-    catch_interrupt();
-    SessionResult r = batch_session(state, log);
-    return finish_run(state, r, log, a, a.positional[2], p);
-  }
-  if (command == "test") {
-    TrainArgs a = parse_args(rest, {"--csv"});
-    need_positional(a, 2);
-    load_net_file(state, a.positional[0]);
-    open_table_file(state, a.positional[1]);
-    if (a.has("--csv"))
-      check_out_path(a.value("--csv"), {a.positional[0], a.positional[1], open_table_path(state)});
-    check_table_feeds(state, a.positional[1], false);
-    test_net(state, a.has("--csv") ? a.value("--csv") : "");
-    return std::fflush(stdout) == 0 ? 0 : 1;
-  }
-  if (command == "export") {
-    TrainArgs a = parse_args(rest, {"--format"});
-    need_positional(a, 1);
-    export_net(a.positional[0], a.has("--format") ? a.value("--format") : "json");
-    return 0;
-  }
-  if (command == "import") {
-    TrainArgs a = parse_args(rest, {});
-    need_positional(a, 2);
-    check_out_path(a.positional[1], {a.positional[0]});
-    import_net(a.positional[0], a.positional[1]);
-    return 0;
-  }
-  if (command == "show") {
-    TrainArgs a = parse_args(rest, {"--table"});
-    need_positional(a, 1);
-    std::string tag;
-    Paradigm p = load_net_file(state, a.positional[0], &tag);
-    if (a.has("--table")) {
-      if (p != Paradigm::Koh) throw BadInput("--table shows the hits of a Kohonen map; this is a BEP net");
-      open_table_file(state, a.value("--table"));
-    }
-    show_net(state, tag, a.has("--table"));
-    return 0;
-  }
-  if (command == "new") {
-    if (rest.empty()) usage_error();
-    const std::string& kind = rest[0];
-    std::vector<std::string> tail(rest.begin() + 1, rest.end());
-    if (kind == "bep") {
-      TrainArgs a = parse_args(tail, {"--seed", "--inputs", "--targets", "--layers", "--cycles", "--passes",
-                                      "--eta", "--sigmoid"});
-      need_positional(a, 1);
-      check_out_path(a.positional[0], {});
-      make_new_bep(state, a);
-      write_out_file(state, a.positional[0], Paradigm::Bep);
-      return 0;
-    }
-    if (kind == "kohonen") {
-      TrainArgs a = parse_args(
-          tail, {"--seed", "--rows", "--cols", "--rates", "--inputs", "--cycles", "--passes", "--alpha"},
-          {"--randomize", "--normalize"});
-      need_positional(a, 1);
-      check_out_path(a.positional[0], {});
-      make_new_kohonen(state, a);
-      write_out_file(state, a.positional[0], Paradigm::Koh);
-      return 0;
-    }
-    throw BadInput("new makes a \"bep\" or a \"kohonen\" net, not \"" + kind + "\"");
-  }
-  if (command == "--help" || command == "-h" || command == "help") {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  if (command == "--version") {
-    std::printf("brevilon-train %s\n", kBrevilonVersion);
-    return 0;
-  }
-  if (command.size() > 1 && command[0] == '-') throw BadInput("unknown option " + command + "\n" + kUsage);
-  throw BadInput("unknown command \"" + command + "\"\n" + kUsage);
-}
-}  // namespace
+#include "tools/brevilon-train/train_commands.h"
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fputs(kUsage, stderr);
-    return kBadInput;
-  }
-  std::vector<std::string> rest(argv + 2, argv + argc);
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  int status = 1;
   try {
-    auto state = std::make_unique<TrainState>();
-    return run(*state, argv[1], rest);
-  } catch (const BadInput& e) {
-    std::fprintf(stderr, "brevilon-train: %s\n", e.what());
-    return kBadInput;
-  } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "brevilon-train: out of memory\n");
-    return 1;
+    status = train_command_line(args);
+  } catch (const std::exception& e) {
+    // Every failure the commands foresee has its own message; this is a fault.
+    std::fprintf(stderr, "brevilon-train: internal error: %s\n", e.what());
   }
+  return close_standard_output(train_program(), status);
 }

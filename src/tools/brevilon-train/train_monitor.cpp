@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 
 #include "core/replace_file.h"
 #include "tools/brevilon-train/train_args.h"
+#include "tools/companion/standard_input.h"
 
 namespace {
 volatile std::sig_atomic_t interrupt_seen = 0;
@@ -14,6 +16,7 @@ void on_interrupt(int) { interrupt_seen = 1; }
 }  // namespace
 
 void catch_interrupt() {
+  interrupt_seen = 0;
   struct sigaction sa {};
   sa.sa_handler = on_interrupt;
   sigemptyset(&sa.sa_mask);
@@ -22,6 +25,8 @@ void catch_interrupt() {
 }
 
 bool interrupted() { return interrupt_seen != 0; }
+
+void note_interrupt() { interrupt_seen = 1; }
 
 Progress::Progress(int64_t total, const char* unit)
     : total_(total), unit_(unit), terminal_(isatty(STDERR_FILENO) == 1) {
@@ -74,8 +79,17 @@ void PassLog::write_csv(const std::string& path) const {
     std::snprintf(row, sizeof row, "%zu,%.9g\n", i + 1, errors_[i]);
     csv += row;
   }
+  if (is_standard_stream(path)) {
+    errno = 0;
+    if (std::fwrite(csv.data(), 1, csv.size(), stdout) != csv.size() || std::fflush(stdout) != 0) {
+      const int err = errno;
+      std::clearerr(stdout);
+      throw WriteFailure("cannot write standard output: " + file_error_text(err) + " (the log)");
+    }
+    return;
+  }
   std::string error;
-  if (!replace_file(path, csv, &error)) throw BadInput(error + " (the log)");
+  if (!replace_file(path, csv, &error)) throw WriteFailure(error + " (the log)");
 }
 
 std::string PassLog::summary() const {

@@ -9,9 +9,13 @@
 #include <vector>
 
 // Ctrl-C asks the run to stop after its current step; a second one ends
-// the program at once (OUT is only ever replaced whole).
+// the program at once (OUT is only ever replaced whole). Each run starts
+// with none seen.
 void catch_interrupt();
 bool interrupted();
+// A Ctrl-C as if typed, safe in a signal handler: for a caller that runs
+// the commands in-process and bounds how long a run may take.
+void note_interrupt();
 
 class Progress {
  public:
@@ -47,7 +51,8 @@ class PassLog {
   }
   // Ends the current pass; a pass without items leaves no row.
   void end_pass();
-  // Writes "pass,error" rows to path; BadInput when it cannot.
+  // Writes "pass,error" rows to path ("-": standard output); a WriteFailure
+  // when it cannot.
   void write_csv(const std::string& path) const;
   // "first pass ..., last pass ..." for standard output.
   std::string summary() const;

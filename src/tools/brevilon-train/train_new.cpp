@@ -1,6 +1,8 @@
 #include "tools/brevilon-train/train_new.h"
 
-#include <ctime>
+#include <cmath>
+#include <cstdio>
+#include <random>
 
 #include "bep/bep_cells.h"
 #include "bep/bep_dialog.h"
@@ -12,12 +14,32 @@
 #include "platform/pc_keys.h"
 
 namespace {
-// The seed given, or the clock's as start-up takes it.
-void seed_from(const TrainArgs& args, RandomState& random) {
-  if (args.has("--seed"))
+// The seed given, or one from the system's entropy source: two nets made in
+// the same second differ, and the seed returned makes either again.
+std::optional<uint32_t> seed_from(const CommandArgs& args, RandomState& random) {
+  if (args.has("--seed")) {
     seed_random(random, static_cast<uint32_t>(parse_int(args.value("--seed"), "--seed", 0, 4294967295L)));
-  else
-    seed_random(random, static_cast<uint32_t>(std::time(nullptr) & 0xFFFF));
+    return std::nullopt;
+  }
+  std::random_device entropy;
+  const uint32_t seed = static_cast<uint32_t>(entropy());
+  seed_random(random, seed);
+  return seed;
+}
+
+constexpr double kMaxAlpha = 0.99999;
+
+void warn(const std::string& line) { std::fprintf(stderr, "brevilon-train: warning: %s\n", line.c_str()); }
+
+// Values the dialog takes but no net learns with are said, not refused.
+void warn_of_bep_settings(const CommandArgs& args, double eta, double gain) {
+  if (eta < 0)
+    warn("--eta " + args.value("--eta") + " is stored as its size, as the dialog stores it; Eta lies in 0..1");
+  else if (eta > 1)
+    warn("an Eta above 1 (--eta " + args.value("--eta") + ") overshoots and seldom learns; Eta lies in 0..1");
+  if (gain == 0)
+    warn("a Sigmoid of 0 (--sigmoid " + args.value("--sigmoid") +
+         ") makes every output the same: the net cannot learn");
 }
 
 // Row r of an ID column takes field list[r]; the rows past the list are
@@ -33,25 +55,26 @@ void assign_rows(BepNet& net, int col, const std::vector<int>& fields) {
   }
 }
 
-void set_common_runs(const TrainArgs& args, int16_t& cycles, int16_t& passes, int16_t (*clamp_cycles)(long),
+void set_common_runs(const CommandArgs& args, int16_t& cycles, int16_t& passes, int16_t (*clamp_cycles)(long),
                      int16_t (*clamp_passes)(long)) {
   if (args.has("--cycles")) cycles = clamp_cycles(parse_int(args.value("--cycles"), "--cycles", 1, 999));
   if (args.has("--passes")) passes = clamp_passes(parse_int(args.value("--passes"), "--passes", 1, 9999));
 }
 }  // namespace
 
-void make_new_bep(TrainState& state, const TrainArgs& args) {
+std::optional<uint32_t> make_new_bep(TrainState& state, const CommandArgs& args) {
   long layers = args.has("--layers") ? parse_int(args.value("--layers"), "--layers", 1, 4) : 4;
   std::vector<int> inputs, targets;
   if (args.has("--inputs")) inputs = parse_field_list(args.value("--inputs"), "--inputs");
   if (args.has("--targets")) targets = parse_field_list(args.value("--targets"), "--targets");
   double eta = args.has("--eta") ? parse_number(args.value("--eta"), "--eta") : 0.5;
   double gain = args.has("--sigmoid") ? parse_number(args.value("--sigmoid"), "--sigmoid") : 1.0;
+  warn_of_bep_settings(args, eta, gain);
 
   // Standard: RNhB, which starts from the defaults.
   BepNet& n = state.bep;
   BepRunState& ws = state.bep_ws;
-  seed_from(args, state.random);
+  const std::optional<uint32_t> drawn = seed_from(args, state.random);
   state.record = 1;
   bep_op_standard_net(n, state.random);
   ws.io_refresh = ws.quiet_run = 0;
@@ -70,14 +93,22 @@ void make_new_bep(TrainState& state, const TrainArgs& args) {
   if (args.has("--inputs")) assign_rows(n, 1, inputs);
   if (args.has("--targets")) assign_rows(n, 11, targets);
   bep_leave_cursor_cell(n, ws, key::Esc);
+  return drawn;
 }
 
-void make_new_kohonen(TrainState& state, const TrainArgs& args) {
+std::optional<uint32_t> make_new_kohonen(TrainState& state, const CommandArgs& args) {
   KohNet& k = state.koh.net();
   if (args.has("--rows")) k.rows = koh_clamp_rows(parse_int(args.value("--rows"), "--rows", 1, 20));
   if (args.has("--cols")) k.cols = koh_clamp_cols(parse_int(args.value("--cols"), "--cols", 1, 49));
   set_common_runs(args, k.cycles, k.dbase_batches, koh_clamp_cycles, koh_clamp_dbase_batches);
-  if (args.has("--alpha")) k.alpha = koh_limit_ratio(parse_number(args.value("--alpha"), "--alpha"));
+  if (args.has("--alpha")) {
+    // The dialog clamps Alpha to 0.99999 and keeps its size.
+    const double alpha = parse_number(args.value("--alpha"), "--alpha");
+    if (std::fabs(alpha) > kMaxAlpha)
+      throw BadInput("--alpha lies in 0..0.99999, not " + args.value("--alpha"));
+    if (alpha < 0) warn("--alpha " + args.value("--alpha") + " is stored as its size, as the dialog stores it");
+    k.alpha = koh_limit_ratio(alpha);
+  }
   if (args.has("--rates")) {
     const std::string& text = args.value("--rates");
     std::size_t at = 0;
@@ -85,8 +116,10 @@ void make_new_kohonen(TrainState& state, const TrainArgs& args) {
     while (true) {
       if (i == kKohRates) throw BadInput("--rates takes at most 19 rates (Self, Square 1 .. Square 18)");
       std::size_t comma = text.find(',', at);
-      double rate = parse_number(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at),
-                                 "--rates");
+      const std::string item = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+      const double rate = parse_number(item, "--rates");
+      // The dialog clamps a rate to -1..1.
+      if (std::fabs(rate) > 1) throw BadInput("--rates: a rate lies in -1..1, not " + item);
       k.neighborhood[i++] = koh_limit_rate(rate);
       if (comma == std::string::npos) break;
       at = comma + 1;
@@ -101,7 +134,10 @@ void make_new_kohonen(TrainState& state, const TrainArgs& args) {
         k.masked[line] = 1;
     }
   }
-  seed_from(args, state.random);
-  if (args.flags.count("--randomize") != 0) koh_op_randomize_all(k, state.random);
-  if (args.flags.count("--normalize") != 0) koh_op_normalize_all(k);
+  const bool randomize = args.flag("--randomize");
+  const std::optional<uint32_t> drawn = seed_from(args, state.random);
+  if (randomize) koh_op_randomize_all(k, state.random);
+  if (args.flag("--normalize")) koh_op_normalize_all(k);
+  // Only Randomize draws from the generator.
+  return randomize ? drawn : std::nullopt;
 }

@@ -23,13 +23,20 @@ constexpr int kInCol = 1;
 constexpr int kOutCol = 11;
 
 // The CSV file beside the report, written as every save is (a new file put
-// in place when complete); closed (and checked) at the end.
+// in place when complete), or a stream given (standard output); closed (and
+// checked) at the end.
 struct CsvOut {
   std::FILE* file = nullptr;
   std::string path;
   PendingReplace pending;
+  bool owned = true;
 
-  explicit CsvOut(const std::string& p) : path(p) {
+  CsvOut(const std::string& p, std::FILE* stream) : path(p) {
+    if (stream != nullptr) {
+      file = stream;
+      owned = false;
+      return;
+    }
     if (p.empty()) return;
     std::string error;
     if (!begin_replace(pending, p, &error)) throw BadInput(error);
@@ -43,20 +50,28 @@ struct CsvOut {
     }
   }
   ~CsvOut() {
-    if (file != nullptr) std::fclose(file);
+    if (file != nullptr && owned) std::fclose(file);
     abort_replace(pending);
   }
   void close() {
     if (file == nullptr) return;
+    errno = 0;
+    if (!owned) {
+      const bool ok = std::fflush(file) == 0 && std::ferror(file) == 0;
+      const int err = errno;
+      file = nullptr;
+      if (!ok) throw WriteFailure("cannot write standard output: " + file_error_text(err) + " (the CSV rows)");
+      return;
+    }
     const bool ok = std::ferror(file) == 0 && std::fclose(file) == 0;
     const int err = errno;
     file = nullptr;
     if (!ok) {
       abort_replace(pending);
-      throw BadInput(path + ": cannot be written: " + file_error_text(err));
+      throw WriteFailure(path + ": cannot be written: " + file_error_text(err));
     }
     std::string error;
-    if (!commit_replace(pending, &error)) throw BadInput(error);
+    if (!commit_replace(pending, &error)) throw WriteFailure(error);
   }
 };
 
@@ -120,7 +135,7 @@ struct Classes {
   std::vector<int> actual, predicted;  // per record, an index into the target rows
 };
 
-void test_bep(TrainState& state, const std::string& csv_path) {
+void test_bep(TrainState& state, const std::string& csv_path, std::FILE* csv_stream) {
   BepNet& n = state.bep;
   DbfTable& table = state.table;
   bep_workspace_opening(n, state.bep_ws);
@@ -146,7 +161,7 @@ void test_bep(TrainState& state, const std::string& csv_path) {
                 n.last_layer + 1);
   std::printf("\n");
 
-  CsvOut csv(csv_path);
+  CsvOut csv(csv_path, csv_stream);
   std::string head = "  record", csv_head = "record";
   auto column = [&](const std::string& name) {
     char cell[32];
@@ -259,10 +274,10 @@ void test_bep(TrainState& state, const std::string& csv_path) {
   }
 }
 
-void test_koh(TrainState& state, const std::string& csv_path) {
+void test_koh(TrainState& state, const std::string& csv_path, std::FILE* csv_stream) {
   KohNet& k = state.koh.net();
   DbfTable& table = state.table;
-  CsvOut csv(csv_path);
+  CsvOut csv(csv_path, csv_stream);
   std::printf("  record  winner_row  winner_col    distance\n");
   if (csv.file != nullptr) std::fprintf(csv.file, "record,winner_row,winner_col,distance\n");
   std::vector<long> hits(static_cast<std::size_t>(k.rows * k.cols), 0);
@@ -302,9 +317,9 @@ void test_koh(TrainState& state, const std::string& csv_path) {
 }
 }  // namespace
 
-void test_net(TrainState& state, const std::string& csv_path) {
+void test_net(TrainState& state, const std::string& csv_path, std::FILE* csv_stream) {
   if (state.paradigm == Paradigm::Bep)
-    test_bep(state, csv_path);
+    test_bep(state, csv_path, csv_stream);
   else
-    test_koh(state, csv_path);
+    test_koh(state, csv_path, csv_stream);
 }
