@@ -188,7 +188,19 @@ TEST(TrainCommand, BadInputIsOneLineWithStatus2AndLeavesOutAlone) {
       {"no neighbourhood", {"cycle", "norates.net", "out.net"}, "neighbourhood"},
       {"no neighbourhood batch", {"batch", "norates.net", "table.dbf", "out.net"}, "neighbourhood"},
       {"out is the net", {"respond", "bep.net", "bep.net"}, "bep.net"},
-      {"missing argument", {"batch", "bep.net", "out.net"}, "usage"},
+      {"missing argument", {"batch", "bep.net", "out.net"}, "batch: OUT is missing (batch NET TABLE OUT)"},
+      {"one argument too many", {"respond", "bep.net", "out.net", "x"}, "\"x\" is one operand too many"},
+      {"option without its value", {"cycle", "bep.net", "out.net", "--cycles"}, "--cycles needs a value"},
+      {"new without a kind", {"new"}, "new needs bep or kohonen next"},
+      {"new of another kind", {"new", "bam", "out.net"}, "new takes bep or kohonen, not \"bam\""},
+      {"eta beyond a float", {"new", "bep", "out.net", "--eta", "1e39"}, "--eta takes a number within"},
+      {"eta in hexadecimal", {"new", "bep", "out.net", "--eta", "0x1p-1"}, "--eta takes a decimal number"},
+      {"alpha the dialog clamps",
+       {"new", "kohonen", "out.net", "--alpha", "2"},
+       "--alpha lies in 0..0.99999"},
+      {"rate the dialog clamps", {"new", "kohonen", "out.net", "--rates", "1,2"}, "a rate lies in -1..1"},
+      {"standard input twice", {"test", "-", "-"}, "standard input (-) is read once"},
+      {"OUT to standard output", {"respond", "bep.net", "-"}, "OUT cannot be standard output"},
   };
   for (const BadCase& c : cases) {
     dir.write("out.net", "keep me");
@@ -199,9 +211,7 @@ TEST(TrainCommand, BadInputIsOneLineWithStatus2AndLeavesOutAlone) {
     Outcome r = run_tool(dir, args);
     EXPECT_EQ(r.status, 2) << c.name;
     EXPECT_NE(r.err.find(c.names), std::string::npos) << c.name << ": " << r.err;
-    if (std::string(c.names) != "usage") {
-      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name;
-    }
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name;
     EXPECT_EQ(read_all(dir.path() + "out.net"), "keep me") << c.name;
     EXPECT_TRUE(read_all(dir.path() + "bep.net") == bep_before) << c.name;
   }

@@ -51,7 +51,7 @@ struct Descriptor {
 };
 
 int run_import(const CommandArgs& a) {
-  const std::string &csv = a.operands[0], &table = a.operands[1];
+  const std::string &csv = a.positional[0], &table = a.positional[1];
   DbfDate date;
   const CsvImportOptions options = import_options(a, date);
   if (!is_standard_stream(csv) && same_file(csv, table))
@@ -70,8 +70,9 @@ int run_import(const CommandArgs& a) {
     ok = import_csv(csv, table, options, date, error, &report);
   }
   if (!ok) {
-    const std::string message =
-        error.line > 0 ? name + ":" + std::to_string(error.line) + ": " + error.message : error.message;
+    const std::string message = error.line > 0
+                                    ? name + ":" + std::to_string(error.line) + ": " + error.message
+                                    : error.message;
     // A table that could not be written once the CSV was read is a failed
     // write; anything else is the input's.
     if (error.write_failed) throw WriteFailure(message);
@@ -85,7 +86,7 @@ int run_import(const CommandArgs& a) {
 }
 
 int run_show(const CommandArgs& a) {
-  const std::string& path = a.operands[0];
+  const std::string& path = a.positional[0];
   const std::string name = stream_name(path);
   std::string error;
   std::FILE* in = nullptr;

@@ -17,8 +17,8 @@ bool all_digits(const std::string& s) {
 int column_number(const std::string& text, const std::string& option, const std::string& item) {
   const std::string plain = text.substr(std::min(text.find_first_not_of('0'), text.size() - 1));
   if (plain.size() > 3 || std::atoi(plain.c_str()) < 1 || std::atoi(plain.c_str()) > kDbfMaxFields)
-    throw BadInput(option + ": a column number lies in 1.." + std::to_string(kDbfMaxFields) + ", not " + text +
-                   " (in " + item + ")");
+    throw BadInput(option + ": a column number lies in 1.." + std::to_string(kDbfMaxFields) + ", not " +
+                   text + " (in " + item + ")");
   return std::atoi(plain.c_str());
 }
 }  // namespace
@@ -75,7 +75,8 @@ void parse_scale_range(const std::string& text, double& lo, double& hi) {
     if (!csv_number(parts[i], shape, &plain)) throw BadInput(form + ", not \"" + text + "\"");
     v[i] = std::strtod(plain.c_str(), nullptr);
     if (!csv_scale_bound_fits(v[i]))
-      throw BadInput("--scale-to: " + parts[i] + " is too large: the scaled values, written with 8 decimals, " +
+      throw BadInput("--scale-to: " + parts[i] +
+                     " is too large: the scaled values, written with 8 decimals, " +
                      "take at most 19 characters (-999999999 to 9999999999)");
   }
   if (!(v[0] < v[1])) throw BadInput(form + ", not \"" + text + "\"");

@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "tools/companion/command_errors.h"
+#include "tools/companion/command_table.h"
+
+// A command's arguments, checked against its entry of the command table.
+using TrainArgs = CommandArgs;
 
 // A decimal integer within lo..hi, else BadInput naming the option.
 long parse_int(const std::string& text, const std::string& name, long lo, long hi);

@@ -71,7 +71,7 @@ int finish_run(const TrainState& state, const SessionResult& r, const PassLog& l
 
 int run_respond(const CommandArgs& a) {
   auto state = std::make_unique<TrainState>();
-  const std::string &net = a.operands[0], &out = a.operands[1];
+  const std::string &net = a.positional[0], &out = a.positional[1];
   check_out_path(out, {net});
   Paradigm p = load_net_file(*state, net);
   respond_session(*state);
@@ -81,7 +81,7 @@ int run_respond(const CommandArgs& a) {
 
 int run_cycle(const CommandArgs& a) {
   auto state = std::make_unique<TrainState>();
-  const std::string &net = a.operands[0], &out = a.operands[1];
+  const std::string &net = a.positional[0], &out = a.positional[1];
   Paradigm p = load_net_file(*state, net);
   check_targets(a, out, {net});
   apply_run_counts(*state, a, p);
@@ -93,7 +93,7 @@ int run_cycle(const CommandArgs& a) {
 
 int run_batch(const CommandArgs& a) {
   auto state = std::make_unique<TrainState>();
-  const std::string &net = a.operands[0], &table = a.operands[1], &out = a.operands[2];
+  const std::string &net = a.positional[0], &table = a.positional[1], &out = a.positional[2];
   Paradigm p = load_net_file(*state, net);
   open_table_file(*state, table);
   check_targets(a, out, {net, table, open_table_path(*state)});
@@ -145,7 +145,7 @@ class RowsOnStandardOutput {
 
 int run_test(const CommandArgs& a) {
   auto state = std::make_unique<TrainState>();
-  const std::string &net = a.operands[0], &table = a.operands[1];
+  const std::string &net = a.positional[0], &table = a.positional[1];
   load_net_file(*state, net);
   open_table_file(*state, table);
   const std::string csv = a.has("--csv") ? a.value("--csv") : "";
@@ -161,20 +161,20 @@ int run_test(const CommandArgs& a) {
 }
 
 int run_export(const CommandArgs& a) {
-  export_net(a.operands[0], a.has("--format") ? a.value("--format") : "json");
+  export_net(a.positional[0], a.has("--format") ? a.value("--format") : "json");
   return 0;
 }
 
 int run_import(const CommandArgs& a) {
-  check_out_path(a.operands[1], {a.operands[0]});
-  import_net(a.operands[0], a.operands[1]);
+  check_out_path(a.positional[1], {a.positional[0]});
+  import_net(a.positional[0], a.positional[1]);
   return 0;
 }
 
 int run_show(const CommandArgs& a) {
   auto state = std::make_unique<TrainState>();
   std::string tag;
-  Paradigm p = load_net_file(*state, a.operands[0], &tag);
+  Paradigm p = load_net_file(*state, a.positional[0], &tag);
   if (a.has("--table")) {
     if (p != Paradigm::Koh) throw BadInput("--table shows the hits of a Kohonen map; this is a BEP net");
     open_table_file(*state, a.value("--table"));
@@ -191,18 +191,18 @@ void say_seed(const std::optional<uint32_t>& drawn) {
 
 int run_new_bep(const CommandArgs& a) {
   auto state = std::make_unique<TrainState>();
-  check_out_path(a.operands[0], {});
+  check_out_path(a.positional[0], {});
   const std::optional<uint32_t> drawn = make_new_bep(*state, a);
-  write_out_file(*state, a.operands[0], Paradigm::Bep);
+  write_out_file(*state, a.positional[0], Paradigm::Bep);
   say_seed(drawn);
   return 0;
 }
 
 int run_new_kohonen(const CommandArgs& a) {
   auto state = std::make_unique<TrainState>();
-  check_out_path(a.operands[0], {});
+  check_out_path(a.positional[0], {});
   const std::optional<uint32_t> drawn = make_new_kohonen(*state, a);
-  write_out_file(*state, a.operands[0], Paradigm::Koh);
+  write_out_file(*state, a.positional[0], Paradigm::Koh);
   say_seed(drawn);
   return 0;
 }
@@ -232,7 +232,10 @@ const ProgramSpec& train_program() {
   static const ProgramSpec program{
       "brevilon-train",
       {
-          {"respond", {kNet, kOutNet}, {}, "The net's response to its inputs (F2 in the workspace), saved as OUT.",
+          {"respond",
+           {kNet, kOutNet},
+           {},
+           "The net's response to its inputs (F2 in the workspace), saved as OUT.",
            run_respond},
           {"cycle",
            {kNet, kOutNet},
@@ -267,14 +270,28 @@ const ProgramSpec& train_program() {
           {"import", {kJson, kOutNet}, {}, "The net file OUT built from the JSON of export.", run_import},
           {"new bep",
            {kOutNet},
-           {kSeed, kInputs, {"--targets", "LIST"}, {"--layers", "1..4"}, kCycles, kPasses, {"--eta", "X"},
+           {kSeed,
+            kInputs,
+            {"--targets", "LIST"},
+            {"--layers", "1..4"},
+            kCycles,
+            kPasses,
+            {"--eta", "X"},
             {"--sigmoid", "X"}},
            "A new BEP net (Standard: RNhB), fitted to a table by the options.",
            run_new_bep},
           {"new kohonen",
            {kOutNet},
-           {kSeed, {"--rows", "1..20"}, {"--cols", "1..49"}, {"--rates", "R,R,..."}, kInputs, kCycles, kPasses,
-            {"--alpha", "X"}, {"--randomize", nullptr, ArgKind::Flag}, {"--normalize", nullptr, ArgKind::Flag}},
+           {kSeed,
+            {"--rows", "1..20"},
+            {"--cols", "1..49"},
+            {"--rates", "R,R,..."},
+            kInputs,
+            kCycles,
+            kPasses,
+            {"--alpha", "X"},
+            {"--randomize", nullptr, ArgKind::Flag},
+            {"--normalize", nullptr, ArgKind::Flag}},
            "A new Kohonen net at its defaults, fitted to a table by the options.",
            run_new_kohonen},
       },
@@ -282,4 +299,6 @@ const ProgramSpec& train_program() {
   return program;
 }
 
-int train_command_line(const std::vector<std::string>& args) { return run_command_line(train_program(), args); }
+int train_command_line(const std::vector<std::string>& args) {
+  return run_command_line(train_program(), args);
+}

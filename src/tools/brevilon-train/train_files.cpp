@@ -70,7 +70,8 @@ void open_standard_input_table(DbfTable& table) {
   table.path = "-";
   switch (dbf_open_stream(table, stream)) {
     case kDbfOk: return;
-    case kDbfNoMemory: throw BadInput("standard input: there is no memory for the table's fields or its record");
+    case kDbfNoMemory:
+      throw BadInput("standard input: there is no memory for the table's fields or its record");
     default: throw BadInput("standard input: the table does not open: it is not a dBASE III table");
   }
 }

@@ -16,7 +16,7 @@
 namespace {
 // The seed given, or one from the system's entropy source: two nets made in
 // the same second differ, and the seed returned makes either again.
-std::optional<uint32_t> seed_from(const CommandArgs& args, RandomState& random) {
+std::optional<uint32_t> seed_from(const TrainArgs& args, RandomState& random) {
   if (args.has("--seed")) {
     seed_random(random, static_cast<uint32_t>(parse_int(args.value("--seed"), "--seed", 0, 4294967295L)));
     return std::nullopt;
@@ -32,9 +32,10 @@ constexpr double kMaxAlpha = 0.99999;
 void warn(const std::string& line) { std::fprintf(stderr, "brevilon-train: warning: %s\n", line.c_str()); }
 
 // Values the dialog takes but no net learns with are said, not refused.
-void warn_of_bep_settings(const CommandArgs& args, double eta, double gain) {
+void warn_of_bep_settings(const TrainArgs& args, double eta, double gain) {
   if (eta < 0)
-    warn("--eta " + args.value("--eta") + " is stored as its size, as the dialog stores it; Eta lies in 0..1");
+    warn("--eta " + args.value("--eta") +
+         " is stored as its size, as the dialog stores it; Eta lies in 0..1");
   else if (eta > 1)
     warn("an Eta above 1 (--eta " + args.value("--eta") + ") overshoots and seldom learns; Eta lies in 0..1");
   if (gain == 0)
@@ -55,14 +56,14 @@ void assign_rows(BepNet& net, int col, const std::vector<int>& fields) {
   }
 }
 
-void set_common_runs(const CommandArgs& args, int16_t& cycles, int16_t& passes, int16_t (*clamp_cycles)(long),
+void set_common_runs(const TrainArgs& args, int16_t& cycles, int16_t& passes, int16_t (*clamp_cycles)(long),
                      int16_t (*clamp_passes)(long)) {
   if (args.has("--cycles")) cycles = clamp_cycles(parse_int(args.value("--cycles"), "--cycles", 1, 999));
   if (args.has("--passes")) passes = clamp_passes(parse_int(args.value("--passes"), "--passes", 1, 9999));
 }
 }  // namespace
 
-std::optional<uint32_t> make_new_bep(TrainState& state, const CommandArgs& args) {
+std::optional<uint32_t> make_new_bep(TrainState& state, const TrainArgs& args) {
   long layers = args.has("--layers") ? parse_int(args.value("--layers"), "--layers", 1, 4) : 4;
   std::vector<int> inputs, targets;
   if (args.has("--inputs")) inputs = parse_field_list(args.value("--inputs"), "--inputs");
@@ -96,7 +97,7 @@ std::optional<uint32_t> make_new_bep(TrainState& state, const CommandArgs& args)
   return drawn;
 }
 
-std::optional<uint32_t> make_new_kohonen(TrainState& state, const CommandArgs& args) {
+std::optional<uint32_t> make_new_kohonen(TrainState& state, const TrainArgs& args) {
   KohNet& k = state.koh.net();
   if (args.has("--rows")) k.rows = koh_clamp_rows(parse_int(args.value("--rows"), "--rows", 1, 20));
   if (args.has("--cols")) k.cols = koh_clamp_cols(parse_int(args.value("--cols"), "--cols", 1, 49));
@@ -106,7 +107,8 @@ std::optional<uint32_t> make_new_kohonen(TrainState& state, const CommandArgs& a
     const double alpha = parse_number(args.value("--alpha"), "--alpha");
     if (std::fabs(alpha) > kMaxAlpha)
       throw BadInput("--alpha lies in 0..0.99999, not " + args.value("--alpha"));
-    if (alpha < 0) warn("--alpha " + args.value("--alpha") + " is stored as its size, as the dialog stores it");
+    if (alpha < 0)
+      warn("--alpha " + args.value("--alpha") + " is stored as its size, as the dialog stores it");
     k.alpha = koh_limit_ratio(alpha);
   }
   if (args.has("--rates")) {

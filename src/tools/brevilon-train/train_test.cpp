@@ -60,7 +60,8 @@ struct CsvOut {
       const bool ok = std::fflush(file) == 0 && std::ferror(file) == 0;
       const int err = errno;
       file = nullptr;
-      if (!ok) throw WriteFailure("cannot write standard output: " + file_error_text(err) + " (the CSV rows)");
+      if (!ok)
+        throw WriteFailure("cannot write standard output: " + file_error_text(err) + " (the CSV rows)");
       return;
     }
     const bool ok = std::ferror(file) == 0 && std::fclose(file) == 0;

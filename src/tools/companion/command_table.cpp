@@ -1,5 +1,6 @@
 #include "tools/companion/command_table.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <new>
@@ -34,11 +35,13 @@ std::string command_form(const CommandSpec& command) {
 
 // One command's usage, its options wrapped within the width.
 std::string usage_lines(const ProgramSpec& program, const CommandSpec& command, bool first) {
-  std::string line = std::string(first ? kUsagePrefix : kUsageIndent) + program.name + " " + command_form(command);
+  std::string line = std::string(first ? kUsagePrefix : kUsageIndent) + program.name + " " +
+                     command_form(command);
   const std::size_t indent = line.size() + 1 <= kDeepestIndent ? line.size() + 1 : kDeepestIndent;
   std::string text;
   for (const OptionSpec& o : command.options) {
-    const std::string item = std::string("[") + o.name + (o.value != nullptr ? std::string(" ") + o.value : "") + "]";
+    const std::string item = std::string("[") + o.name +
+                             (o.value != nullptr ? std::string(" ") + o.value : "") + "]";
     if (line.size() + 1 + item.size() > kUsageWidth && line.size() > indent) {
       text += line + "\n";
       line = std::string(indent - 1, ' ');
@@ -123,8 +126,9 @@ int run_checked(const ProgramSpec& program, const std::vector<std::string>& args
     const std::string kinds = kinds_of(program, first);
     if (!kinds.empty()) {
       const std::string kind = args.size() > 1 ? args[1] : "";
-      throw UsageError(kind.empty() ? first + " needs " + kinds + " next" + hint(program, "")
-                                    : first + " takes " + kinds + ", not \"" + kind + "\"" + hint(program, ""));
+      throw UsageError(kind.empty()
+                           ? first + " needs " + kinds + " next" + hint(program, "")
+                           : first + " takes " + kinds + ", not \"" + kind + "\"" + hint(program, ""));
     }
     if (first.size() > 1 && first[0] == '-') throw UsageError("unknown option " + first + hint(program, ""));
     throw UsageError("unknown command \"" + first + "\"" + hint(program, ""));
@@ -176,7 +180,7 @@ CommandArgs parse_command(const ProgramSpec& program, const CommandSpec& command
       continue;
     }
     if (!options || a.size() < 2 || a[0] != '-') {
-      out.operands.push_back(a);
+      out.positional.push_back(a);
       continue;
     }
     const std::size_t equals = a.rfind("--", 0) == 0 ? a.find('=') : std::string::npos;
@@ -200,18 +204,25 @@ CommandArgs parse_command(const ProgramSpec& program, const CommandSpec& command
     check_stream(value, spec->kind, name);
     out.values[name].push_back(value);
   }
-  const std::size_t wanted = command.operands.size();
-  if (out.operands.size() < wanted) {
+  // A last operand "NAME..." takes one or more.
+  const std::vector<OperandSpec>& specs = command.operands;
+  const bool repeats = !specs.empty() && std::string(specs.back().name).ends_with("...");
+  const std::size_t wanted = specs.size();
+  const std::size_t given = out.positional.size();
+  if (given < wanted) {
     std::string missing;
-    for (std::size_t k = out.operands.size(); k < wanted; ++k)
-      missing += std::string(missing.empty() ? "" : " and ") + command.operands[k].name;
-    throw UsageError(missing + (wanted - out.operands.size() == 1 ? " is" : " are") + " missing (" +
-                     command_form(command) + ")");
+    for (std::size_t k = given; k < wanted; ++k)
+      missing += std::string(missing.empty() ? "" : " and ") + specs[k].name;
+    throw UsageError(missing + (wanted - given == 1 ? " is" : " are") + " missing (" + command_form(command) +
+                     ")");
   }
-  if (out.operands.size() > wanted)
-    throw UsageError("\"" + out.operands[wanted] + "\" is one operand too many (" + command_form(command) + ")");
-  for (std::size_t k = 0; k < wanted; ++k)
-    check_stream(out.operands[k], command.operands[k].kind, command.operands[k].name);
+  if (given > wanted && !repeats)
+    throw UsageError("\"" + out.positional[wanted] + "\" is one operand too many (" + command_form(command) +
+                     ")");
+  for (std::size_t k = 0; k < given; ++k) {
+    const OperandSpec& spec = specs[std::min(k, wanted - 1)];
+    check_stream(out.positional[k], spec.kind, spec.name);
+  }
   if (standard_inputs > 1) throw UsageError("standard input (-) is read once: only one file may be -");
   return out;
 }

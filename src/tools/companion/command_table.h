@@ -21,7 +21,7 @@ struct OptionSpec {
 };
 
 struct OperandSpec {
-  const char* name;  // "NET"
+  const char* name;  // "NET"; a last one "DIR..." takes one or more
   ArgKind kind = ArgKind::InputFile;
 };
 
@@ -46,9 +46,9 @@ struct ProgramSpec {
 struct CommandArgs {
   const ProgramSpec* program = nullptr;
   const CommandSpec* command = nullptr;
-  std::vector<std::string> operands;                         // one per operand of the entry
+  std::vector<std::string> positional;                     // the operands, in order
   std::map<std::string, std::vector<std::string>> values;  // "--cycles" -> {"10"}, in order given
-  std::set<std::string> flags;                               // "--randomize"
+  std::set<std::string> flags;                             // "--randomize"
 
   bool has(const std::string& option) const { return values.count(option) != 0; }
   // The value given last.

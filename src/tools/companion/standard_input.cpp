@@ -52,7 +52,8 @@ int standard_input_file() {
     return fd;
   }
   const int copy = unnamed_temporary_file();
-  if (copy < 0) throw WriteFailure("standard input cannot be kept in a temporary file: " + file_error_text(errno));
+  if (copy < 0)
+    throw WriteFailure("standard input cannot be kept in a temporary file: " + file_error_text(errno));
   char buf[65536];
   for (;;) {
     const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
