@@ -167,6 +167,9 @@ CommandArgs parse_command(const ProgramSpec& program, const CommandSpec& command
   out.command = &command;
   int standard_inputs = 0;
   auto check_stream = [&](const std::string& value, ArgKind kind, const std::string& what) {
+    const bool file = kind == ArgKind::InputFile || kind == ArgKind::OutputFile ||
+                      kind == ArgKind::OutputStream;
+    if (file && value.empty()) throw UsageError(what + " is an empty name; name a file");
     if (value != "-") return;
     if (kind == ArgKind::InputFile) ++standard_inputs;
     if (kind == ArgKind::OutputFile)
