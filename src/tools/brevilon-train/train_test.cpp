@@ -69,7 +69,7 @@ struct CsvOut {
     file = nullptr;
     if (!ok) {
       abort_replace(pending);
-      throw WriteFailure(path + ": cannot be written: " + file_error_text(err));
+      throw WriteFailure("cannot write " + path + ": " + file_error_text(err));
     }
     std::string error;
     if (!commit_replace(pending, &error)) throw WriteFailure(error);
