@@ -8,6 +8,7 @@
 #include <fcntl.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -215,6 +216,23 @@ TEST(TrainCommand, BadInputIsOneLineWithStatus2AndLeavesOutAlone) {
     EXPECT_EQ(read_all(dir.path() + "out.net"), "keep me") << c.name;
     EXPECT_TRUE(read_all(dir.path() + "bep.net") == bep_before) << c.name;
   }
+}
+
+// A net file can hold any bits: a Kohonen map whose weights are no numbers
+// or infinite is still shown, the U-matrix's range over its finite
+// distances and the others as full blocks.
+TEST(TrainCommand, ShowsAMapWhoseWeightsAreNoNumbers) {
+  TempDir dir;
+  std::string bytes = koh_with_grid(1, 3);
+  bytes.resize(300 + 3 * 94);
+  const uint32_t nan = 0x7fc00000, inf = 0x7f800000;
+  std::memcpy(&bytes[300 + 6], &nan, 4);           // the first PE's first weight
+  std::memcpy(&bytes[300 + 94 + 6 + 4], &inf, 4);  // the second PE's second weight
+  dir.write("odd.net", bytes);
+  Outcome r = run_tool(dir, {"show", dir.path() + "odd.net"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("U-matrix"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n  \u2588\u2588\u2588\n"), std::string::npos) << r.out;
 }
 
 TEST(TrainCommand, CtrlCStopsTheRunWritesOutAndExits130) {
