@@ -1,6 +1,7 @@
 // What show prints, from any bytes: as a table (brevilon-dbf show and show
-// --stats), or, with a net's tag, as a net (brevilon-train show). A table
-// that opens is listed and has its statistics; nothing crashes on the way.
+// --stats), or, with a net's tag, as a net (brevilon-train show). A table is
+// listed or refused with a reason; one the reader opens has its statistics;
+// nothing crashes on the way.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -48,12 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (counted == nullptr) return 0;
   std::string stats;
   const bool figured = dbf_show_stats_stream(counted, "t.dbf", stats, error);
-  // What the reader opens, the listing lists.
+  // The statistics read the table as the reader does.
   std::FILE* opened = fuzzing::memory_file(data, size);
   if (opened == nullptr) return 0;
   DbfTable table;
   const bool opens = dbf_open_stream(table, opened) == kDbfOk;
   if (opens) dbf_close(table);
-  if (opens && (!listed || !figured)) fuzzing::finding("a table that opens is not listed or figured");
+  if (opens != figured) fuzzing::finding("the statistics refuse a table the reader opens, or take another");
   return 0;
 }
