@@ -45,7 +45,11 @@ run: $(BUILD)/CMakeCache.txt
 	@# The checkout's path may hold blanks: the build folder is found by the shell.
 	build_dir="$$(cd '$(BUILD)' && pwd)" && cd '$(RUN_DIR)' && "$$build_dir/brevilon" $(RUN_ARGS)
 
+# GoogleTest is installed here where it is missing (the programs need it
+# not), and a build configured without it looks for it again.
 test: $(BUILD)/CMakeCache.txt
+	@sh scripts/build-deps.sh test
+	@! grep -q '^GTest_DIR:PATH=GTest_DIR-NOTFOUND' '$(BUILD)/CMakeCache.txt' || cmake -S . -B '$(BUILD)' >/dev/null
 	$(call werror,$(BUILD))
 	cmake --build $(BUILD) -j $(JOBS) --target all brevilon_tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -55,6 +59,8 @@ $(ASAN_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBREVILON_SANITIZE=ON -DBREVILON_WERROR=$(BREVILON_WERROR)
 
 asan-test: $(ASAN_BUILD)/CMakeCache.txt
+	@sh scripts/build-deps.sh test
+	@! grep -q '^GTest_DIR:PATH=GTest_DIR-NOTFOUND' '$(ASAN_BUILD)/CMakeCache.txt' || cmake -S . -B '$(ASAN_BUILD)' >/dev/null
 	$(call werror,$(ASAN_BUILD))
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target all brevilon_tests
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
