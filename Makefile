@@ -16,7 +16,7 @@ BREVILON_WERROR ?= OFF
 werror = @grep -qx 'BREVILON_WERROR:BOOL=$(BREVILON_WERROR)' '$(1)/CMakeCache.txt' || \
 	cmake -S . -B '$(1)' -DBREVILON_WERROR=$(BREVILON_WERROR) >/dev/null
 
-.PHONY: all build programs run test asan-test bench bench-compare fuzz soak install clean
+.PHONY: all build programs run test asan-test bench bench-compare fuzz soak install uninstall clean
 
 all: build
 
@@ -85,9 +85,16 @@ soak: $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target brevilon
 	/usr/bin/python3 tests/soak/soak.py --program $(ASAN_BUILD)/brevilon --seconds $(or $(SOAK_SECONDS),180)
 
-# DESTDIR stages the files under another root, as packagers do.
+# DESTDIR stages the files under another root, as packagers do. The
+# installation keeps the list of what it wrote in share/brevilon/.
 install: programs
 	DESTDIR='$(DESTDIR)' cmake --install $(BUILD) --prefix '$(PREFIX)'
+
+# Removes what `make install` wrote under the same PREFIX and DESTDIR, by
+# its list: those files, the list, and the folders of Brevilon's own once
+# they are empty. Nothing else is touched.
+uninstall:
+	sh scripts/uninstall.sh '$(DESTDIR)$(PREFIX)'
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-nogtest build-fuzz build-compare-* build-revisions

@@ -222,10 +222,11 @@ const char kNotes[] =
     "1..9999. LIST is field numbers such as 1-4,7; rows past the list are masked.\n"
     "test presents every record of TABLE once without learning and prints what the\n"
     "net answers; --csv FILE writes its rows as CSV too. export writes every field\n"
-    "of NET to standard output (docs/NET_JSON.md); import builds the net file OUT\n"
-    "from such JSON. --log writes pass,error rows: BEP the squared output error\n"
-    "summed over the sweeps of a pass, Kohonen the mean distance of the inputs to\n"
-    "the winner's weights. Without --seed, new draws a seed and says it.\n";
+    "of NET to standard output (its layout: man brevilon-train); import builds the\n"
+    "net file OUT from such JSON. --log writes pass,error rows: BEP the squared\n"
+    "output error summed over the sweeps of a pass, Kohonen the mean distance of\n"
+    "the inputs to the winner's weights. Without --seed, new draws a seed and says\n"
+    "it.\n";
 }  // namespace
 
 const ProgramSpec& train_program() {
@@ -264,8 +265,8 @@ const ProgramSpec& train_program() {
           {"export",
            {kNet},
            {{"--format", "json|csv"}},
-           "Every field of NET as JSON (docs/NET_JSON.md), or as field,value rows, on\n"
-           "standard output.",
+           "Every field of NET as JSON (its layout: man brevilon-train), or as\n"
+           "field,value rows, on standard output.",
            run_export},
           {"import", {kJson, kOutNet}, {}, "The net file OUT built from the JSON of export.", run_import},
           {"new bep",
