@@ -20,10 +20,11 @@ TEST(CsvImport, FieldNamesAreUpperCasedCutAndUnique) {
 TEST(CsvImport, FieldNamesSpellAccentedLettersInAscii) {
   const std::vector<std::string> header = {
       "Gr\xC3\xB6\xC3\x9F"
-      "e (cm)",                     // Größe (cm)
-      "\xC3\x84rger",               // Ärger
-      "na\xC3\xAFve",               // naïve
-      "\xC5\x81\xC3\xB3" "d\xC5\xBA",  // Łódź
+      "e (cm)",        // Größe (cm)
+      "\xC3\x84rger",  // Ärger
+      "na\xC3\xAFve",  // naïve
+      "\xC5\x81\xC3\xB3"
+      "d\xC5\xBA",  // Łódź
       "\xE2\x82\xAC"
       "uro",                       // €uro
       "\xE6\x97\xA5\xE6\x9C\xAC",  // 日本
