@@ -65,7 +65,7 @@ const CommandSpec* find_command(const ProgramSpec& program, const std::vector<st
   return nullptr;
 }
 
-// The second words of the commands whose first word is word: "bep, kohonen".
+// The second words of the commands whose first word is word: "bep or kohonen".
 std::string kinds_of(const ProgramSpec& program, const std::string& word) {
   std::string kinds;
   for (const CommandSpec& c : program.commands) {
@@ -141,10 +141,8 @@ int run_checked(const ProgramSpec& program, const std::vector<std::string>& args
       return 0;
     }
   }
-  CommandArgs parsed;
   try {
-    parsed = parse_command(program, *command, rest);
-    return command->run(parsed);
+    return command->run(parse_command(program, *command, rest));
   } catch (const UsageError& e) {
     throw UsageError(std::string(command->name) + ": " + e.what() + hint(program, command->name));
   }
