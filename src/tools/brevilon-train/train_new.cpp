@@ -70,7 +70,6 @@ std::optional<uint32_t> make_new_bep(TrainState& state, const TrainArgs& args) {
   if (args.has("--targets")) targets = parse_field_list(args.value("--targets"), "--targets");
   double eta = args.has("--eta") ? parse_number(args.value("--eta"), "--eta") : 0.5;
   double gain = args.has("--sigmoid") ? parse_number(args.value("--sigmoid"), "--sigmoid") : 1.0;
-  warn_of_bep_settings(args, eta, gain);
 
   // Standard: RNhB, which starts from the defaults.
   BepNet& n = state.bep;
@@ -94,6 +93,8 @@ std::optional<uint32_t> make_new_bep(TrainState& state, const TrainArgs& args) {
   if (args.has("--inputs")) assign_rows(n, 1, inputs);
   if (args.has("--targets")) assign_rows(n, 11, targets);
   bep_leave_cursor_cell(n, ws, key::Esc);
+  // Said once every option has been taken: a refused one says nothing else.
+  warn_of_bep_settings(args, eta, gain);
   return drawn;
 }
 
@@ -107,8 +108,6 @@ std::optional<uint32_t> make_new_kohonen(TrainState& state, const TrainArgs& arg
     const double alpha = parse_number(args.value("--alpha"), "--alpha");
     if (std::fabs(alpha) > kMaxAlpha)
       throw BadInput("--alpha lies in 0..0.99999, not " + args.value("--alpha"));
-    if (alpha < 0)
-      warn("--alpha " + args.value("--alpha") + " is stored as its size, as the dialog stores it");
     k.alpha = koh_limit_ratio(alpha);
   }
   if (args.has("--rates")) {
@@ -140,6 +139,8 @@ std::optional<uint32_t> make_new_kohonen(TrainState& state, const TrainArgs& arg
   const std::optional<uint32_t> drawn = seed_from(args, state.random);
   if (randomize) koh_op_randomize_all(k, state.random);
   if (args.flag("--normalize")) koh_op_normalize_all(k);
+  if (args.has("--alpha") && parse_number(args.value("--alpha"), "--alpha") < 0)
+    warn("--alpha " + args.value("--alpha") + " is stored as its size, as the dialog stores it");
   // Only Randomize draws from the generator.
   return randomize ? drawn : std::nullopt;
 }
