@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "support/run_tool.h"
@@ -31,10 +32,10 @@ struct Machine {
     }
   }
   ToolRun run(const std::string& goal) const {
-    std::vector<std::string> args = {"-c",
-                                     "PATH=" + dir.path() + "bin:$PATH BREVILON_DEPS_ROOT=" + dir.path() +
-                                         "root sh " BREVILON_SOURCE_DIR "/scripts/build-deps.sh " + goal};
-    return run_tool("/bin/sh", args);
+    const char* path = std::getenv("PATH");
+    return run_tool("env", {"PATH=" + dir.path() + "bin:" + (path != nullptr ? path : ""),
+                            "BREVILON_DEPS_ROOT=" + dir.path() + "root", "sh",
+                            BREVILON_SOURCE_DIR "/scripts/build-deps.sh", goal});
   }
   std::string installed() const { return file_contents(dir.path() + "apt.log"); }
 };
