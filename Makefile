@@ -16,7 +16,7 @@ BREVILON_WERROR ?= OFF
 werror = @grep -qx 'BREVILON_WERROR:BOOL=$(BREVILON_WERROR)' '$(1)/CMakeCache.txt' || \
 	cmake -S . -B '$(1)' -DBREVILON_WERROR=$(BREVILON_WERROR) >/dev/null
 
-.PHONY: all build programs run test asan-test bench bench-compare fuzz soak install clean
+.PHONY: all build programs run test asan-test bench bench-compare fuzz soak install uninstall clean
 
 all: build
 
@@ -45,7 +45,11 @@ run: $(BUILD)/CMakeCache.txt
 	@# The checkout's path may hold blanks: the build folder is found by the shell.
 	build_dir="$$(cd '$(BUILD)' && pwd)" && cd '$(RUN_DIR)' && "$$build_dir/brevilon" $(RUN_ARGS)
 
+# GoogleTest is installed here where it is missing (the programs need it
+# not), and a build configured without it looks for it again.
 test: $(BUILD)/CMakeCache.txt
+	@sh scripts/build-deps.sh test
+	@! grep -q '^GTest_DIR:PATH=GTest_DIR-NOTFOUND' '$(BUILD)/CMakeCache.txt' || cmake -S . -B '$(BUILD)' >/dev/null
 	$(call werror,$(BUILD))
 	cmake --build $(BUILD) -j $(JOBS) --target all brevilon_tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -55,6 +59,8 @@ $(ASAN_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBREVILON_SANITIZE=ON -DBREVILON_WERROR=$(BREVILON_WERROR)
 
 asan-test: $(ASAN_BUILD)/CMakeCache.txt
+	@sh scripts/build-deps.sh test
+	@! grep -q '^GTest_DIR:PATH=GTest_DIR-NOTFOUND' '$(ASAN_BUILD)/CMakeCache.txt' || cmake -S . -B '$(ASAN_BUILD)' >/dev/null
 	$(call werror,$(ASAN_BUILD))
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target all brevilon_tests
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
@@ -79,9 +85,16 @@ soak: $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target brevilon
 	/usr/bin/python3 tests/soak/soak.py --program $(ASAN_BUILD)/brevilon --seconds $(or $(SOAK_SECONDS),180)
 
-# DESTDIR stages the files under another root, as packagers do.
+# DESTDIR stages the files under another root, as packagers do. The
+# installation keeps the list of what it wrote in share/brevilon/.
 install: programs
 	DESTDIR='$(DESTDIR)' cmake --install $(BUILD) --prefix '$(PREFIX)'
+
+# Removes what `make install` wrote under the same PREFIX and DESTDIR, by
+# its list: those files, the list, and the folders of Brevilon's own once
+# they are empty. Nothing else is touched.
+uninstall:
+	sh scripts/uninstall.sh '$(DESTDIR)$(PREFIX)'
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-nogtest build-fuzz build-compare-* build-revisions

@@ -166,6 +166,17 @@ bool name_unnamed(int fd, const std::string& target, std::string& named) {
   return false;
 }
 
+// A file that may be written in a directory that may not: the new file is
+// made beside the old one, so the directory is what stands in the way.
+bool directory_failure(std::string* error, const std::string& path, const std::string& target, int err) {
+  if (error != nullptr)
+    *error = "cannot replace " + path + ": its directory " + dir_of(target) + " cannot be written (" +
+             file_error_text(err) + "), where the new file is made first; write elsewhere or make " +
+             dir_of(target) + " writable";
+  errno = err;
+  return false;
+}
+
 bool copy_fd(int from, int to, off_t& size) {
   char buf[65536];
   size = 0;
@@ -278,8 +289,10 @@ bool check_replaceable(const std::string& path, std::string* error) {
   if (!follow_links(path, target)) return fail(errno);
   Existing e;
   if (!examine(target, e, fail)) return false;
-  if (!e.there && access(dir_of(target).c_str(), W_OK | X_OK) != 0)
-    return Failure{error, "write", path}(errno);
+  if (access(dir_of(target).c_str(), W_OK | X_OK) != 0) {
+    if (!e.there || errno == ENOENT) return Failure{error, "write", path}(errno);
+    return directory_failure(error, path, target, errno);
+  }
   return true;
 }
 
@@ -302,6 +315,7 @@ bool begin_replace(PendingReplace& p, const std::string& path, std::string* erro
   if (p.fd < 0) {
     const int err = errno;
     release_ending_signals(p);
+    if (err == EACCES || err == EPERM) return directory_failure(error, path, p.target, err);
     return Failure{error, "create", path}(err);
   }
   if (p.named.empty()) release_ending_signals(p);

@@ -16,12 +16,62 @@ char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// The letters of U+00A0..U+017F in ASCII, as a name spelt in ASCII would
+// have them (German umlauts and sharp s as AE, OE, UE, SS); "" for a sign
+// that has none.
+const char* const kLatinLetters[] = {
+    "",  "",  "",   "",   "",   "",  "",   "",  "",  "",  "A",  "",   "",   "",  "",   "",    // U+00A0
+    "",  "",  "2",  "3",  "",   "",  "",   "",  "",  "1", "O",  "",   "",   "",  "",   "",    // U+00B0
+    "A", "A", "A",  "A",  "AE", "A", "AE", "C", "E", "E", "E",  "E",  "I",  "I", "I",  "I",   // U+00C0
+    "D", "N", "O",  "O",  "O",  "O", "OE", "",  "O", "U", "U",  "U",  "UE", "Y", "TH", "SS",  // U+00D0
+    "A", "A", "A",  "A",  "AE", "A", "AE", "C", "E", "E", "E",  "E",  "I",  "I", "I",  "I",   // U+00E0
+    "D", "N", "O",  "O",  "O",  "O", "OE", "",  "O", "U", "U",  "U",  "UE", "Y", "TH", "Y",   // U+00F0
+    "A", "A", "A",  "A",  "A",  "A", "C",  "C", "C", "C", "C",  "C",  "C",  "C", "D",  "D",   // U+0100
+    "D", "D", "E",  "E",  "E",  "E", "E",  "E", "E", "E", "E",  "E",  "G",  "G", "G",  "G",   // U+0110
+    "G", "G", "G",  "G",  "H",  "H", "H",  "H", "I", "I", "I",  "I",  "I",  "I", "I",  "I",   // U+0120
+    "I", "I", "IJ", "IJ", "J",  "J", "K",  "K", "K", "L", "L",  "L",  "L",  "L", "L",  "L",   // U+0130
+    "L", "L", "L",  "N",  "N",  "N", "N",  "N", "N", "N", "NG", "NG", "O",  "O", "O",  "O",   // U+0140
+    "O", "O", "OE", "OE", "R",  "R", "R",  "R", "R", "R", "S",  "S",  "S",  "S", "S",  "S",   // U+0150
+    "S", "S", "T",  "T",  "T",  "T", "T",  "T", "U", "U", "U",  "U",  "U",  "U", "U",  "U",   // U+0160
+    "U", "U", "U",  "U",  "W",  "W", "Y",  "Y", "Y", "Z", "Z",  "Z",  "Z",  "Z", "Z",  "S",   // U+0170
+};
+constexpr char32_t kLatinFirst = 0xA0;
+constexpr char32_t kLatinEnd = kLatinFirst + sizeof kLatinLetters / sizeof kLatinLetters[0];
+
+// The character of valid UTF-8 at s[i] and its length in bytes; 0 bytes for
+// anything else (a stray byte of another code page, say).
+char32_t utf8_at(std::string_view s, size_t i, size_t& bytes) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  bytes = b >= 0xC2 && b < 0xE0 ? 2 : b >= 0xE0 && b < 0xF0 ? 3 : b >= 0xF0 && b < 0xF5 ? 4 : 0;
+  if (bytes == 0 || i + bytes > s.size()) return bytes = 0;
+  char32_t c = b & (0x7F >> bytes);
+  for (size_t k = 1; k < bytes; ++k) {
+    const auto next = static_cast<unsigned char>(s[i + k]);
+    if ((next & 0xC0) != 0x80) return bytes = 0;
+    c = c << 6 | (next & 0x3F);
+  }
+  // Overlong forms and surrogates are no characters.
+  static const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < least[bytes] || (c >= 0xD800 && c < 0xE000) || c > 0x10FFFF) return bytes = 0;
+  return c;
+}
+
 std::string clean_name(const std::string& cell, size_t column) {
   std::string name;
-  for (char c : csv_trim(cell)) {
-    c = upper(c);
-    const bool keep = (c >= 'A' && c <= 'Z') || is_digit(c) || c == '_';
-    name += keep ? c : '_';
+  const std::string_view text = csv_trim(cell);
+  for (size_t i = 0; i < text.size();) {
+    size_t bytes = 0;
+    const char32_t c = static_cast<unsigned char>(text[i]) >= 0x80 ? utf8_at(text, i, bytes) : 0;
+    if (bytes > 0) {
+      // A letter with an accent becomes its letters, any other character one "_".
+      const char* ascii = c >= kLatinFirst && c < kLatinEnd ? kLatinLetters[c - kLatinFirst] : "";
+      name += *ascii != '\0' ? ascii : "_";
+      i += bytes;
+      continue;
+    }
+    const char u = upper(text[i++]);
+    const bool keep = (u >= 'A' && u <= 'Z') || is_digit(u) || u == '_';
+    name += keep ? u : '_';
   }
   if (name.empty()) name = "FIELD" + std::to_string(column + 1);
   if (name.size() > kDbfNameLen) name.resize(kDbfNameLen);

@@ -23,9 +23,11 @@ bool csv_number(std::string_view text, NumberShape& shape, std::string* plain = 
 // TRUE/FALSE, T/F, yes/no in any case.
 bool csv_boolean(std::string_view text, bool& value);
 
-// Field names from the header cells: upper-cased, anything but A-Z, 0-9 and
-// "_" turned into "_", cut to 10 characters, and made unique with a "_2",
-// "_3", ... suffix; an empty cell is named after its column number.
+// Field names from the header cells: upper-cased, the accented Latin
+// letters of UTF-8 spelt in ASCII ("Größe" is GROESSE), any other character
+// but A-Z, 0-9 and "_" turned into one "_", cut to 10 characters, and made
+// unique with a "_2", "_3", ... suffix; an empty cell is named after its
+// column number.
 std::vector<std::string> dbf_field_names(const std::vector<std::string>& header);
 
 // text without the blanks and tabs around it.

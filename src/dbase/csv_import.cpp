@@ -1,6 +1,10 @@
 #include "dbase/csv_import.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +21,9 @@
 namespace {
 
 constexpr int kScaleDecimals = 8;  // a float's precision and a little more
+// The distinct values of a one-hot column counted, so that a refusal can
+// say how many fields the table would have; beyond this only "more than".
+constexpr size_t kCountedValues = 1 << 16;
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -132,8 +139,8 @@ void observe_cell(const ImportPlan& plan, ColumnStats& col, const CsvRow& row, c
     ++col.blanks;
     return;
   }
-  if (col.collect_values && col.seen.size() <= static_cast<size_t>(kDbfMaxFields))
-    col.seen.insert(std::string(csv_trim(cell)));
+  // Up to the count a message can name exactly; beyond it no table fits.
+  if (col.collect_values && col.seen.size() < kCountedValues) col.seen.insert(std::string(csv_trim(cell)));
   if (col.kind == Kind::Text) return;
   NumberShape shape;
   std::string plain;
@@ -328,6 +335,13 @@ bool plain_field(const ImportPlan& plan, size_t c, const std::string& name, DbfF
   }
   return true;
 }
+}  // namespace
+
+bool csv_scale_bound_fits(double v) {
+  return std::isfinite(v) && scaled_text(v).size() <= static_cast<size_t>(kDbfMaxNumWidth);
+}
+
+namespace {
 
 // The fields in order: each column's own, then the one-hot fields of its values.
 bool own_fields(ImportPlan& plan, CsvError& error) {
@@ -362,8 +376,19 @@ bool own_fields(ImportPlan& plan, CsvError& error) {
     }
   }
   if (plan.out.size() > static_cast<size_t>(kDbfMaxFields)) {
-    error = {0, "--one-hot: the table would have " + std::to_string(plan.out.size()) +
-                    " fields; a table holds at most " + std::to_string(kDbfMaxFields)};
+    // The column with the most values is the one to name.
+    size_t most = 0;
+    for (size_t c = 0; c < ncols; ++c)
+      if (one_hot[c] && (!one_hot[most] || plan.columns[c].values.size() > plan.columns[most].values.size()))
+        most = c;
+    const bool counted = std::all_of(plan.columns.begin(), plan.columns.end(), [](const ColumnStats& col) {
+      return col.values.size() < kCountedValues;
+    });
+    const std::string more = counted ? "" : "more than ";
+    error = {0, "--one-hot: " + column_label(plan, most) + " has " + more +
+                    std::to_string(plan.columns[most].values.size()) + " values, so the table would have " +
+                    more + std::to_string(plan.out.size()) + " fields where a table holds at most " +
+                    std::to_string(kDbfMaxFields) + "; one-hot suits a column of a few values"};
     return false;
   }
   const std::vector<std::string> names = dbf_field_names(raw_names);
@@ -793,10 +818,32 @@ char csv_guess_delimiter(std::string_view first_line) {
 }
 
 namespace {
-// The first line of a file, as far as 64 KiB go.
-std::string first_line_of(const std::string& path) {
-  std::string line;
-  if (std::FILE* in = fopen_regular(path.c_str())) {
+// Where the CSV comes from, opened afresh for each pass: a file by its path,
+// or a descriptor read again from its start.
+struct CsvSource {
+  std::string path;
+  int fd = -1;
+
+  std::FILE* open(std::string& why) const {
+    if (fd < 0) {
+      std::FILE* f = fopen_regular(path.c_str(), &why);
+      if (f == nullptr) why = "cannot open: " + why;
+      return f;
+    }
+    const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    std::FILE* f = copy >= 0 && lseek(copy, 0, SEEK_SET) == 0 ? fdopen(copy, "rb") : nullptr;
+    if (f == nullptr) {
+      why = std::string("cannot read: ") + file_error_text(errno);
+      if (copy >= 0) close(copy);
+    }
+    return f;
+  }
+};
+
+// The first line of the CSV, as far as 64 KiB go.
+std::string first_line_of(const CsvSource& source) {
+  std::string line, why;
+  if (std::FILE* in = source.open(why)) {
     int c;
     while (line.size() < 65536 && (c = std::fgetc(in)) != EOF && c != '\n') line += static_cast<char>(c);
     std::fclose(in);
@@ -804,16 +851,18 @@ std::string first_line_of(const std::string& path) {
   return line;
 }
 
-// One pass over the file's rows; row_fn returns false to stop with an error.
+// One pass over the CSV's rows; row_fn returns false to stop with an error.
 template <typename RowFn>
-bool each_row(const std::string& path, char delimiter, CsvError& error, RowFn row_fn) {
-  if (is_dbf_file(path)) return each_dbf_row(path, error, row_fn);
+bool each_row(const CsvSource& source, char delimiter, CsvError& error, RowFn row_fn) {
+  if (source.fd < 0 && is_dbf_file(source.path)) return each_dbf_row(source.path, error, row_fn);
   CsvReader reader;
   std::string why;
-  if (!csv_open_file(reader, path, delimiter, why)) {
+  std::FILE* file = source.open(why);
+  if (file == nullptr) {
     error = {0, why};
     return false;
   }
+  csv_open_stream(reader, file, delimiter);
   CsvRow row;
   int got;
   bool ok = true;
@@ -821,10 +870,9 @@ bool each_row(const std::string& path, char delimiter, CsvError& error, RowFn ro
   csv_close(reader);
   return ok && got == 0;
 }
-}  // namespace
 
-bool import_csv(const std::string& csv_path, const std::string& table_path, const CsvImportOptions& given,
-                DbfDate date, CsvError& error, CsvImportReport* report) {
+bool import_from(const CsvSource& source, const std::string& csv_name, const std::string& table_path,
+                 const CsvImportOptions& given, DbfDate date, CsvError& error, CsvImportReport* report) {
   CsvImportReport own_report;
   if (report == nullptr) report = &own_report;
   CsvImportOptions options = with_like(given);
@@ -835,14 +883,14 @@ bool import_csv(const std::string& csv_path, const std::string& table_path, cons
     error = {0, why};
     return false;
   }
-  if (options.delimiter == '\0') options.delimiter = csv_guess_delimiter(first_line_of(csv_path));
+  if (options.delimiter == '\0') options.delimiter = csv_guess_delimiter(first_line_of(source));
   if (options.delimiter == ';' && !options.decimal_comma) {
     options.decimal_comma = true;
     report->notes.push_back("semicolons delimit the cells: commas in numbers are read as decimal points");
   }
   ImportPlan plan;
   bool have_header = false;
-  const bool read = each_row(csv_path, options.delimiter, error, [&](const CsvRow& row) {
+  const bool read = each_row(source, options.delimiter, error, [&](const CsvRow& row) {
     if (have_header) return observe_row(plan, row, error);
     have_header = true;
     return start_plan(plan, row, options, error) && mark_one_hot_columns(plan, error);
@@ -853,22 +901,22 @@ bool import_csv(const std::string& csv_path, const std::string& table_path, cons
     // A pass over the rows kept: the fields fit what is written.
     start_dropping(plan);
     bool header_passed = false;
-    looked_again = each_row(csv_path, options.delimiter, error, [&](const CsvRow& row) {
+    looked_again = each_row(source, options.delimiter, error, [&](const CsvRow& row) {
       if (!header_passed) return header_passed = true;
       return observe_kept_row(plan, row, error);
     });
   }
   if (!looked_again || !plan_fields(plan, error, report)) {
-    if (error.line == 0) error.message = csv_path + ": " + error.message;
+    if (error.line == 0) error.message = csv_name + ": " + error.message;
     return false;
   }
   if (plan.records > 0xFFFFFFFFll) {
-    error = {0, csv_path + ": too many records for one table"};
+    error = {0, csv_name + ": too many records for one table"};
     return false;
   }
   DbfStreamWriter writer;
   if (!dbf_stream_begin(writer, table_path, plan.fields, static_cast<uint32_t>(plan.records), date, why)) {
-    error = {0, why};
+    error = {0, why, true};
     return false;
   }
   // A shuffled import writes each record at its place: only the places
@@ -880,7 +928,7 @@ bool import_csv(const std::string& csv_path, const std::string& table_path, cons
   bool header_seen = false;
   bool writer_failed = false;
   std::vector<std::string> rec;
-  const bool wrote = each_row(csv_path, options.delimiter, error, [&](const CsvRow& row) {
+  const bool wrote = each_row(source, options.delimiter, error, [&](const CsvRow& row) {
     if (!header_seen) return header_seen = true;
     // The file changed between the passes when a row no longer fits.
     if (!check_cell_count(plan, row, error)) return false;
@@ -894,21 +942,21 @@ bool import_csv(const std::string& csv_path, const std::string& table_path, cons
                                     : dbf_stream_record_at(writer, places[written], rec, why);
     ++written;
     if (put) return true;
-    error = {0, why};
+    error = {0, why, true};
     writer_failed = true;
     return false;
   });
   if (!wrote) {
     dbf_stream_abort(writer);
-    if (error.line == 0 && !writer_failed) error.message = csv_path + ": " + error.message;
+    if (error.line == 0 && !writer_failed) error.message = csv_name + ": " + error.message;
     return false;
   }
   if (!dbf_stream_finish(writer, why)) {
-    error = {0, why};
+    error = {0, why, true};
     return false;
   }
   note_rounding(plan, report);
-  report->sidecar = describe(plan, file_name(csv_path));
+  report->sidecar = describe(plan, file_name(csv_name));
   if (!sidecar_fits(table_path))
     report->notes.push_back("the description of " + table_path + " is not written: " +
                             sidecar_path(table_path) + " would be a longer name than the system allows");
@@ -917,4 +965,15 @@ bool import_csv(const std::string& csv_path, const std::string& table_path, cons
     return false;
   }
   return true;
+}
+}  // namespace
+
+bool import_csv(const std::string& csv_path, const std::string& table_path, const CsvImportOptions& options,
+                DbfDate date, CsvError& error, CsvImportReport* report) {
+  return import_from(CsvSource{csv_path, -1}, csv_path, table_path, options, date, error, report);
+}
+
+bool import_csv_fd(int fd, const std::string& csv_name, const std::string& table_path,
+                   const CsvImportOptions& options, DbfDate date, CsvError& error, CsvImportReport* report) {
+  return import_from(CsvSource{"", fd}, csv_name, table_path, options, date, error, report);
 }

@@ -66,3 +66,13 @@ char csv_guess_delimiter(std::string_view first_line);
 // otherwise the message names the file).
 bool import_csv(const std::string& csv_path, const std::string& table_path, const CsvImportOptions& options,
                 DbfDate date, CsvError& error, CsvImportReport* report = nullptr);
+// The same from a descriptor open for reading that can be read again from
+// its start (standard input kept in a file); csv_name is what the messages
+// call it. The descriptor stays open.
+bool import_csv_fd(int fd, const std::string& csv_name, const std::string& table_path,
+                   const CsvImportOptions& options, DbfDate date, CsvError& error,
+                   CsvImportReport* report = nullptr);
+
+// Whether a bound of --scale-to written with the scaled values' decimals
+// fits a number field.
+bool csv_scale_bound_fits(double v);

@@ -145,19 +145,25 @@ void skip_byte_order_mark(CsvReader& r) {
 }  // namespace
 
 bool csv_open_file(CsvReader& reader, const std::string& path, char delimiter, std::string& error) {
-  reader = CsvReader{};
   // A FIFO or a device (/dev/zero) is no CSV file, and must not be waited on.
   std::string why;
-  reader.file = fopen_regular(path.c_str(), &why);
-  if (reader.file == nullptr) {
+  std::FILE* file = fopen_regular(path.c_str(), &why);
+  if (file == nullptr) {
+    reader = CsvReader{};
     error = "cannot open: " + why;
     return false;
   }
+  csv_open_stream(reader, file, delimiter);
+  return true;
+}
+
+void csv_open_stream(CsvReader& reader, std::FILE* file, char delimiter) {
+  reader = CsvReader{};
+  reader.file = file;
   reader.delimiter = delimiter;
   reader.buffer.resize(kChunk);
   reader.text = std::string_view(reader.buffer.data(), 0);
   skip_byte_order_mark(reader);
-  return true;
 }
 
 void csv_open_text(CsvReader& reader, std::string_view text, char delimiter) {

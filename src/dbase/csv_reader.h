@@ -17,6 +17,7 @@ struct CsvRow {
 struct CsvError {
   int line = 0;  // 0 when no one line is to blame
   std::string message;
+  bool write_failed = false;  // the table being written, not the CSV, is to blame
 };
 
 // The reading position in a file or a text. Lines with nothing on them are
@@ -35,6 +36,8 @@ struct CsvReader {
 
 // Opens path for reading rows; false with a reason when it cannot be opened.
 bool csv_open_file(CsvReader& reader, const std::string& path, char delimiter, std::string& error);
+// Reads rows from a stream open for reading, which the reader then owns.
+void csv_open_stream(CsvReader& reader, std::FILE* file, char delimiter);
 // Reads rows from text, which must outlive the reader.
 void csv_open_text(CsvReader& reader, std::string_view text, char delimiter);
 // The next row: 1 when one was read, 0 at the end, -1 on a fault (error says

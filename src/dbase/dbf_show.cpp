@@ -30,12 +30,22 @@ struct ShownField {
   size_t offset;  // in the record, after the deletion flag
 };
 
+// The characters a terminal shows for s: UTF-8 continuation bytes take no
+// column of their own, so that text from a UTF-8 CSV lines up.
+size_t shown_width(const std::string& s) {
+  size_t n = 0;
+  for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
 std::string pad(const std::string& s, size_t width) {
-  return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
+  const size_t shown = shown_width(s);
+  return shown >= width ? s : s + std::string(width - shown, ' ');
 }
 
 std::string lpad(const std::string& s, size_t width) {
-  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+  const size_t shown = shown_width(s);
+  return shown >= width ? s : std::string(width - shown, ' ') + s;
 }
 
 // Field bytes as they are stored; control bytes would break the lines.
@@ -48,14 +58,19 @@ std::string printable(const uint8_t* p, size_t n) {
 }  // namespace
 
 bool dbf_show(const std::string& path, std::FILE* out, std::string& error) {
-  // Read as it is listed, one record at a time: memory stays the same
-  // whatever the size of the table. A FIFO or a device is refused at once.
+  // A FIFO or a device is refused at once.
   std::string why;
   std::FILE* in = fopen_regular(path.c_str(), &why);
   if (!in) {
     error = "cannot open: " + why;
     return false;
   }
+  return dbf_show_stream(in, path, out, error);
+}
+
+bool dbf_show_stream(std::FILE* in, const std::string& path, std::FILE* out, std::string& error) {
+  // Read as it is listed, one record at a time: memory stays the same
+  // whatever the size of the table.
   Closer closer{in};
   struct stat st;
   if (fstat(fileno(in), &st) != 0) {
@@ -105,7 +120,8 @@ bool dbf_show(const std::string& path, std::FILE* out, std::string& error) {
   std::fputs("\nField  Name        Type  Width  Dec\n", out);
   for (size_t i = 0; i < nfields; ++i) {
     const ShownField& f = fields[i];
-    std::fprintf(out, "%5zu  %-10s  %c     %5d  %3d\n", i + 1, f.name.c_str(), f.type, f.length, f.decimals);
+    std::fprintf(out, "%5zu  %s  %c     %5d  %3d\n", i + 1, pad(f.name, 10).c_str(), f.type, f.length,
+                 f.decimals);
   }
 
   // One column per field, headed by its number and name.
@@ -113,7 +129,7 @@ bool dbf_show(const std::string& path, std::FILE* out, std::string& error) {
   std::string head = "\nRecord  ";
   for (size_t i = 0; i < nfields; ++i) {
     const std::string label = std::to_string(i + 1) + ":" + fields[i].name;
-    widths.push_back(std::max(label.size(), static_cast<size_t>(fields[i].length)));
+    widths.push_back(std::max(shown_width(label), static_cast<size_t>(fields[i].length)));
     head += (i ? "  " : "") + pad(label, widths[i]);
   }
   while (!head.empty() && head.back() == ' ') head.pop_back();

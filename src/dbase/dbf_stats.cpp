@@ -1,6 +1,8 @@
 #include "dbase/dbf_stats.h"
 
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,9 +29,19 @@ bool field_number(const char* text, double& v) {
   return *end == '\0' && end != text;
 }
 
-std::string number_text(double v) {
+// A value a field holds, as short as reads back to it: 1999999, not 2e+06.
+std::string value_text(double v) {
   char buf[48];
-  std::snprintf(buf, sizeof buf, "%.6g", v);
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+// A mean to six digits, and to the unit where its whole part is longer.
+std::string mean_text(double v) {
+  char buf[48];
+  const double whole = std::fabs(v) >= 1 ? std::floor(std::log10(std::fabs(v))) + 1 : 1;
+  const int digits = whole > 6 && whole <= 15 ? static_cast<int>(whole) : 6;
+  std::snprintf(buf, sizeof buf, "%.*g", digits, v);
   return buf;
 }
 }  // namespace
@@ -41,6 +53,10 @@ bool dbf_show_stats(const std::string& path, std::string& out, std::string& erro
     error = "cannot open: " + why;
     return false;
   }
+  return dbf_show_stats_stream(stream, path, out, error);
+}
+
+bool dbf_show_stats_stream(std::FILE* stream, const std::string& path, std::string& out, std::string& error) {
   DbfTable table;
   if (dbf_open_stream(table, stream) != kDbfOk) {
     error = "not a dBASE III table";
@@ -74,9 +90,9 @@ bool dbf_show_stats(const std::string& path, std::string& out, std::string& erro
     const std::string none = "-";
     const bool any = s.values > 0;
     std::snprintf(line, sizeof line, "%5d  %-10s  %12s  %12s  %12s  %6lld\n", s.field,
-                  table.fields[s.field - 1].name.data(), any ? number_text(s.min).c_str() : none.c_str(),
-                  any ? number_text(s.max).c_str() : none.c_str(),
-                  any ? number_text(s.sum / static_cast<double>(s.values)).c_str() : none.c_str(), s.blanks);
+                  table.fields[s.field - 1].name.data(), any ? value_text(s.min).c_str() : none.c_str(),
+                  any ? value_text(s.max).c_str() : none.c_str(),
+                  any ? mean_text(s.sum / static_cast<double>(s.values)).c_str() : none.c_str(), s.blanks);
     out += line;
   }
   dbf_close(table);

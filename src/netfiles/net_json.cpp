@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "bep/bep_net.h"
 #include "core/le_bytes.h"
@@ -27,6 +28,13 @@ constexpr const char* kBitsPrefix = "bits:";
 constexpr double kFloatLimit = 0x1.ffffffp+127;
 
 std::string at(const std::string& path, std::size_t i) { return path + "/" + std::to_string(i); }
+
+// The JSON pointer token of an object's key.
+std::string pointer_token(const std::string& key) {
+  std::string t;
+  for (char c : key) t += c == '~' ? std::string("~0") : c == '/' ? std::string("~1") : std::string(1, c);
+  return t;
+}
 
 // ---- texts: code page 437 characters as Unicode, so a text reads as it shows
 
@@ -174,7 +182,7 @@ struct ToBytes {
     for (const auto& item : j.items()) {
       const bool known = std::any_of(keys.begin(), keys.end(),
                                      [&](const char* k) { return item.key() == k; });
-      if (!known) fail(path + "/" + item.key(), "is not a field of this net");
+      if (!known) fail(path + "/" + pointer_token(item.key()), "is not a field of this net");
     }
   }
   void array(const std::string& path, std::size_t n) {
@@ -373,6 +381,120 @@ void flatten(const Json& j, const std::string& path, std::string& csv) {
     csv += path + "," + csv_cell(j.is_string() ? j.get<std::string>() : j.dump()) + "\n";
   }
 }
+
+// Builds the document as the library's own reader would, refusing on the
+// way what no net holds: a key given twice in one object (which would
+// otherwise let the last one win unseen) and nesting deeper than any net's.
+// The depth is refused before it is built, since copying or destroying a
+// deep document recurses once per level and would exhaust the stack.
+class NetJsonReader : public nlohmann::json_sax<Json> {
+ public:
+  explicit NetJsonReader(Json& root) : root_(root) {}
+  std::string error;
+
+  bool null() override { return add(Json(nullptr)); }
+  bool boolean(bool v) override { return add(Json(v)); }
+  bool number_integer(number_integer_t v) override { return add(Json(v)); }
+  bool number_unsigned(number_unsigned_t v) override { return add(Json(v)); }
+  bool number_float(number_float_t v, const string_t&) override { return add(Json(v)); }
+  bool string(string_t& v) override { return add(Json(std::move(v))); }
+  bool binary(binary_t&) override { return false; }  // only binary formats have them
+  bool start_object(std::size_t) override { return open(Json::object()); }
+  bool start_array(std::size_t) override { return open(Json::array()); }
+  bool end_object() override { return close(); }
+  bool end_array() override { return close(); }
+  bool key(string_t& k) override {
+    Frame& f = frames_.back();
+    if (!f.keys.insert(k).second) {
+      error = path(frames_.size() - 1) + "/" + pointer_token(k) +
+              ": is given twice; a field appears once in its object";
+      return false;
+    }
+    f.key = std::move(k);
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+    // "[json.exception.parse_error.101] parse error at line 1, column 2: ..."
+    const std::string what = e.what();
+    const std::size_t cut = what.find("] ");
+    error = "not JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2));
+    return false;
+  }
+
+ private:
+  struct Frame {
+    Json* node;
+    std::set<std::string> keys;  // of an object, so far
+    std::string key;             // the key of the value that comes next
+    std::size_t index = 0;       // of an array, the element being read
+  };
+
+  // The pointer of the value that comes next inside the first n frames.
+  std::string path(std::size_t n) const {
+    std::string p;
+    for (std::size_t i = 0; i < n; ++i) {
+      const Frame& f = frames_[i];
+      p += "/" + (f.node->is_object() ? pointer_token(f.key) : std::to_string(f.index));
+    }
+    return p;
+  }
+
+  Json* place(Json&& v) {
+    if (frames_.empty()) {
+      root_ = std::move(v);
+      return &root_;
+    }
+    Frame& f = frames_.back();
+    if (f.node->is_array()) {
+      f.node->push_back(std::move(v));
+      return &f.node->back();
+    }
+    // The key is new (key() has seen to it): no search of the object.
+    auto& members = static_cast<Json::object_t::Container&>(f.node->get_ref<Json::object_t&>());
+    members.emplace_back(f.key, std::move(v));
+    return &members.back().second;
+  }
+
+  // One more element of the array the value went into.
+  bool placed() {
+    if (!frames_.empty() && frames_.back().node->is_array()) ++frames_.back().index;
+    return true;
+  }
+
+  bool add(Json&& v) {
+    place(std::move(v));
+    return placed();
+  }
+
+  bool open(Json&& container) {
+    if (frames_.size() == kMaxDepth) {
+      error = path(frames_.size()) + ": nests deeper than " + std::to_string(kMaxDepth) +
+              " levels, where a net's JSON nests " + std::to_string(kNetDepth) + " deep";
+      return false;
+    }
+    Json* node = place(std::move(container));
+    frames_.push_back(Frame{node, {}, {}, 0});
+    return true;
+  }
+
+  bool close() {
+    frames_.pop_back();
+    return placed();
+  }
+
+  // A net's JSON nests 5 deep (/pes/0/0/weights/0); far deeper is no net.
+  static constexpr std::size_t kNetDepth = 5;
+  static constexpr std::size_t kMaxDepth = 32;
+  Json& root_;
+  std::vector<Frame> frames_;
+};
+
+bool read_json(std::string_view text, Json& json, std::string& error) {
+  NetJsonReader reader(json);
+  if (Json::sax_parse(text.begin(), text.end(), &reader)) return true;
+  error = reader.error.empty() ? "not JSON" : reader.error;
+  return false;
+}
 }  // namespace
 
 bool net_file_to_json(const uint8_t* data, std::size_t size, std::string& json, std::string& error) {
@@ -392,15 +514,7 @@ bool net_file_to_csv(const uint8_t* data, std::size_t size, std::string& csv, st
 
 bool net_json_to_file(std::string_view text, std::string& bytes, std::string& error) {
   Json json;
-  try {
-    json = Json::parse(text.begin(), text.end());
-  } catch (const Json::exception& e) {
-    // "[json.exception.parse_error.101] parse error at line 1, column 2: ..."
-    const std::string what = e.what();
-    const std::size_t cut = what.find("] ");
-    error = "not JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2));
-    return false;
-  }
+  if (!read_json(text, json, error)) return false;
   try {
     if (!json.is_object()) fail("", "is not an object");
     ToBytes w{json, {}};

@@ -17,7 +17,7 @@ struct CommandLine {
 
 CommandLine parse_command_line(int argc, char** argv);
 
-// The usage text of --help, and after a bad option.
+// The usage text of --help.
 extern const char kBrevilonUsage[];
 // Acts on Help, Version and BadUsage: what it prints, where; the exit status.
 int answer_command_line(const CommandLine& line);

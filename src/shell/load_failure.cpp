@@ -1,11 +1,26 @@
 #include "shell/load_failure.h"
 
+#include <cstdio>
+
+#include "core/regular_file.h"
 #include "dbase/dbf_reader.h"
+#include "netfiles/net_decode.h"
+#include "netfiles/net_layout.h"
 #include "tui/utilities.h"
 
 std::string why_net_not_loaded(const std::string& path) {
   std::string why = why_unreadable(path);
-  return why.empty() ? "not a net file" : why;
+  if (!why.empty()) return why;
+  // A file with a net's tag holds a net the program cannot use.
+  uint8_t tag[kTagSize] = {};
+  if (std::FILE* f = fopen_regular(path.c_str())) {
+    const std::size_t got = std::fread(tag, 1, sizeof tag, f);
+    std::fclose(f);
+    if (net_kind(tag, got) != NetKind::None)
+      return "not a net this program can use (a Kohonen grid beyond 22 x 50, or a row, layer or step index "
+             "outside the net)";
+  }
+  return "not a net file";
 }
 
 std::string why_table_not_loaded(const std::string& path) {

@@ -30,6 +30,9 @@ void load_command_line(int argc, char** argv) {
   if (!load_net(argv[1], 0)) {
     tone(1500, 5);
     note_not_loaded(argv[1], why_net_not_loaded(argv[1]));
+    // The table is opened only after its net, so it was not opened at all.
+    if (argc >= 3)
+      note_not_loaded(argv[2], std::string("not opened, since the net ") + argv[1] + " did not load");
     return;
   }
   split_path(argv[1], app.net_dir, app.net_name);

@@ -217,8 +217,9 @@ TEST(CsvFixtures, RefusalsNameTheColumnOrLine) {
     int line;
     std::string message;
   };
-  std::string many = "v\n";
-  for (int i = 0; i < 130; ++i) many += "v" + std::to_string(i) + "\n";
+  std::string many = "v\n", countless = "v\n";
+  for (int i = 0; i < 300; ++i) many += "v" + std::to_string(i) + "\n";
+  for (int i = 0; i < 70000; ++i) countless += std::to_string(i) + "\n";
   const Case cases[] = {
       {"exponent beyond any field",
        "x\n1e300\n",
@@ -234,7 +235,15 @@ TEST(CsvFixtures, RefusalsNameTheColumnOrLine) {
        {},
        {"v"},
        0,
-       "--one-hot: the table would have 130 fields; a table holds at most 128"},
+       "--one-hot: column 1 (v) has 300 values, so the table would have 301 fields where a table holds at "
+       "most 128; one-hot suits a column of a few values"},
+      {"one-hot of countless values",
+       countless,
+       {},
+       {"v"},
+       0,
+       "--one-hot: column 1 (v) has more than 65536 values, so the table would have more than 65537 fields "
+       "where a table holds at most 128; one-hot suits a column of a few values"},
   };
   for (const Case& c : cases) {
     dir.write("in.csv", c.csv);

@@ -14,6 +14,29 @@ TEST(CsvImport, FieldNamesAreUpperCasedCutAndUnique) {
   EXPECT_EQ(dbf_field_names(header), expect);
 }
 
+// UTF-8 header names keep their letters: an accented Latin letter is spelt
+// in ASCII, any other character is one "_" (not one per byte); bytes that
+// are no UTF-8 are each a "_", as before.
+TEST(CsvImport, FieldNamesSpellAccentedLettersInAscii) {
+  const std::vector<std::string> header = {
+      "Gr\xC3\xB6\xC3\x9F"
+      "e (cm)",        // Größe (cm)
+      "\xC3\x84rger",  // Ärger
+      "na\xC3\xAFve",  // naïve
+      "\xC5\x81\xC3\xB3"
+      "d\xC5\xBA",  // Łódź
+      "\xE2\x82\xAC"
+      "uro",                       // €uro
+      "\xE6\x97\xA5\xE6\x9C\xAC",  // 日本
+      "caf\xE9",                   // Latin-1, not UTF-8
+      "\xC3",                      // a character cut short
+      "\xC0\x80x",                 // an overlong zero
+  };
+  const std::vector<std::string> expect = {"GROESSE__C", "AERGER", "NAIVE", "LODZ", "_URO",
+                                           "__",         "CAF_",   "_",     "__X"};
+  EXPECT_EQ(dbf_field_names(header), expect);
+}
+
 TEST(CsvImport, RecognisesDecimalNumbers) {
   struct Case {
     const char* text;

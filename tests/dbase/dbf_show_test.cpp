@@ -36,6 +36,29 @@ TEST(DbfShow, MarksDeletedRecordsAndKeepsControlBytesOffTheLines) {
                      "     3\n");
 }
 
+// Text from a UTF-8 CSV lines up by the characters a terminal shows, not by
+// its bytes.
+TEST(DbfShow, Utf8TextLinesUpByCharacters) {
+  TempDir dir;
+  std::vector<uint8_t> b;
+  std::string error;
+  ASSERT_TRUE(dbf_build({{"NAME", 'C', 8, 0}, {"V", 'N', 1, 0}},
+                        {{"Gr\xC3\xB6\xC3\x9F"
+                          "e",
+                          "1"},
+                         {"plain", "2"}},
+                        {2026, 1, 2}, b, error));
+  dir.write("t.dbf", std::string(b.begin(), b.end()));
+  std::string out;
+  ASSERT_TRUE(dbf_show(dir.path() + "t.dbf", out, error)) << error;
+  EXPECT_NE(out.find("Record  1:NAME    2:V\n"
+                     "     1  Gr\xC3\xB6\xC3\x9F"
+                     "e     1\n"
+                     "     2  plain     2\n"),
+            std::string::npos)
+      << out;
+}
+
 TEST(DbfShow, TableCutShortListsTheRecordsThatAreThere) {
   TempDir dir;
   const std::string b = table_bytes();

@@ -1,8 +1,9 @@
 // The three programs' manners on the command line: --help and --version on
-// standard output with status 0, an unknown option an error with status 2,
+// standard output with status 0, an unknown option one line with status 2,
 // and none of them takes the screen.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "support/require_tool.h"
@@ -19,23 +20,29 @@ bool starts_with(const std::string& s, const std::string& prefix) { return s.rfi
 
 TEST(CommandLineE2E, HelpVersionAndUnknownOptionsOfEveryProgram) {
   for (const std::string name : kPrograms) {
-    ToolRun help = run_tool(built_tool(name), {"--help"});
-    EXPECT_EQ(help.status, 0) << name;
-    EXPECT_TRUE(starts_with(help.out, "usage: " + name + " ")) << name << "\n" << help.out;
-    EXPECT_NE(help.out.find("--version"), std::string::npos) << name;
-    EXPECT_EQ(help.err, "") << name;
+    for (const char* help_option : {"--help", "-h"}) {
+      ToolRun help = run_tool(built_tool(name), {help_option});
+      EXPECT_EQ(help.status, 0) << name;
+      EXPECT_TRUE(starts_with(help.out, "usage: " + name + " ")) << name << "\n" << help.out;
+      EXPECT_NE(help.out.find("--version"), std::string::npos) << name;
+      EXPECT_EQ(help.err, "") << name;
+      // Every line fits the 80 columns the simulator needs, with one to spare.
+      std::istringstream lines(help.out);
+      for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << name << ": " << line;
+    }
 
-    ToolRun version = run_tool(built_tool(name), {"--version"});
-    EXPECT_EQ(version.status, 0) << name;
-    EXPECT_EQ(version.out, name + " 1.1\n");
-    EXPECT_EQ(version.err, "") << name;
+    for (const char* version_option : {"--version", "-V"}) {
+      ToolRun version = run_tool(built_tool(name), {version_option});
+      EXPECT_EQ(version.status, 0) << name;
+      EXPECT_EQ(version.out, name + " 1.1\n");
+      EXPECT_EQ(version.err, "") << name;
+    }
 
     for (const char* bad : {"--no-such-option", "-z"}) {
       ToolRun wrong = run_tool(built_tool(name), {bad});
       EXPECT_EQ(wrong.status, 2) << name << " " << bad;
       EXPECT_EQ(wrong.out, "") << name << " " << bad;
-      EXPECT_TRUE(starts_with(wrong.err, name + ": unknown option " + bad + "\n")) << wrong.err;
-      EXPECT_NE(wrong.err.find("usage: " + name), std::string::npos) << wrong.err;
+      EXPECT_EQ(wrong.err, name + ": unknown option " + bad + "; try '" + name + " --help'\n");
     }
   }
 }
@@ -50,7 +57,8 @@ TEST(CommandLineE2E, TheSimulatorAnswersInATerminalWithoutTakingTheScreen) {
   ASSERT_GE(t.wait_exit(), 0) << t.capture();
   std::string screen = t.capture();
   EXPECT_TRUE(starts_with(screen, "usage: brevilon [")) << screen;
-  EXPECT_NE(screen.find("\nstatus=0\nbrevilon 1.1\nstatus=0\nbrevilon: unknown option --bogus\n"),
+  EXPECT_NE(screen.find("\nstatus=0\nbrevilon 1.1\nstatus=0\nbrevilon: unknown option --bogus; try 'brevilon "
+                        "--help'\n"),
             std::string::npos)
       << screen;
   EXPECT_NE(screen.find("\nstatus=2\n"), std::string::npos) << screen;

@@ -138,8 +138,7 @@ TEST(FirstRunE2E, MakeInstallPlacesEveryFileAndEachManualPageRenders) {
     ToolRun version = run_tool(bin, {"--version"});
     EXPECT_EQ(version.out, std::string(program) + " 1.1\n");
   }
-  for (const char* sample :
-       {"xor.net", "xor.dbf", "iris.net", "iris.dbf", "letters.net", "letters.dbf", "README.md"}) {
+  for (const char* sample : {"xor.net", "xor.dbf", "iris.net", "iris.dbf", "letters.net", "letters.dbf"}) {
     const std::string installed = root + "share/brevilon/samples/" + sample;
     EXPECT_EQ(file_contents(installed),
               file_contents(std::string(BREVILON_SOURCE_DIR) + "/samples/" + sample))
@@ -148,6 +147,8 @@ TEST(FirstRunE2E, MakeInstallPlacesEveryFileAndEachManualPageRenders) {
   }
   EXPECT_EQ(file_contents(root + "share/doc/brevilon/GUIDE.md"),
             file_contents(std::string(BREVILON_SOURCE_DIR) + "/docs/GUIDE.md"));
+  EXPECT_EQ(file_contents(root + "share/doc/brevilon/NET_JSON.md"),
+            file_contents(std::string(BREVILON_SOURCE_DIR) + "/docs/NET_JSON.md"));
   const bool have_man = std::system("man --version >/dev/null 2>&1") == 0;
   REQUIRE_TOOL(have_man, "man (man-db) is not installed");
   for (const char* page : {"brevilon", "brevilon-train", "brevilon-dbf"}) {
@@ -165,4 +166,46 @@ TEST(FirstRunE2E, MakeInstallPlacesEveryFileAndEachManualPageRenders) {
       EXPECT_TRUE(std::regex_search(plain, std::regex("(^|[^a-z-])" + word + "([^a-z-]|$)")))
           << page << ".1 lacks " << word;
   }
+}
+
+// What the installed pages and the samples' README name is where the files
+// are, for the prefix of the installation; `make uninstall` removes exactly
+// what `make install` wrote, and nothing beside it.
+TEST(FirstRunE2E, InstalledPagesNameTheirPrefixAndUninstallRemovesExactlyWhatWasInstalled) {
+  TempDir stage;
+  stage.make_dir("usr");
+  stage.make_dir("usr/bin");
+  stage.write("usr/bin/another-program", "not ours");
+  const std::string install = make_command("install PREFIX=/usr DESTDIR=" + shell_quote(stage.path()));
+  ASSERT_EQ(output_of(install + " >/dev/null 2>&1; echo status=$?"), "status=0\n");
+  const std::string root = stage.path() + "usr/";
+  EXPECT_NE(file_contents(root + "share/man/man1/brevilon.1").find("\n.I /usr/share/brevilon/samples/\n"),
+            std::string::npos);
+  EXPECT_NE(file_contents(root + "share/man/man1/brevilon-train.1")
+                .find("\n.I /usr/share/doc/brevilon/NET_JSON.md\n"),
+            std::string::npos);
+  const std::string readme = file_contents(root + "share/brevilon/samples/README.md");
+  EXPECT_NE(readme.find("cp /usr/share/brevilon/samples/* . && brevilon xor.net xor.dbf"), std::string::npos)
+      << readme;
+  EXPECT_EQ(readme.find("regenerate"), std::string::npos) << readme;
+  EXPECT_NE(readme.find("## letters.csv, letters.dbf"), std::string::npos) << readme;
+  for (const std::string& installed :
+       {root + "share/man/man1/brevilon.1", root + "share/brevilon/samples/README.md"})
+    EXPECT_EQ(file_contents(installed).find("/usr/local"), std::string::npos) << installed;
+
+  std::vector<std::string> before;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(stage.path()))
+    if (e.is_regular_file()) before.push_back(e.path().string());
+  EXPECT_GT(before.size(), 15u);
+  const std::string uninstall = make_command("uninstall PREFIX=/usr DESTDIR=" + shell_quote(stage.path()));
+  ASSERT_EQ(output_of(uninstall + " >/dev/null 2>&1; echo status=$?"), "status=0\n");
+  std::vector<std::string> files, ours;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(stage.path())) {
+    if (e.is_regular_file()) files.push_back(e.path().string());
+    if (e.path().filename().string().find("brevilon") != std::string::npos) ours.push_back(e.path().string());
+  }
+  EXPECT_EQ(files, std::vector<std::string>{root + "bin/another-program"});
+  EXPECT_EQ(ours, std::vector<std::string>{});
+  // A second time there is nothing left to remove, and it says so.
+  EXPECT_EQ(output_of(uninstall + " >/dev/null 2>&1; echo status=$?"), "status=2\n");
 }

@@ -142,6 +142,12 @@ std::string without_first_weight(std::string json) {
   return json;
 }
 
+std::string repeated(const std::string& s, int n) {
+  std::string r;
+  for (int i = 0; i < n; ++i) r += s;
+  return r;
+}
+
 TEST(NetJson, DamagedOrMistypedJsonIsRefusedWithItsPath) {
   const std::string bep = export_json(kSource + "/samples/xor.net");
   const std::string koh = export_json(kSource + "/tests/fixtures/netfiles/koh_3x4.net");
@@ -185,6 +191,20 @@ TEST(NetJson, DamagedOrMistypedJsonIsRefusedWithItsPath) {
       {"grid rows", edited(koh, "\"rows\": 3", "\"rows\": 23"), "/rows: lies outside 1..22"},
       {"grid smaller than rows x cols", edited(koh, "\"rows\": 3", "\"rows\": 2"),
        "/grid: has 3 elements where the net has 2"},
+      {"a key twice", edited(bep, "\"tag\": \"BEP v1.1\",", "\"tag\": \"BEP v1.1\", \"tag\": \"Koh v1.1\","),
+       "/tag: is given twice; a field appears once in its object"},
+      {"a key twice inside", edited(bep, "\"id\": \"1\"", "\"id\": \"1\", \"id\": \"2\""),
+       "/inputs/0/id: is given twice; a field appears once in its object"},
+      {"a key twice, escaped", "{\"a/b~\": 1, \"a/b~\": 2}",
+       "/a~1b~0: is given twice; a field appears once in its object"},
+      {"deep inside a field",
+       edited(bep,
+              "\"eta\": ", "\"eta\": " + std::string(40, '[') + "0" + std::string(40, ']') + ", \"x\": "),
+       "/eta" + repeated("/0", 31) + ": nests deeper than 32 levels, where a net's JSON nests 5 deep"},
+      // Far deeper than the stack would take, were the levels built.
+      {"deep beside a field",
+       "{\"a\": " + std::string(200000, '[') + std::string(200000, ']') + ", \"b\": 1}",
+       "/a" + repeated("/0", 31) + ": nests deeper than 32 levels, where a net's JSON nests 5 deep"},
   };
   for (const Case& c : cases) {
     std::string bytes, error;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -10,10 +12,12 @@
 #include "core/app_state.h"
 #include "kohonen/koh_session.h"
 #include "netfiles/net_encode.h"
+#include "platform/platform.h"
 #include "shell/save_commands.h"
 #include "shell/status_line.h"
 #include "support/net_bytes.h"
 #include "support/private_device.h"
+#include "support/require_tool.h"
 #include "support/scripted.h"
 #include "support/temp_dir.h"
 #include "support/time_limit.h"
@@ -319,6 +323,34 @@ TEST(SaveDialog, PathAtTheSystemLimitIsRefusedWithAMessage) {
   expect_red_box("  Cannot Write File.  ");
   EXPECT_EQ(app.bep_dir, deep);
   EXPECT_EQ(app.paradigm, -1);
+  // Why is said on standard error once the screen is given back.
+  EXPECT_EQ(platform::exit_notes(), std::vector<std::string>{"brevilon: Save Net: cannot replace " + deep +
+                                                             "x.net: File name too long"});
+}
+
+// Onto a full file system: the box of a failed save, exactly as before, and
+// the cause on standard error once the screen is given back.
+TEST(SaveDialog, AFullFileSystemIsNamedOnStandardError) {
+  SaveRun r("x.net");
+  r.dir.make_dir("small");
+  const std::string small = r.dir.path() + "small/";
+  const bool mounted = geteuid() == 0 && mount("tmpfs", small.c_str(), "tmpfs", 0, "size=8k") == 0;
+  REQUIRE_TOOL(mounted, "a small tmpfs needs root and mount(2)");
+  struct Unmount {
+    std::string at;
+    ~Unmount() { umount(at.c_str()); }
+  } unmount{small};
+  if (FILE* fill = fopen((small + "filler").c_str(), "wb")) {
+    const std::string block(64 * 1024, 'x');
+    fwrite(block.data(), 1, block.size(), fill);
+    fclose(fill);
+  }
+  app.bep_dir = small;
+  r.s.keys({key::Enter});
+  EXPECT_EQ(r.bep(), -1);
+  expect_red_box("  Cannot Write File.  ");
+  EXPECT_EQ(platform::exit_notes(), std::vector<std::string>{"brevilon: Save Net: cannot write " + small +
+                                                             "x.net: the file system is full"});
 }
 
 // Overwriting what is not a regular file (a FIFO, a device, a directory,

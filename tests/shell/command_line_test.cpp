@@ -135,25 +135,38 @@ TEST(NetCommandLine, AFileThatDoesNotLoadIsNamedOnStandardErrorWithWhy) {
   const std::string too_long = dir.path() + dir.make_deep_dir(4096 - 5) + "x.net";
   ASSERT_EQ(too_long.size(), 4096u);
   const std::string net = dir.path() + "sample.net";
+  std::string grid = net_fixture("koh_3x4.net");
+  grid[282] = 23;  // rows beyond the grid's storage
+  dir.write("grid.net", grid);
   struct Case {
     std::vector<std::string> args;
-    std::string note;
+    std::vector<std::string> notes;
   };
   const Case cases[] = {
-      {{dir.path() + "none.net"}, dir.path() + "none.net: not found"},
-      {{dir.path() + "bad.net", dir.path() + "none.dbf"}, dir.path() + "bad.net: not a net file"},
-      {{dir.path() + "nets.net"}, dir.path() + "nets.net: a directory, not a file"},
-      {{too_long}, too_long + ": cannot be read: File name too long"},
-      {{net, dir.path() + "none.dbf"}, dir.path() + "none.dbf: not found"},
-      {{net, dir.path() + "none"}, dir.path() + "none.DBF: not found"},
-      {{net, dir.path() + "notes.dbf"}, dir.path() + "notes.dbf: not a dBASE III table"},
+      {{dir.path() + "none.net"}, {dir.path() + "none.net: not found"}},
+      {{dir.path() + "bad.net", dir.path() + "none.dbf"},
+       {dir.path() + "bad.net: not a net file",
+        dir.path() + "none.dbf: not opened, since the net " + dir.path() + "bad.net did not load"}},
+      // A table given as the net.
+      {{dir.path() + "notes.dbf"}, {dir.path() + "notes.dbf: not a net file"}},
+      {{dir.path() + "grid.net"},
+       {dir.path() +
+        "grid.net: not a net this program can use (a Kohonen grid beyond 22 x 50, or a row, layer or step "
+        "index outside the net)"}},
+      {{dir.path() + "nets.net"}, {dir.path() + "nets.net: a directory, not a file"}},
+      {{too_long}, {too_long + ": cannot be read: File name too long"}},
+      {{net, dir.path() + "none.dbf"}, {dir.path() + "none.dbf: not found"}},
+      {{net, dir.path() + "none"}, {dir.path() + "none.DBF: not found"}},
+      {{net, dir.path() + "notes.dbf"}, {dir.path() + "notes.dbf: not a dBASE III table"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.note);
+    SCOPED_TRACE(c.notes[0]);
     Scripted s;
     EXPECT_EQ(s.run_program(c.args), -1);
     EXPECT_EQ(clicks(s), 1);
-    EXPECT_EQ(platform::exit_notes(), std::vector<std::string>{"brevilon: " + c.note});
+    std::vector<std::string> said;
+    for (const std::string& note : c.notes) said.push_back("brevilon: " + note);
+    EXPECT_EQ(platform::exit_notes(), said);
   }
 }
 

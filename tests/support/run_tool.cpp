@@ -31,14 +31,23 @@ std::string file_contents(const std::string& path) {
 }
 
 ToolRun run_tool(const std::string& program, const std::vector<std::string>& args) {
+  return run_tool(program, args, ToolStreams{});
+}
+
+ToolRun run_tool(const std::string& program, const std::vector<std::string>& args,
+                 const ToolStreams& streams) {
   TempDir capture;
   std::string cmd = quoted(program);
   for (const std::string& a : args) cmd += " " + quoted(a);
-  cmd += " >" + quoted(capture.path() + "out") + " 2>" + quoted(capture.path() + "err") + " </dev/null";
+  const std::string input = capture.path() + "in";
+  capture.write("in", streams.input);
+  const std::string out = streams.output.empty() ? capture.path() + "out" : streams.output;
+  cmd += " >" + quoted(out) + " 2>" + quoted(capture.path() + "err");
+  cmd = streams.input_piped ? "cat " + quoted(input) + " | " + cmd : cmd + " <" + quoted(input);
   ToolRun run;
   const int raw = std::system(cmd.c_str());
   run.status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = file_contents(capture.path() + "out");
+  run.out = streams.output.empty() ? file_contents(capture.path() + "out") : "";
   run.err = file_contents(capture.path() + "err");
   return run;
 }

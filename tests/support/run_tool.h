@@ -17,6 +17,15 @@ struct ToolRun {
 std::string built_tool(const std::string& name);
 // Runs program with args (each quoted) and collects what it printed.
 ToolRun run_tool(const std::string& program, const std::vector<std::string>& args);
+
+// Where a run's standard streams go besides.
+struct ToolStreams {
+  std::string input;         // standard input holds these bytes (else it is empty)
+  bool input_piped = false;  // given through a pipe rather than as a file
+  std::string output = "";   // standard output goes to this file instead of being collected
+};
+ToolRun run_tool(const std::string& program, const std::vector<std::string>& args,
+                 const ToolStreams& streams);
 // The whole content of a file, or "" when it cannot be read.
 std::string file_contents(const std::string& path);
 

@@ -142,25 +142,37 @@ TEST(BrevilonDbf, BadCommandLinesExitTwo) {
        "brevilon-dbf: --delimiter takes one character (or \"tab\"), not \"\"\"\n"},
       {{"import", in, out, "--date", "20261332"},
        "brevilon-dbf: --date takes a date YYYYMMDD between 1900 and 2155, not \"20261332\"\n"},
-      {{"import", in, out, "--date"}, "brevilon-dbf: --date needs a value\n"},
-      {{"import", in, out, "--force"}, "brevilon-dbf: unknown option --force\n"},
+      {{"import", in, out, "--date"},
+       "brevilon-dbf: import: --date needs a value (--date YYYYMMDD); try 'brevilon-dbf import --help'\n"},
+      {{"import", in, out, "--force"},
+       "brevilon-dbf: import: unknown option --force; try 'brevilon-dbf import --help'\n"},
       {{"import", dir.path() + "missing.csv", out},
        "brevilon-dbf: " + dir.path() + "missing.csv: cannot open: No such file or directory\n"},
       {{"show", dir.path() + "missing.dbf"},
        "brevilon-dbf: " + dir.path() + "missing.dbf: cannot open: No such file or directory\n"},
       {{"show", in}, "brevilon-dbf: " + in + ": not a dBASE III table\n"},
+      // What is missing or too many is named, with where the usage is.
+      {{"import", in},
+       "brevilon-dbf: import: TABLE is missing (import CSV TABLE); try 'brevilon-dbf import --help'\n"},
+      {{"import"},
+       "brevilon-dbf: import: CSV and TABLE are missing (import CSV TABLE); try 'brevilon-dbf import --help'\n"},
+      {{"show"}, "brevilon-dbf: show: TABLE is missing (show TABLE); try 'brevilon-dbf show --help'\n"},
+      {{"show", in, out},
+       "brevilon-dbf: show: \"" + out +
+           "\" is one operand too many (show TABLE); try 'brevilon-dbf show --help'\n"},
+      {{"export", in}, "brevilon-dbf: unknown command \"export\"; try 'brevilon-dbf --help'\n"},
+      {{"import", "-", "-"},
+       "brevilon-dbf: import: TABLE cannot be standard output (-); name a file (./- for a file named -); try 'brevilon-dbf import --help'\n"},
   };
   for (const Case& c : cases) {
     const ToolRun r = dbf_tool(c.args);
     EXPECT_EQ(r.status, 2) << c.err;
     EXPECT_EQ(r.err, c.err);
   }
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, {"import", in}, {"show"}, {"export", in}}) {
-    const ToolRun r = dbf_tool(args);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err.rfind("usage: brevilon-dbf import CSV TABLE", 0), 0u) << r.err;
-  }
+  // Without a command, the whole usage.
+  const ToolRun r = dbf_tool({});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.rfind("usage: brevilon-dbf import CSV TABLE", 0), 0u) << r.err;
   EXPECT_EQ(dir_entries(dir.path()), std::vector<std::string>{"in.csv"});
 }
 

@@ -312,9 +312,13 @@ TEST(CompanionFiles, FullFileSystemIsNamed) {
     fclose(fill);
   }
   ToolOutcome r = run_in(f.dir, "brevilon-train", {"respond", "bep.net", "small/out.net"});
+  ToolOutcome table = run_in(f.dir, "brevilon-dbf", {"import", "in.csv", "small/out.net"});
   umount(small.c_str());
-  EXPECT_EQ(r.status, 2);
+  // A failed write, not bad input: status 1.
+  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "brevilon-train: cannot write small/out.net: the file system is full\n");
+  EXPECT_EQ(table.status, 1);
+  EXPECT_EQ(table.err, "brevilon-dbf: cannot write small/out.net: the file system is full\n");
 }
 
 // A table that does not open is reported with every file that was tried

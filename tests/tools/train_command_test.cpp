@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -199,7 +200,19 @@ TEST(TrainCommand, BadInputIsOneLineWithStatus2AndLeavesOutAlone) {
       {"no neighbourhood", {"cycle", "norates.net", "out.net"}, "neighbourhood"},
       {"no neighbourhood batch", {"batch", "norates.net", "table.dbf", "out.net"}, "neighbourhood"},
       {"out is the net", {"respond", "bep.net", "bep.net"}, "bep.net"},
-      {"missing argument", {"batch", "bep.net", "out.net"}, "usage"},
+      {"missing argument", {"batch", "bep.net", "out.net"}, "batch: OUT is missing (batch NET TABLE OUT)"},
+      {"one argument too many", {"respond", "bep.net", "out.net", "x"}, "\"x\" is one operand too many"},
+      {"option without its value", {"cycle", "bep.net", "out.net", "--cycles"}, "--cycles needs a value"},
+      {"new without a kind", {"new"}, "new needs bep or kohonen next"},
+      {"new of another kind", {"new", "bam", "out.net"}, "new takes bep or kohonen, not \"bam\""},
+      {"eta beyond a float", {"new", "bep", "out.net", "--eta", "1e39"}, "--eta takes a number within"},
+      {"eta in hexadecimal", {"new", "bep", "out.net", "--eta", "0x1p-1"}, "--eta takes a decimal number"},
+      {"alpha the dialog clamps",
+       {"new", "kohonen", "out.net", "--alpha", "2"},
+       "--alpha lies in 0..0.99999"},
+      {"rate the dialog clamps", {"new", "kohonen", "out.net", "--rates", "1,2"}, "a rate lies in -1..1"},
+      {"standard input twice", {"test", "-", "-"}, "standard input (-) is read once"},
+      {"OUT to standard output", {"respond", "bep.net", "-"}, "OUT cannot be standard output"},
   };
   for (const BadCase& c : cases) {
     dir.write("out.net", "keep me");
@@ -210,12 +223,27 @@ TEST(TrainCommand, BadInputIsOneLineWithStatus2AndLeavesOutAlone) {
     Outcome r = run_tool(dir, args);
     EXPECT_EQ(r.status, 2) << c.name;
     EXPECT_NE(r.err.find(c.names), std::string::npos) << c.name << ": " << r.err;
-    if (std::string(c.names) != "usage") {
-      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name;
-    }
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name;
     EXPECT_EQ(read_all(dir.path() + "out.net"), "keep me") << c.name;
     EXPECT_TRUE(read_all(dir.path() + "bep.net") == bep_before) << c.name;
   }
+}
+
+// A net file can hold any bits: a Kohonen map whose weights are no numbers
+// or infinite is still shown, the U-matrix's range over its finite
+// distances and the others as full blocks.
+TEST(TrainCommand, ShowsAMapWhoseWeightsAreNoNumbers) {
+  TempDir dir;
+  std::string bytes = koh_with_grid(1, 3);
+  bytes.resize(300 + 3 * 94);
+  const uint32_t nan = 0x7fc00000, inf = 0x7f800000;
+  std::memcpy(&bytes[300 + 6], &nan, 4);           // the first PE's first weight
+  std::memcpy(&bytes[300 + 94 + 6 + 4], &inf, 4);  // the second PE's second weight
+  dir.write("odd.net", bytes);
+  Outcome r = run_tool(dir, {"show", dir.path() + "odd.net"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("U-matrix"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n  \u2588\u2588\u2588\n"), std::string::npos) << r.out;
 }
 
 TEST(TrainCommand, CtrlCStopsTheRunWritesOutAndExits130) {

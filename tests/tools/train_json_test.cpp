@@ -57,6 +57,8 @@ TEST(TrainJson, BadJsonIsRefusedAndOutIsNotWritten) {
   std::string bad_eta = ex.out;
   const std::size_t eta = bad_eta.find("\"eta\": ");
   bad_eta.replace(eta, bad_eta.find(',', eta) - eta, "\"eta\": \"x\"");
+  std::string deep_pointer;
+  for (int level = 1; level < 32; ++level) deep_pointer += "/0";
   const Case cases[] = {
       {"empty", "",
        "not JSON: parse error at line 1, column 1: syntax error while parsing value - unexpected end of "
@@ -64,6 +66,10 @@ TEST(TrainJson, BadJsonIsRefusedAndOutIsNotWritten) {
       {"an index outside the net", bad_index,
        "not a net this program can use (/sel_row, /last_layer or /step_layer lies outside the net)\n"},
       {"a text for a float", bad_eta, "/eta: is neither a number nor \"bits:\" and 8 hex digits\n"},
+      {"60,000 nested arrays", "{\"a\":" + std::string(60000, '[') + std::string(60000, ']') + ",\"b\":1}",
+       "/a" + deep_pointer + ": nests deeper than 32 levels, where a net's JSON nests 5 deep\n"},
+      {"a key twice", "{\"format\": \"brevilon net\", \"format\": \"brevilon net\"}",
+       "/format: is given twice; a field appears once in its object\n"},
   };
   for (const Case& c : cases) {
     dir.write("in.json", c.json);

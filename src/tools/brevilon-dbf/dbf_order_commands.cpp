@@ -8,45 +8,10 @@
 #include "dbase/import_sidecar.h"
 #include "dbase/table_shuffle.h"
 #include "dbase/table_split.h"
+#include "tools/companion/command_errors.h"
+#include "tools/companion/command_table.h"
 
 namespace {
-constexpr int kBadInput = 2;
-
-int fail(const std::string& message) {
-  std::fprintf(stderr, "brevilon-dbf: %s\n", message.c_str());
-  return kBadInput;
-}
-
-// Positional arguments and the values of the options named; "--" ends the
-// options. False, with the message, for an unknown option or a missing value.
-bool split_args(const std::vector<std::string>& args, const std::vector<std::string>& value_options,
-                std::vector<std::string>& paths, std::vector<std::pair<std::string, std::string>>& values,
-                std::string& error) {
-  bool options_end = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    bool known = false;
-    for (const std::string& o : value_options) known = known || a == o;
-    if (options_end) {
-      paths.push_back(a);
-    } else if (a == "--") {
-      options_end = true;
-    } else if (known) {
-      if (i + 1 >= args.size()) {
-        error = a + " needs a value";
-        return false;
-      }
-      values.emplace_back(a, args[++i]);
-    } else if (a.size() > 1 && a[0] == '-') {
-      error = "unknown option " + a;
-      return false;
-    } else {
-      paths.push_back(a);
-    }
-  }
-  return true;
-}
-
 // Nothing is written over an input, nor twice.
 bool distinct_outputs(const std::string& in, const std::vector<std::string>& outs, std::string& error) {
   for (std::size_t i = 0; i < outs.size(); ++i) {
@@ -75,59 +40,42 @@ bool parse_seed(const std::string& text, uint32_t& seed) {
   return true;
 }
 
-int shuffle_command(const std::vector<std::string>& args) {
-  std::vector<std::string> paths;
-  std::vector<std::pair<std::string, std::string>> values;
-  std::string error;
-  if (!split_args(args, {"--seed"}, paths, values, error)) return fail(error);
-  if (paths.size() != 2) return fail("shuffle takes IN OUT --seed S");
+int run_shuffle(const CommandArgs& a) {
+  const std::string &in = a.positional[0], &out = a.positional[1];
   uint32_t seed = 0;
-  bool seeded = false;
-  for (const auto& [option, value] : values) {
-    if (!parse_seed(value, seed))
-      return fail("--seed takes a whole number 0..4294967295, not \"" + value + "\"");
-    seeded = true;
-  }
-  if (!seeded) return fail("shuffle needs --seed S: the same seed gives the same order");
-  if (!distinct_outputs(paths[0], {paths[1]}, error)) return fail(error);
-  if (!dbf_shuffle(paths[0], paths[1], seed, error)) return fail(error);
-  std::printf("%s: shuffled with seed %u -> %s\n", paths[0].c_str(), seed, paths[1].c_str());
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  if (!a.has("--seed")) throw BadInput("shuffle needs --seed S: the same seed gives the same order");
+  if (!parse_seed(a.value("--seed"), seed))
+    throw BadInput("--seed takes a whole number 0..4294967295, not \"" + a.value("--seed") + "\"");
+  std::string error;
+  if (!distinct_outputs(in, {out}, error)) throw BadInput(error);
+  if (!dbf_shuffle(in, out, seed, error)) throw BadInput(error);
+  std::printf("%s: shuffled with seed %u -> %s\n", in.c_str(), seed, out.c_str());
+  return 0;
 }
 
-int split_command(const std::vector<std::string>& args) {
-  std::vector<std::string> paths;
-  std::vector<std::pair<std::string, std::string>> values;
-  std::string error;
-  if (!split_args(args, {"--test", "--seed", "--stratify"}, paths, values, error)) return fail(error);
-  if (paths.size() != 3) return fail("split takes IN TRAIN TEST --test FRACTION --seed S [--stratify FIELD]");
+int run_split(const CommandArgs& a) {
+  const std::string &in = a.positional[0], &train = a.positional[1], &test = a.positional[2];
   SplitOptions o;
-  bool share = false, seeded = false;
-  for (const auto& [option, value] : values) {
-    if (option == "--test") {
-      char* end = nullptr;
-      o.test_share = std::strtod(value.c_str(), &end);
-      if (value.empty() || *end != '\0' || !(o.test_share > 0.0 && o.test_share < 1.0))
-        return fail("--test takes the share of records to test, between 0 and 1 (such as 0.3), not \"" +
-                    value + "\"");
-      share = true;
-    } else if (option == "--seed") {
-      if (!parse_seed(value, o.seed))
-        return fail("--seed takes a whole number 0..4294967295, not \"" + value + "\"");
-      seeded = true;
-    } else {
-      o.stratify = value;
-    }
-  }
-  if (!share) return fail("split needs --test FRACTION, the share of the records the test table gets");
-  if (!seeded) return fail("split needs --seed S: the same seed gives the same tables");
-  if (!distinct_outputs(paths[0], {paths[1], paths[2]}, error)) return fail(error);
+  if (!a.has("--test"))
+    throw BadInput("split needs --test FRACTION, the share of the records the test table gets");
+  const std::string& share = a.value("--test");
+  char* end = nullptr;
+  o.test_share = std::strtod(share.c_str(), &end);
+  if (share.empty() || *end != '\0' || !(o.test_share > 0.0 && o.test_share < 1.0))
+    throw BadInput("--test takes the share of records to test, between 0 and 1 (such as 0.3), not \"" +
+                   share + "\"");
+  if (!a.has("--seed")) throw BadInput("split needs --seed S: the same seed gives the same tables");
+  if (!parse_seed(a.value("--seed"), o.seed))
+    throw BadInput("--seed takes a whole number 0..4294967295, not \"" + a.value("--seed") + "\"");
+  if (a.has("--stratify")) o.stratify = a.value("--stratify");
+  std::string error;
+  if (!distinct_outputs(in, {train, test}, error)) throw BadInput(error);
   SplitReport report;
-  if (!dbf_split(paths[0], paths[1], paths[2], o, report, error)) return fail(error);
-  std::printf("%s: %u records -> %s, %u records -> %s", paths[0].c_str(), report.train, paths[1].c_str(),
-              report.test, paths[2].c_str());
+  if (!dbf_split(in, train, test, o, report, error)) throw BadInput(error);
+  std::printf("%s: %u records -> %s, %u records -> %s", in.c_str(), report.train, train.c_str(), report.test,
+              test.c_str());
   if (report.strata > 0)
     std::printf(" (%u values of %s in the same proportion)", report.strata, o.stratify.c_str());
   std::printf("\n");
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  return 0;
 }

@@ -4,30 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-TrainArgs parse_args(const std::vector<std::string>& args, const std::set<std::string>& value_options,
-                     const std::set<std::string>& flag_options) {
-  TrainArgs out;
-  bool options = true;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (options && a == "--") {
-      options = false;  // what follows are file names, whatever they start with
-    } else if (options && a.size() > 1 && a[0] == '-' && a != "-") {
-      if (value_options.count(a) != 0) {
-        if (i + 1 >= args.size()) throw BadInput(a + " needs a value");
-        out.values[a] = args[++i];
-      } else if (flag_options.count(a) != 0) {
-        out.flags.insert(a);
-      } else {
-        throw BadInput("unknown option " + a);
-      }
-    } else {
-      out.positional.push_back(a);
-    }
-  }
-  return out;
-}
-
 std::vector<std::string> split_text(const std::string& text, char separator) {
   std::vector<std::string> items;
   std::size_t at = 0;
@@ -55,8 +31,14 @@ double parse_number(const std::string& text, const std::string& name) {
   const char* s = text.c_str();
   char* end = nullptr;
   double v = std::strtod(s, &end);
-  if (text.empty() || *end != '\0' || !std::isfinite(v))
+  // Decimal only: strtod would also take "inf", "nan" and hexadecimal.
+  const bool decimal = text.find_first_not_of("0123456789+-.eE") == std::string::npos;
+  if (text.empty() || !decimal || *end != '\0' || !std::isfinite(v))
     throw BadInput(name + " takes a decimal number, not \"" + text + "\"");
+  // Beyond this a float holds only an infinity.
+  constexpr double kFloatLimit = 0x1.ffffffp127;
+  if (std::fabs(v) >= kFloatLimit)
+    throw BadInput(name + " takes a number within the range of a float (about 3.4e38), not " + text);
   return v;
 }
 

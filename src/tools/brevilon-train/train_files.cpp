@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "netfiles/net_encode.h"
 #include "netfiles/net_layout.h"
 #include "tools/brevilon-train/train_args.h"
+#include "tools/companion/standard_input.h"
 
 namespace {
 // The files a table name stands for, as the program tries them: the name
@@ -56,6 +58,23 @@ std::string table_status(const std::string& path) {
   }
   return said;
 }
+
+// A table read from standard input, kept in a file it can be read from.
+void open_standard_input_table(DbfTable& table) {
+  const int fd = standard_input_file();
+  std::FILE* stream = fdopen(fd, "rb");
+  if (stream == nullptr) {
+    close(fd);
+    throw BadInput("standard input cannot be read: " + file_error_text(errno));
+  }
+  table.path = "-";
+  switch (dbf_open_stream(table, stream)) {
+    case kDbfOk: return;
+    case kDbfNoMemory:
+      throw BadInput("standard input: there is no memory for the table's fields or its record");
+    default: throw BadInput("standard input: the table does not open: it is not a dBASE III table");
+  }
+}
 }  // namespace
 
 TrainState::TrainState() {
@@ -84,30 +103,46 @@ bool load_net_image(TrainState& state, const uint8_t* data, std::size_t size) {
   return false;
 }
 
-Paradigm load_net_file(TrainState& state, const std::string& path, std::string* tag) {
+std::string read_net_bytes(const std::string& path) {
+  // One byte more than the largest net: a file longer than any net shows.
+  const std::size_t limit = kMaxNetFileSize + 1;
+  if (is_standard_stream(path)) return read_standard_input(limit);
   std::string why;
   std::FILE* f = fopen_regular(path.c_str(), &why);
   if (f == nullptr) throw BadInput(path + ": cannot be read: " + why);
-  std::vector<uint8_t> buf(kMaxNetFileSize);
-  std::size_t size = std::fread(buf.data(), 1, buf.size(), f);
-  bool failed = std::ferror(f) != 0;
+  std::string bytes(limit, '\0');
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+  const bool failed = std::ferror(f) != 0;
   std::fclose(f);
   if (failed) throw BadInput(path + ": cannot be read");
-  NetKind kind = net_kind(buf.data(), size);
+  return bytes;
+}
+
+Paradigm load_net_bytes(TrainState& state, const std::string& bytes, const std::string& path,
+                        std::string* tag) {
+  const std::string name = stream_name(path);
+  // The program reads what its layout needs, the largest net at most.
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  const std::size_t size = std::min(bytes.size(), kMaxNetFileSize);
+  NetKind kind = net_kind(data, size);
   if (kind == NetKind::None)
-    throw BadInput(path +
+    throw BadInput(name +
                    ": not a net file (it does not start with \"BEP v1.1\", \"BEP v1.0\" or \"Koh v1.1\")");
-  if (!load_net_image(state, buf.data(), size)) {
+  if (!load_net_image(state, data, size)) {
     if (kind == NetKind::Koh && size >= 286) {
-      int rows = get_le16(buf.data() + 282), cols = get_le16(buf.data() + 284);
-      throw BadInput(path + ": its Kohonen grid of " + std::to_string(rows) + " x " + std::to_string(cols) +
+      int rows = get_le16(data + 282), cols = get_le16(data + 284);
+      throw BadInput(name + ": its Kohonen grid of " + std::to_string(rows) + " x " + std::to_string(cols) +
                      " lies outside the 22 x 50 storage");
     }
-    throw BadInput(path +
+    throw BadInput(name +
                    ": not a net this program can use (a row, layer or step index lies outside the net)");
   }
-  if (tag != nullptr) tag->assign(reinterpret_cast<const char*>(buf.data()), kTagSize);
+  if (tag != nullptr) tag->assign(bytes.data(), kTagSize);
   return state.paradigm;
+}
+
+Paradigm load_net_file(TrainState& state, const std::string& path, std::string* tag) {
+  return load_net_bytes(state, read_net_bytes(path), path, tag);
 }
 
 void open_table_file(TrainState& state, const std::string& path) {
@@ -116,9 +151,13 @@ void open_table_file(TrainState& state, const std::string& path) {
     state.table_open = false;
   }
   state.table = DbfTable{};
-  state.table.path = table_path_for(path);
-  if (dbf_open(state.table) != kDbfOk)
-    throw BadInput(path + ": the table does not open: " + table_status(path));
+  if (is_standard_stream(path)) {
+    open_standard_input_table(state.table);
+  } else {
+    state.table.path = table_path_for(path);
+    if (dbf_open(state.table) != kDbfOk)
+      throw BadInput(path + ": the table does not open: " + table_status(path));
+  }
   state.table_open = true;
   // As the program's table load: record 1 into the BEP net, whose workspace
   // then refreshes its In and Out columns.
@@ -129,15 +168,16 @@ void open_table_file(TrainState& state, const std::string& path) {
 
 void check_out_path(const std::string& out, const std::vector<std::string>& inputs) {
   for (const std::string& in : inputs)
-    if (same_file(out, in))
+    if (!is_standard_stream(in) && same_file(out, in))
       throw BadInput(out + ": is the same file as " + in + ", which is never overwritten");
   std::string error;
   if (!check_replaceable(out, &error)) throw BadInput(error);
 }
 
 void check_log_path(const std::string& log, const std::string& out, const std::vector<std::string>& inputs) {
+  if (is_standard_stream(log)) return;  // standard output
   for (const std::string& in : inputs)
-    if (same_file(log, in))
+    if (!is_standard_stream(in) && same_file(log, in))
       throw BadInput("--log " + log + ": is the same file as " + in + ", which is never overwritten");
   if (same_file(log, out)) throw BadInput("--log " + log + ": is the same file as OUT, " + out);
   std::string error;
@@ -145,18 +185,23 @@ void check_log_path(const std::string& log, const std::string& out, const std::v
 }
 
 std::string read_whole_file(const std::string& path, std::size_t limit) {
-  std::string why;
-  std::FILE* f = fopen_regular(path.c_str(), &why);
-  if (f == nullptr) throw BadInput(path + ": cannot be read: " + why);
   std::string bytes;
-  char buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && bytes.size() <= limit) bytes.append(buf, n);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) throw BadInput(path + ": cannot be read");
+  if (is_standard_stream(path)) {
+    bytes = read_standard_input(limit + 1);
+  } else {
+    std::string why;
+    std::FILE* f = fopen_regular(path.c_str(), &why);
+    if (f == nullptr) throw BadInput(path + ": cannot be read: " + why);
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && bytes.size() <= limit) bytes.append(buf, n);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) throw BadInput(path + ": cannot be read");
+  }
   if (bytes.size() > limit)
-    throw BadInput(path + ": is larger than the " + std::to_string(limit) + " bytes such a file can hold");
+    throw BadInput(stream_name(path) + ": is larger than the " + std::to_string(limit) +
+                   " bytes such a file can hold");
   return bytes;
 }
 
@@ -166,5 +211,5 @@ void write_out_file(const TrainState& state, const std::string& path, Paradigm p
   std::string error;
   const std::string bytes = paradigm == Paradigm::Bep ? bep_file_bytes(state.bep)
                                                       : koh_file_bytes(state.koh.net());
-  if (!replace_file(path, bytes, &error)) throw BadInput(error);
+  if (!replace_file(path, bytes, &error)) throw WriteFailure(error);
 }

@@ -38,24 +38,35 @@ struct TrainState {
   int32_t record = 1;
 };
 
-// Loads NET into the state; BadInput when it cannot be read or holds no
-// net. The tag read is returned in tag.
+// The bytes of NET ("-": standard input), one more than the largest net at
+// most; BadInput when it cannot be read.
+std::string read_net_bytes(const std::string& path);
+// Loads the bytes of NET into the state as the program loads a net file;
+// BadInput, naming path, when they hold no net it takes. The tag read is
+// returned in tag.
+Paradigm load_net_bytes(TrainState& state, const std::string& bytes, const std::string& path,
+                        std::string* tag = nullptr);
+// Both: NET read and loaded.
 Paradigm load_net_file(TrainState& state, const std::string& path, std::string* tag = nullptr);
 // Whether the bytes of a net file make a net the program takes (they are
 // loaded into the state when they do).
 bool load_net_image(TrainState& state, const uint8_t* data, std::size_t size);
 // Opens TABLE as the command line does, record 1 loaded into the BEP net;
-// BadInput with the reader's status in words when it does not open.
+// BadInput with the reader's status in words when it does not open. "-"
+// is a table read from standard input.
 void open_table_file(TrainState& state, const std::string& path);
 // BadInput when OUT is the same file as one of the inputs, or a file a save
-// would refuse (not a regular file, not writable).
+// would refuse (not a regular file, not writable). An input "-" is
+// standard input, never OUT.
 void check_out_path(const std::string& out, const std::vector<std::string>& inputs);
-// The same for the --log file, which is never an input nor OUT.
+// The same for the --log file, which is never an input nor OUT ("-" is
+// standard output).
 void check_log_path(const std::string& log, const std::string& out, const std::vector<std::string>& inputs);
 // The path of the table open_table_file opened (its extension found).
 std::string open_table_path(const TrainState& state);
-// The whole of a file of at most limit bytes; BadInput when it cannot be
-// read or is larger.
+// The whole of a file of at most limit bytes ("-": standard input); BadInput
+// when it cannot be read or is larger.
 std::string read_whole_file(const std::string& path, std::size_t limit);
-// Writes the net of that paradigm to OUT (a new file, then renamed over).
+// Writes the net of that paradigm to OUT (a new file, then renamed over);
+// a WriteFailure when it cannot.
 void write_out_file(const TrainState& state, const std::string& path, Paradigm paradigm);

@@ -4,9 +4,11 @@
 
 #include <string>
 
-// Writes NET as "json" or "csv" to standard output; BadInput when NET is no
-// whole net file the program loads.
+// Writes NET ("-": standard input) as "json" or "csv" to standard output;
+// BadInput when NET is no whole net file the program loads, a WriteFailure
+// when standard output cannot be written.
 void export_net(const std::string& net_path, const std::string& format);
-// Builds OUT from the JSON file; BadInput, with OUT untouched, when the JSON
-// is not a net the program can load.
+// Builds OUT from the JSON file ("-": standard input); BadInput, with OUT
+// untouched, when the JSON is not a net the program can load, a
+// WriteFailure when OUT cannot be written.
 void import_net(const std::string& json_path, const std::string& out_path);

@@ -8,6 +8,7 @@
 
 #include "core/replace_file.h"
 #include "tools/brevilon-train/train_args.h"
+#include "tools/companion/standard_input.h"
 
 namespace {
 volatile std::sig_atomic_t interrupt_seen = 0;
@@ -16,6 +17,7 @@ void on_interrupt(int) { interrupt_seen = 1; }
 }  // namespace
 
 void catch_interrupt() {
+  interrupt_seen = 0;
   struct sigaction sa {};
   sa.sa_handler = on_interrupt;
   sigemptyset(&sa.sa_mask);
@@ -24,6 +26,8 @@ void catch_interrupt() {
 }
 
 bool interrupted() { return interrupt_seen != 0; }
+
+void note_interrupt() { interrupt_seen = 1; }
 
 Progress::Progress(int64_t total, const char* unit, ProgressShow show)
     : total_(total),
@@ -117,9 +121,13 @@ void PassLog::write_row(std::size_t pass, double error) {
 }
 
 void PassLog::stream_to(const std::string& path) {
-  stream_ = std::fopen(path.c_str(), "w");
-  if (stream_ == nullptr)
-    throw BadInput(path + ": cannot be written: " + file_error_text(errno) + " (the log)");
+  if (is_standard_stream(path)) {
+    stream_ = stdout;  // "-": standard output, which main closes
+  } else {
+    stream_ = std::fopen(path.c_str(), "w");
+    if (stream_ == nullptr)
+      throw WriteFailure(path + ": cannot be written: " + file_error_text(errno) + " (the log)");
+  }
   stream_path_ = path;
   std::fputs("pass,error\n", stream_);
   std::fflush(stream_);
@@ -127,16 +135,20 @@ void PassLog::stream_to(const std::string& path) {
 
 void PassLog::finish() {
   if (stream_ == nullptr) return;
-  const bool ok = std::ferror(stream_) == 0;
+  const bool ok = std::ferror(stream_) == 0 && std::fflush(stream_) == 0;
   const int err = errno;
-  const bool closed = std::fclose(stream_) == 0;
+  const bool standard = stream_ == stdout;
+  const bool closed = standard || std::fclose(stream_) == 0;
   stream_ = nullptr;
-  if (!ok || !closed)
-    throw BadInput(stream_path_ + ": cannot be written: " + file_error_text(ok ? errno : err) + " (the log)");
+  if (standard) std::clearerr(stdout);  // said here, not again when standard output closes
+  if (!ok || !closed) {
+    const std::string where = standard ? std::string("standard output") : stream_path_;
+    throw WriteFailure("cannot write " + where + ": " + file_error_text(ok ? errno : err) + " (the log)");
+  }
 }
 
 PassLog::~PassLog() {
-  if (stream_ != nullptr) std::fclose(stream_);
+  if (stream_ != nullptr && stream_ != stdout) std::fclose(stream_);
 }
 
 void PassLog::write_csv(const std::string& path) const {
@@ -146,8 +158,17 @@ void PassLog::write_csv(const std::string& path) const {
     std::snprintf(row, sizeof row, "%zu,%.9g\n", i + 1, errors()[i]);
     csv += row;
   }
+  if (is_standard_stream(path)) {
+    errno = 0;
+    if (std::fwrite(csv.data(), 1, csv.size(), stdout) != csv.size() || std::fflush(stdout) != 0) {
+      const int err = errno;
+      std::clearerr(stdout);
+      throw WriteFailure("cannot write standard output: " + file_error_text(err) + " (the log)");
+    }
+    return;
+  }
   std::string error;
-  if (!replace_file(path, csv, &error)) throw BadInput(error + " (the log)");
+  if (!replace_file(path, csv, &error)) throw WriteFailure(error + " (the log)");
 }
 
 std::string PassLog::summary() const {

@@ -11,9 +11,13 @@
 #include "core/pass_errors.h"
 
 // Ctrl-C asks the run to stop after its current step; a second one ends
-// the program at once (OUT is only ever replaced whole).
+// the program at once (OUT is only ever replaced whole). Each run starts
+// with none seen.
 void catch_interrupt();
 bool interrupted();
+// A Ctrl-C as if typed, safe in a signal handler: for a caller that runs
+// the commands in-process and bounds how long a run may take.
+void note_interrupt();
 
 // Where the progress line is drawn: on standard error when it is a
 // terminal (the default), always (--progress), or never (--quiet, sweeps).
@@ -65,7 +69,8 @@ class PassLog : public PassErrors {
   // Ends the current pass; a pass without items leaves no row. A streamed
   // log gets the pass's row at once.
   void end_pass();
-  // Writes "pass,error" rows to path; BadInput when it cannot.
+  // Writes "pass,error" rows to path ("-": standard output); a WriteFailure
+  // when it cannot.
   void write_csv(const std::string& path) const;
   // Writes the rows to path as the run goes, each pass's row flushed as it
   // ends, so that a run stopped or killed leaves every pass it finished;

@@ -1,7 +1,10 @@
 #include "tools/brevilon-train/train_new.h"
 
+#include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <memory>
+#include <random>
 
 #include "bep/bep_cells.h"
 #include "bep/bep_dialog.h"
@@ -15,12 +18,33 @@
 #include "tools/brevilon-train/train_settings.h"
 
 namespace {
-// The seed given, or the clock's as start-up takes it.
-void seed_from(const TrainArgs& args, RandomState& random) {
-  if (args.has("--seed"))
+// The seed given, or one from the system's entropy source: two nets made in
+// the same second differ, and the seed returned makes either again.
+std::optional<uint32_t> seed_from(const TrainArgs& args, RandomState& random) {
+  if (args.has("--seed")) {
     seed_random(random, static_cast<uint32_t>(parse_int(args.value("--seed"), "--seed", 0, 4294967295L)));
-  else
-    seed_random(random, static_cast<uint32_t>(std::time(nullptr) & 0xFFFF));
+    return std::nullopt;
+  }
+  std::random_device entropy;
+  const uint32_t seed = static_cast<uint32_t>(entropy());
+  seed_random(random, seed);
+  return seed;
+}
+
+constexpr double kMaxAlpha = 0.99999;
+
+void warn(const std::string& line) { std::fprintf(stderr, "brevilon-train: warning: %s\n", line.c_str()); }
+
+// Values the dialog takes but no net learns with are said, not refused.
+void warn_of_bep_settings(const TrainArgs& args, double eta, double gain) {
+  if (eta < 0)
+    warn("--eta " + args.value("--eta") +
+         " is stored as its size, as the dialog stores it; Eta lies in 0..1");
+  else if (eta > 1)
+    warn("an Eta above 1 (--eta " + args.value("--eta") + ") overshoots and seldom learns; Eta lies in 0..1");
+  if (gain == 0)
+    warn("a Sigmoid of 0 (--sigmoid " + args.value("--sigmoid") +
+         ") makes every output the same: the net cannot learn");
 }
 
 // Row r of an ID column takes field list[r]; the rows past the list are
@@ -73,7 +97,7 @@ void set_common_runs(const TrainArgs& args, int16_t& cycles, int16_t& passes, in
 }
 }  // namespace
 
-void make_new_bep(TrainState& state, const TrainArgs& args) {
+std::optional<uint32_t> make_new_bep(TrainState& state, const TrainArgs& args) {
   long layers = args.has("--layers") ? parse_int(args.value("--layers"), "--layers", 1, 4) : 4;
   std::vector<int> inputs, targets;
   bep_fields(args, inputs, targets);
@@ -83,7 +107,7 @@ void make_new_bep(TrainState& state, const TrainArgs& args) {
   // Standard: RNhB, which starts from the defaults.
   BepNet& n = state.bep;
   BepRunState& ws = state.bep_ws;
-  seed_from(args, state.random);
+  const std::optional<uint32_t> drawn = seed_from(args, state.random);
   state.record = 1;
   bep_op_standard_net(n, state.random);
   ws.io_refresh = ws.quiet_run = 0;
@@ -108,14 +132,23 @@ void make_new_bep(TrainState& state, const TrainArgs& args) {
   if (!inputs.empty()) assign_rows(n, 1, inputs);
   if (!targets.empty()) assign_rows(n, 11, targets);
   bep_leave_cursor_cell(n, ws, key::Esc);
+  // Said once every option has been taken: a refused one says nothing else.
+  warn_of_bep_settings(args, eta, gain);
+  return drawn;
 }
 
-void make_new_kohonen(TrainState& state, const TrainArgs& args) {
+std::optional<uint32_t> make_new_kohonen(TrainState& state, const TrainArgs& args) {
   KohNet& k = state.koh.net();
   if (args.has("--rows")) k.rows = koh_clamp_rows(parse_int(args.value("--rows"), "--rows", 1, 20));
   if (args.has("--cols")) k.cols = koh_clamp_cols(parse_int(args.value("--cols"), "--cols", 1, 49));
   set_common_runs(args, k.cycles, k.dbase_batches, koh_clamp_cycles, koh_clamp_dbase_batches);
-  if (args.has("--alpha")) k.alpha = koh_limit_ratio(parse_number(args.value("--alpha"), "--alpha"));
+  if (args.has("--alpha")) {
+    // The dialog clamps Alpha to 0.99999 and keeps its size.
+    const double alpha = parse_number(args.value("--alpha"), "--alpha");
+    if (std::fabs(alpha) > kMaxAlpha)
+      throw BadInput("--alpha lies in 0..0.99999, not " + args.value("--alpha"));
+    k.alpha = koh_limit_ratio(alpha);
+  }
   // A map made without rates could not learn (a Self rate of 0 defines no
   // neighbourhood): it gets a 5 x 5 one that organises small maps.
   if (!args.has("--rates")) {
@@ -136,8 +169,10 @@ void make_new_kohonen(TrainState& state, const TrainArgs& args) {
     while (true) {
       if (i == kKohRates) throw BadInput("--rates takes at most 19 rates (Self, Square 1 .. Square 18)");
       std::size_t comma = text.find(',', at);
-      double rate = parse_number(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at),
-                                 "--rates");
+      const std::string item = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+      const double rate = parse_number(item, "--rates");
+      // The dialog clamps a rate to -1..1.
+      if (std::fabs(rate) > 1) throw BadInput("--rates: a rate lies in -1..1, not " + item);
       k.neighborhood[i++] = koh_limit_rate(rate);
       if (comma == std::string::npos) break;
       at = comma + 1;
@@ -154,7 +189,12 @@ void make_new_kohonen(TrainState& state, const TrainArgs& args) {
         k.masked[line] = 1;
     }
   }
-  seed_from(args, state.random);
-  if (args.flags.count("--randomize") != 0) koh_op_randomize_all(k, state.random);
-  if (args.flags.count("--normalize") != 0) koh_op_normalize_all(k);
+  const bool randomize = args.flag("--randomize");
+  const std::optional<uint32_t> drawn = seed_from(args, state.random);
+  if (randomize) koh_op_randomize_all(k, state.random);
+  if (args.flag("--normalize")) koh_op_normalize_all(k);
+  if (args.has("--alpha") && parse_number(args.value("--alpha"), "--alpha") < 0)
+    warn("--alpha " + args.value("--alpha") + " is stored as its size, as the dialog stores it");
+  // Only Randomize draws from the generator.
+  return randomize ? drawn : std::nullopt;
 }

@@ -92,7 +92,16 @@ void show_u_matrix(const KohNet& k) {
       }
       u[static_cast<std::size_t>(r * cols + c)] = seen.empty() ? 0.0 : sum / static_cast<double>(seen.size());
     }
-  double lo = *std::min_element(u.begin(), u.end()), hi = *std::max_element(u.begin(), u.end());
+  // The range of the finite distances: weights that are no numbers (a net
+  // file can hold any bits) give distances that are none either.
+  double lo = 0.0, hi = 0.0;
+  bool any = false;
+  for (double v : u) {
+    if (!std::isfinite(v)) continue;
+    lo = any ? std::min(lo, v) : v;
+    hi = any ? std::max(hi, v) : v;
+    any = true;
+  }
   // Blank, light, medium and dark shade and the full block (code page 437
   // 32, 176, 177, 178, 219).
   const char* const shades[] = {" ", "\u2591", "\u2592", "\u2593", "\u2588"};
@@ -100,9 +109,10 @@ void show_u_matrix(const KohNet& k) {
   for (int r = 0; r < rows; ++r) {
     std::printf("  ");
     for (int c = 0; c < cols; ++c) {
-      double v = u[static_cast<std::size_t>(r * cols + c)];
-      int level = hi > lo ? static_cast<int>((v - lo) / (hi - lo) * 4.0 + 0.5) : 0;
-      std::printf("%s", shades[std::clamp(level, 0, 4)]);
+      const double v = u[static_cast<std::size_t>(r * cols + c)];
+      // A distance beyond the finite ones shows as the full block.
+      const double t = !std::isfinite(v) ? 4.0 : hi > lo ? (v - lo) / (hi - lo) * 4.0 + 0.5 : 0.0;
+      std::printf("%s", shades[static_cast<int>(std::clamp(std::isfinite(t) ? t : 4.0, 0.0, 4.0))]);
     }
     std::printf("\n");
   }

@@ -312,20 +312,6 @@ void check_settings(const Sweep& sw) {
 }
 }  // namespace
 
-const std::set<std::string>& sweep_value_options() {
-  static const std::set<std::string> options = [] {
-    std::set<std::string> o(sweep_list_options().begin(), sweep_list_options().end());
-    o.insert({"--validate", "-j", "--shard"});
-    return o;
-  }();
-  return options;
-}
-
-const std::set<std::string>& sweep_flag_options() {
-  static const std::set<std::string> options = {"--keep-all", "--merge"};
-  return options;
-}
-
 int sweep_command(const TrainArgs& a) {
   if (a.positional.size() != 3) throw BadInput("sweep takes NET TABLE OUTDIR, then the lists of settings");
   Sweep sw;

@@ -4,14 +4,9 @@
 // with the run's settings as options.
 #pragma once
 
-#include <set>
 #include <string>
 
 #include "tools/brevilon-train/train_args.h"
-
-// The options of sweep, with values and as flags.
-const std::set<std::string>& sweep_value_options();
-const std::set<std::string>& sweep_flag_options();
 
 // sweep NET TABLE OUTDIR [lists] [--validate TABLE2] [-j N] [--keep-all]
 // [--shard I/N]: OUTDIR gets results.csv (a line per finished run, written

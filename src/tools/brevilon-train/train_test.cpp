@@ -21,13 +21,20 @@ constexpr int kInCol = 1;
 constexpr int kOutCol = 11;
 
 // The CSV file beside the report, written as every save is (a new file put
-// in place when complete); closed (and checked) at the end.
+// in place when complete), or a stream given (standard output); closed (and
+// checked) at the end.
 struct CsvOut {
   std::FILE* file = nullptr;
   std::string path;
   PendingReplace pending;
+  bool owned = true;
 
-  explicit CsvOut(const std::string& p) : path(p) {
+  CsvOut(const std::string& p, std::FILE* stream) : path(p) {
+    if (stream != nullptr) {
+      file = stream;
+      owned = false;
+      return;
+    }
     if (p.empty()) return;
     std::string error;
     if (!begin_replace(pending, p, &error)) throw BadInput(error);
@@ -41,20 +48,29 @@ struct CsvOut {
     }
   }
   ~CsvOut() {
-    if (file != nullptr) std::fclose(file);
+    if (file != nullptr && owned) std::fclose(file);
     abort_replace(pending);
   }
   void close() {
     if (file == nullptr) return;
+    errno = 0;
+    if (!owned) {
+      const bool ok = std::fflush(file) == 0 && std::ferror(file) == 0;
+      const int err = errno;
+      file = nullptr;
+      if (!ok)
+        throw WriteFailure("cannot write standard output: " + file_error_text(err) + " (the CSV rows)");
+      return;
+    }
     const bool ok = std::ferror(file) == 0 && std::fclose(file) == 0;
     const int err = errno;
     file = nullptr;
     if (!ok) {
       abort_replace(pending);
-      throw BadInput(path + ": cannot be written: " + file_error_text(err));
+      throw WriteFailure("cannot write " + path + ": " + file_error_text(err));
     }
     std::string error;
-    if (!commit_replace(pending, &error)) throw BadInput(error);
+    if (!commit_replace(pending, &error)) throw WriteFailure(error);
   }
 };
 
@@ -246,7 +262,7 @@ TestTotals test_bep(TrainState& state, const TestOptions& options, bool report) 
     std::printf("\n");
   }
 
-  CsvOut csv(report ? options.csv_path : "");
+  CsvOut csv(report ? options.csv_path : "", report ? options.csv_stream : nullptr);
   if (report) {
     std::string head = "  record", csv_head = "record";
     auto column = [&](const std::string& name) {
@@ -335,10 +351,10 @@ void print_koh_record(void* ctx, uint32_t r, const KohNet& k, double distance) {
   if (csv.file != nullptr) std::fprintf(csv.file, "%u,%d,%d,%.9g\n", r, k.winner_row, k.winner_col, distance);
 }
 
-TestTotals test_koh(TrainState& state, const std::string& csv_path, bool report) {
+TestTotals test_koh(TrainState& state, const std::string& csv_path, std::FILE* csv_stream, bool report) {
   KohNet& k = state.koh.net();
   DbfTable& table = state.table;
-  CsvOut csv(report ? csv_path : "");
+  CsvOut csv(report ? csv_path : "", report ? csv_stream : nullptr);
   if (report) std::printf("  record  winner_row  winner_col    distance\n");
   if (csv.file != nullptr) std::fprintf(csv.file, "record,winner_row,winner_col,distance\n");
   const KohTestSummary s = koh_test_table(k, table, 0, report ? print_koh_record : nullptr,
@@ -384,15 +400,17 @@ void test_net(TrainState& state, const TestOptions& options) {
   if (state.paradigm == Paradigm::Bep)
     test_bep(state, options, true);
   else
-    test_koh(state, options.csv_path, true);
+    test_koh(state, options.csv_path, options.csv_stream, true);
 }
 
-void test_net(TrainState& state, const std::string& csv_path) {
+void test_net(TrainState& state, const std::string& csv_path, std::FILE* csv_stream) {
   TestOptions options;
   options.csv_path = csv_path;
+  options.csv_stream = csv_stream;
   test_net(state, options);
 }
 
 TestTotals test_totals(TrainState& state) {
-  return state.paradigm == Paradigm::Bep ? test_bep(state, TestOptions{}, false) : test_koh(state, "", false);
+  return state.paradigm == Paradigm::Bep ? test_bep(state, TestOptions{}, false)
+                                         : test_koh(state, "", nullptr, false);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,8 @@
 // targets of the unmasked rows with the squared error (BEP), or the winner
 // and its distance (Kohonen); then the totals, the accuracy and confusion
 // matrix for one-of-N targets, or the hit map. With csv_path set the
-// per-record rows also go to that file as CSV. Nothing is written to the net.
+// per-record rows also go to that file as CSV, or with csv_stream to that
+// stream. Nothing is written to the net.
 // A BEP test predicts when the table feeds none of its targets (it lacks
 // their fields, or they are blank in every record): the outputs are printed
 // without targets. out_id_masks are the Out ID masks of the net as loaded,
@@ -26,8 +28,10 @@ struct TestOptions {
   // The table's description, when it has one: outputs of scaled fields are
   // also given in the data's units, and one-hot targets as their level.
   const TableSidecar* sidecar = nullptr;
+  // The CSV rows to this stream instead (flushed and checked, not closed).
+  std::FILE* csv_stream = nullptr;
 };
-void test_net(TrainState& state, const std::string& csv_path);
+void test_net(TrainState& state, const std::string& csv_path, std::FILE* csv_stream = nullptr);
 void test_net(TrainState& state, const TestOptions& options);
 
 // The totals of that report, made without printing anything: the records
