@@ -1,0 +1,56 @@
+// The way out on a real terminal (a pseudo-terminal of the test's own): the
+// keys typed while the program leaves are the shell's, never a signal that
+// ends it or cuts its banner short.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "support/pty_session.h"
+#include "support/tmux_session.h"
+
+using namespace testing_support;
+
+namespace {
+const char kBanner[] = "Brevilon v1.1, an AI Neural Network Simulation Program";
+const char kLastLine[] = "\n\rNo telephone support\n\r\n\r\n\r";
+}  // namespace
+
+// Ctrl-C and Ctrl-\ are signals again once the terminal is back in its
+// normal mode; typed 20 times right after Quit or Alt-X (while the terminal
+// takes what the program writes), none of them may end the program or cut
+// its exit banner short. The keys stop once the banner has come: from then
+// on they are the shell's.
+TEST(QuitKeysE2E, CtrlCOrCtrlBackslashRightAfterAQuitLeaveStatusZeroAndTheWholeBanner) {
+  struct Case {
+    const char* name;
+    const char* quit;
+    const char* key;
+  };
+  const Case cases[] = {{"Q, then Ctrl-C", "q", "\x03"},
+                        {"Q, then Ctrl-\\", "q", "\x1c"},
+                        {"Alt-X, then Ctrl-C", "\x1bx", "\x03"},
+                        {"Alt-X, then Ctrl-\\", "\x1bx", "\x1c"}};
+  for (const Case& c : cases) {
+    for (int run = 0; run < 5; ++run) {
+      SCOPED_TRACE(std::string(c.name) + ", run " + std::to_string(run));
+      PtySession p(brevilon_command());
+      ASSERT_TRUE(p.wait_for(kBanner)) << p.output();
+      // Q takes the start-up banner away and quits from the File menu.
+      p.send(c.quit);
+      for (int i = 0; i < 20 && p.output().find(kLastLine) == std::string::npos; ++i) {
+        p.send(c.key);
+        usleep(100);
+        p.take_output();
+      }
+      ASSERT_EQ(p.wait_exit(), 0) << p.output();
+      const std::string& out = p.output();
+      const size_t name = out.find("Brevilon...", out.find(kBanner));
+      const size_t version = out.find("\n\rVersion 1.1\n\r", name);
+      const size_t last = out.find(kLastLine, version);
+      EXPECT_NE(name, std::string::npos) << out;
+      EXPECT_NE(version, std::string::npos) << out;
+      EXPECT_NE(last, std::string::npos) << out;
+    }
+  }
+}
