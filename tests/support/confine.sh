@@ -91,9 +91,12 @@ if [ $inside = 1 ]; then
   mounts | cut -f1 | sort -u | while IFS= read -r point; do
     is_writable "$point" || mount -o remount,bind,ro "$point" 2>/dev/null || true
   done
-  # What could not be remounted must be read-only already.
+  # What could not be remounted must be read-only already, or out of reach:
+  # a mount inside a directory this user may not enter (another user's
+  # test, say) is reached by no path the command can take.
   left=$(mounts | awk -F '\t' '{ last[$1] = $2 } END { for (p in last) print p "\t" last[p] }' | while IFS="$(printf '\t')" read -r point options; do
     is_writable "$point" && continue
+    [ -e "$point" ] || continue
     case ",$options," in *,ro,*) ;; *) printf '%s ' "$point" ;; esac
   done)
   [ -z "$left" ] || fail "still writable in the private mount namespace: $left"
