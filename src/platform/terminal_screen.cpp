@@ -279,6 +279,12 @@ void screen_release() {
   def_shell_mode();
   endwin();
   write_now(s.meta_modes.leave);
+  // The lines go out as the shell's do (a line feed starts a new line).
+  termios kept{};
+  if (tcgetattr(STDIN_FILENO, &kept) == 0) {
+    kept.c_oflag = s.shell_modes.c_oflag;
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &kept);
+  }
   s.released = true;
   s.keyboard_kept = true;
   // A signal that ends the program now gives back the modes alone.

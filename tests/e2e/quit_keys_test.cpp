@@ -13,7 +13,7 @@ using namespace testing_support;
 
 namespace {
 const char kBanner[] = "Brevilon v1.1, an AI Neural Network Simulation Program";
-const char kLastLine[] = "\n\rNo telephone support\n\r\n\r\n\r";
+const char kLastLine[] = "No telephone support";
 }  // namespace
 
 // Ctrl-C and Ctrl-\ are signals again once the terminal is back in its
@@ -46,7 +46,7 @@ TEST(QuitKeysE2E, CtrlCOrCtrlBackslashRightAfterAQuitLeaveStatusZeroAndTheWholeB
       ASSERT_EQ(p.wait_exit(), 0) << p.output();
       const std::string& out = p.output();
       const size_t name = out.find("Brevilon...", out.find(kBanner));
-      const size_t version = out.find("\n\rVersion 1.1\n\r", name);
+      const size_t version = out.find("Version 1.1", name);
       const size_t last = out.find(kLastLine, version);
       EXPECT_NE(name, std::string::npos) << out;
       EXPECT_NE(version, std::string::npos) << out;
