@@ -71,10 +71,15 @@ bool restore_cut_short_save(const std::string& path, std::string* why) {
   if (from < 0) return true;
   bool ok = true;
   struct stat held, named;
-  // Locked, the copy belongs to a save under way; another program may also
-  // have put it back and removed it meanwhile.
-  if (fstat(from, &held) == 0 && S_ISREG(held.st_mode) && unlocked(from) && stat(copy.c_str(), &named) == 0 &&
-      named.st_ino == held.st_ino && named.st_dev == held.st_dev) {
+  // Only a copy a save of this file could have made counts: a file of its
+  // own (one link), made by the file's owner, by root or by this user, so
+  // that nobody else can plant content to be put into the file. Locked, it
+  // belongs to a save under way; another program may also have put it back
+  // and removed it meanwhile.
+  const bool ours = fstat(from, &held) == 0 && S_ISREG(held.st_mode) && held.st_nlink == 1 &&
+                    (held.st_uid == st.st_uid || held.st_uid == 0 || held.st_uid == geteuid());
+  if (ours && unlocked(from) && stat(copy.c_str(), &named) == 0 && named.st_ino == held.st_ino &&
+      named.st_dev == held.st_dev) {
     const int to = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     ok = to >= 0 && copy_content(from, to) && fsync(to) == 0;
     const int err = errno;

@@ -27,10 +27,10 @@ bool take_resize_flag();
 bool take_continue_flag();
 
 // Whenever the terminal is in its normal mode while the program runs (the
-// user's shell, and every way out from the moment the screen is given back),
-// Ctrl-C, Ctrl-\ and Ctrl-Z are signals that are not meant for the program:
-// they are ignored from hold to release. Holds nest; the last release puts
-// the program's handlers back.
+// user's shell, and the last moments of every way out, once the keyboard is
+// given back), Ctrl-C, Ctrl-\ and Ctrl-Z are signals that are not meant for
+// the program: they are ignored from hold to release. Holds nest; the last
+// release puts the program's handlers back.
 void hold_job_signals();
 void release_job_signals();
 

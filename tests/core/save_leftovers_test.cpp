@@ -254,3 +254,23 @@ TEST(SaveLeftovers, TheSimulatorNamesTheRestoredFileOnStandardErrorAtTheEnd) {
                                      "that was cut short"});
   EXPECT_TRUE(file_contents(dir.path() + "xor.net") == sample);
 }
+
+// A file named like a copy of the old content, but that no save of the file
+// made (another user's, or a link to some other file), is never put into it.
+TEST(SaveLeftovers, ACopyNoSaveOfTheFileMadeIsLeftAlone) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to plant a file of another user";
+  TempDir dir;
+  dir.write("a.net", "mine");
+  dir.write("other.net", "other");
+  struct stat st;
+  ASSERT_EQ(stat((dir.path() + "a.net").c_str(), &st), 0);
+  const std::string copy = old_copy_name(dir.path() + "a.net", st.st_ino);
+  Notes notes;
+  dir.write(copy.substr(dir.path().size()), "planted");
+  ASSERT_EQ(chown(copy.c_str(), 65534, 65534), 0);
+  EXPECT_EQ(read_through_open(dir.path() + "a.net"), "mine");
+  fs::remove(copy);
+  fs::create_hard_link(dir.path() + "other.net", copy);
+  EXPECT_EQ(read_through_open(dir.path() + "a.net"), "mine");
+  EXPECT_EQ(notes.kept(), std::vector<std::string>{});
+}
