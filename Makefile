@@ -76,7 +76,7 @@ fuzz:
 	FUZZ_SECONDS=$(or $(FUZZ_SECONDS),60) JOBS=$(JOBS) bash fuzz/run.sh
 
 # The real program under ASan and UBSan in a pseudo-terminal, fed random
-# keys for SOAK_SECONDS (default 180).
+# keys for SOAK_SECONDS (default 180), confined to its own directories.
 soak: $(ASAN_BUILD)/CMakeCache.txt
 	$(call werror,$(ASAN_BUILD))
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target brevilon
