@@ -356,7 +356,6 @@ bool begin_replace(PendingReplace& p, const std::string& path, std::string* erro
   if (!restore_cut_short_save(p.target, &why)) return refuse(why.c_str());
   Existing e;
   if (!examine(p.target, e, refuse)) return false;
-  remove_dead_new_files(p.target);
   p.existed = e.there;
   p.mode = e.st.st_mode & 07777;
   p.uid = e.st.st_uid;
@@ -372,6 +371,10 @@ bool begin_replace(PendingReplace& p, const std::string& path, std::string* erro
     return Failure{error, "create", path}(err);
   }
   if (p.named.empty()) release_ending_signals(p);
+  // Named new files are what a killed save leaves where the file system has
+  // no unnamed ones: this save removes those of programs that have ended.
+  // (With unnamed files only the instant before the rename has a name.)
+  if (!p.named.empty()) remove_dead_new_files(p.target);
   return true;
 }
 

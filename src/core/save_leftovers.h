@@ -27,7 +27,8 @@ bool restore_cut_short_save(const std::string& path, std::string* why = nullptr)
 // Removes the new files beside target that saves of target (".NAME.new<pid>-<n>",
 // or ".brevilon.new<pid>-<n>" beside a name too long for that) left when
 // their program was killed: the program is no longer running and holds no
-// lock on them. Those of a running program are its save under way.
+// lock on them. Those of a running program are its save under way. A save
+// that makes such a named file calls it (a look through the directory).
 void remove_dead_new_files(const std::string& target);
 
 // Where a note for the user about a file goes (a restore by

@@ -135,7 +135,10 @@ TEST(SaveLeftovers, AKillAtAnyStepOfAHardLinkedRewriteLeavesTheOldOrTheNewConten
                     ? std::vector<std::string>{dir.path() + "a.net: restored as it was before a save of "
                                                             "it that was cut short"}
                     : std::vector<std::string>{});
+      // The next save, on the same kind of file system.
+      Replace_Unnamed_Files = unnamed;
       ASSERT_TRUE(replace_file(dir.path() + "a.net", "final"));
+      Replace_Unnamed_Files = true;
       EXPECT_EQ(file_contents(dir.path() + "other/b.net"), "final");
       EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"a.net", "other"}));
     }
