@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +31,10 @@ PtySession::PtySession(const std::string& command, int cols, int rows) {
     execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
+  // Packet mode: every read starts with a byte that is 0 before data, or
+  // says what the driver did (a flush of the output).
+  int on = 1;
+  if (pid_ > 0) ioctl(fd_, TIOCPKT, &on);
 }
 
 PtySession::~PtySession() {
@@ -55,7 +60,10 @@ bool PtySession::read_some(int timeout_ms) {
   char buf[65536];
   const ssize_t n = read(fd_, buf, sizeof buf);
   if (n <= 0) return false;  // EIO once the last holder of the terminal is gone
-  output_.append(buf, static_cast<size_t>(n));
+  if (buf[0] == TIOCPKT_DATA)
+    output_.append(buf + 1, static_cast<size_t>(n - 1));
+  else if (buf[0] & TIOCPKT_FLUSHWRITE)
+    ++flushes_;
   return true;
 }
 

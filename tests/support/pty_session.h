@@ -34,6 +34,10 @@ class PtySession {
   int wait_exit(int timeout_ms = 10000);
   // Everything written so far.
   const std::string& output() const { return output_; }
+  // How often the terminal's driver discarded output not read yet, as it
+  // does when it makes a signal of Ctrl-C or Ctrl-\ (the pseudo-terminal
+  // reports it in packet mode).
+  int output_flushes() const { return flushes_; }
 
  private:
   // Reads what is there within timeout_ms; false at the end of the output.
@@ -42,6 +46,7 @@ class PtySession {
   int fd_ = -1;
   pid_t pid_ = -1;
   int status_ = -1;
+  int flushes_ = 0;
   std::string output_;
 };
 
