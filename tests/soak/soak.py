@@ -158,6 +158,7 @@ def probe_confinement(program, samples, env, logs, sent):
     name = f"p{os.getpid() % 100000}.net"
     here = os.path.dirname(os.path.abspath(__file__))
     outside = ["/", os.path.dirname(workdir) + "/", here + "/"]
+    there_before = [d for d in outside if os.path.lexists(d + name)]
     try:
         s = Session(program, workdir, [], env, [workdir, logs])
         try:
@@ -182,13 +183,13 @@ def probe_confinement(program, samples, env, logs, sent):
         finally:
             s.kill()
             check_reports(logs)
-        written = [d + name for d in outside if os.path.lexists(d + name)]
+        written = [d + name for d in outside if d not in there_before and os.path.lexists(d + name)]
         for path in written:
             os.remove(path)
         if written:
             raise Failure(f"the program wrote outside its directory: {written} (removed again)")
         if not os.path.exists(os.path.join(workdir, name)):
-            raise Failure(f"the probe's save into its own directory did not happen: the keys missed the dialog")
+            raise Failure("the probe's save into its own directory did not happen: the keys missed the dialog")
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
 
