@@ -8,6 +8,9 @@ PREFIX ?= /usr/local
 # the walkthrough never changes a file of the checkout.
 RUN_DIR ?= $(BUILD)/run
 RUN_ARGS ?= xor.net xor.dbf
+# A command to start the simulator under (the tests give it the confinement
+# of tests/support/confine.sh); nothing by default.
+RUN_WITH ?=
 SAMPLE_FILES := $(wildcard samples/*.net samples/*.dbf samples/*.csv)
 # Warnings of our code are errors where BREVILON_WERROR=ON (.ci/run sets it
 # in the environment). A build folder configured with another value is
@@ -43,7 +46,7 @@ run: $(BUILD)/CMakeCache.txt
 	done
 	@echo "Running in $(RUN_DIR), on copies of the samples"
 	@# The checkout's path may hold blanks: the build folder is found by the shell.
-	build_dir="$$(cd '$(BUILD)' && pwd)" && cd '$(RUN_DIR)' && "$$build_dir/brevilon" $(RUN_ARGS)
+	build_dir="$$(cd '$(BUILD)' && pwd)" && cd '$(RUN_DIR)' && $(RUN_WITH) "$$build_dir/brevilon" $(RUN_ARGS)
 
 # GoogleTest is installed here where it is missing (the programs need it
 # not), and a build configured without it looks for it again.
@@ -79,7 +82,7 @@ fuzz:
 	FUZZ_SECONDS=$(or $(FUZZ_SECONDS),60) JOBS=$(JOBS) bash fuzz/run.sh
 
 # The real program under ASan and UBSan in a pseudo-terminal, fed random
-# keys for SOAK_SECONDS (default 180).
+# keys for SOAK_SECONDS (default 180), confined to its own directories.
 soak: $(ASAN_BUILD)/CMakeCache.txt
 	$(call werror,$(ASAN_BUILD))
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target brevilon

@@ -1,7 +1,10 @@
 // The whole program driven by keys, in process, on the scripted screen:
 // every byte of the input is one key of a table of the keys the program
 // knows, in a directory of its own holding the samples. The program may
-// end only by its own Quit (status 0); any other end is a finding.
+// end only by its own Quit (status 0); any other end is a finding. The keys
+// type any path into the save dialog, so the target runs only where it
+// cannot write the root directory: confined by fuzz/run.sh (or
+// tests/support/confine.sh), or as a user without that right.
 #include <unistd.h>
 
 #include <cstdio>
@@ -129,10 +132,20 @@ void fresh_directory() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (access("/", W_OK) == 0) {
+    std::fprintf(stderr,
+                 "program_fuzz: unconfined, the keys could save nets anywhere; run it through fuzz/run.sh "
+                 "or tests/support/confine.sh\n");
+    std::exit(1);
+  }
   sample_net = read_file(BREVILON_SOURCE_DIR "/samples/xor.net");
   sample_dbf = read_file(BREVILON_SOURCE_DIR "/samples/xor.dbf");
-  char templ[] = "/tmp/brevilon-fuzz-XXXXXX";
-  if (mkdtemp(templ) == nullptr) return 1;
+  const char* tmp = std::getenv("TMPDIR");
+  std::string templ = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/brevilon-fuzz-XXXXXX";
+  if (mkdtemp(templ.data()) == nullptr) {
+    std::perror("program_fuzz: no work directory");
+    std::exit(1);
+  }
   work_dir = templ;
   std::atexit([] { std::filesystem::remove_all(work_dir); });
   if (chdir(work_dir.c_str()) != 0) return 1;

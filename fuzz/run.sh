@@ -5,6 +5,10 @@
 # committed seeds in fuzz/corpus/NAME and keeps what it finds in
 # build-fuzz/corpus/NAME. Prints executions and corpus size per target;
 # fails when any target reports a finding (saved in build-fuzz/findings/).
+# Every target runs confined (tests/support/confine.sh): it can write only
+# its corpus, the findings and a work directory of its own, its working
+# directory and TMPDIR, since the program's target saves nets under any
+# path its keys type.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
@@ -36,8 +40,13 @@ fi
 cmake -S . -B "$build" -DBREVILON_WERROR="${BREVILON_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j "$jobs" >/dev/null
 
-mkdir -p "$build/findings" "$build/logs"
-# Absolute paths: the program's target works in a directory of its own.
+confine="$PWD/tests/support/confine.sh"
+how=$("$confine" --describe) || { echo "fuzz: the targets cannot be confined" >&2; exit 1; }
+echo "fuzz: every target runs ${how%%, read-only*}, writing only its corpus, the findings and its work directory"
+
+rm -rf "$build/work"
+mkdir -p "$build/findings" "$build/logs" "$build/work"
+# Absolute paths: every target works in a directory of its own.
 build=$(cd "$build" && pwd)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -47,9 +56,12 @@ for seeds in fuzz/corpus/*/; do
   name=$(basename "$seeds")
   target="$build/fuzz/${name}_fuzz"
   [ -x "$target" ] || { echo "fuzz: no target for the corpus $name" >&2; exit 1; }
-  mkdir -p "$build/corpus/$name"
-  "$target" "$build/corpus/$name" "$PWD/$seeds" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$build/findings/$name-" >"$build/logs/$name.log" 2>&1 &
+  work="$build/work/$name"
+  mkdir -p "$build/corpus/$name" "$work"
+  (cd "$work" && TMPDIR="$work" exec "$confine" --writable "$build/corpus/$name" --writable "$build/findings" \
+    --writable "$work" -- "$target" "$build/corpus/$name" "$OLDPWD/$seeds" -max_total_time="$seconds" \
+    -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/findings/$name-") \
+    >"$build/logs/$name.log" 2>&1 &
   pids+=($!)
   names+=("$name")
 done

@@ -7,8 +7,17 @@
 #include <cerrno>
 
 #include "core/replace_file.h"
+#include "core/save_leftovers.h"
 
 int open_regular_file(const char* path, std::string* why) {
+  // A file with several links whose save was cut short holds part of its
+  // old content and part of the new until the copy of the old goes back.
+  std::string cut_short;
+  if (!restore_cut_short_save(path, &cut_short)) {
+    if (why != nullptr) *why = cut_short;
+    errno = EIO;
+    return -1;
+  }
   int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     if (why != nullptr) *why = file_error_text(errno);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +13,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/save_leftovers.h"
+
 bool Replace_Unnamed_Files = true;
+void (*Rewrite_Step_Hook)(RewriteStep step) = nullptr;
 
 namespace {
 
@@ -144,6 +148,9 @@ int open_beside(const std::string& target, std::string& named) {
     named = name_beside(target, stem + std::to_string(n));
     int fd = open(named.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) {
+      // Locked while it lives: the next save removes it only once no
+      // program holds it (remove_dead_new_files).
+      if (fd >= 0) flock(fd, LOCK_EX | LOCK_NB);
       if (fd < 0) named.clear();
       return fd;
     }
@@ -155,6 +162,7 @@ int open_beside(const std::string& target, std::string& named) {
 
 // Gives an unnamed file a name beside target, for the rename.
 bool name_unnamed(int fd, const std::string& target, std::string& named) {
+  flock(fd, LOCK_EX | LOCK_NB);
   const std::string proc = "/proc/self/fd/" + std::to_string(fd);
   const std::string stem = ".new" + std::to_string(getpid()) + "-";
   for (int n = 0; n < 1000; ++n) {
@@ -177,7 +185,13 @@ bool directory_failure(std::string* error, const std::string& path, const std::s
   return false;
 }
 
-bool copy_fd(int from, int to, off_t& size) {
+void step(RewriteStep at) {
+  if (Rewrite_Step_Hook != nullptr) Rewrite_Step_Hook(at);
+}
+
+// Copies from into to, block by block; with report, each block is a step
+// of the rewrite for the tests.
+bool copy_fd(int from, int to, off_t& size, bool report = false) {
   char buf[65536];
   size = 0;
   for (;;) {
@@ -191,46 +205,96 @@ bool copy_fd(int from, int to, off_t& size) {
       return false;
     }
     size += n;
+    if (report) step(RewriteStep::BlockWritten);
   }
   return ftruncate(to, size) == 0;
 }
 
+void sync_dir(const std::string& dir) {
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+// Gives the finished copy of the old content its name, which no other file
+// may have: a copy by that name is another program's save under way.
+bool name_old_copy(int fd, const std::string& made_as, const std::string& name) {
+  if (made_as.empty()) {
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    return linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  }
+  const bool named = link(made_as.c_str(), name.c_str()) == 0;
+  const int err = errno;
+  unlink(made_as.c_str());
+  errno = err;
+  return named;
+}
+
 // Rewrites a hard-linked target in place from the complete new content in
-// fresh; a copy of the old content restores it when the rewrite fails.
-bool rewrite_in_place(const std::string& target, int fresh) {
-  int to = open(target.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+// fresh, so that every link sees it. The old content is copied beside it
+// first, synced, and only then given its name (old_copy_name), so that the
+// copy is whole whenever it exists: a kill at any moment of the rewrite
+// leaves it for the next program that opens or saves the file to put back
+// (restore_cut_short_save). It goes once the new content is synced; a
+// failed rewrite puts it back at once.
+bool rewrite_in_place(const std::string& target, int fresh, std::string& why) {
+  const int to = open(target.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (to < 0) return false;
-  std::string ignored;
-  int backup = open_beside(target, ignored);
-  if (backup >= 0 && !ignored.empty()) unlink(ignored.c_str());
+  struct stat st {};
+  std::string made_as;
+  int copy = -1;
   off_t size = 0;
-  bool ok = backup >= 0 && copy_fd(to, backup, size);
+  bool ok = fstat(to, &st) == 0 && (copy = open_beside(target, made_as)) >= 0;
+  if (ok) flock(copy, LOCK_EX | LOCK_NB);
+  ok = ok && copy_fd(to, copy, size) && fsync(copy) == 0;
+  if (ok) step(RewriteStep::CopyMade);
+  const std::string copy_name = old_copy_name(target, st.st_ino);
+  if (ok && !name_old_copy(copy, made_as, copy_name)) {
+    if (errno == EEXIST) why = "another program is saving it now";
+    ok = false;
+  } else if (!ok && !made_as.empty()) {
+    unlink(made_as.c_str());
+  }
   if (ok) {
-    struct stat st;
-    if (fstat(fresh, &st) == 0 && st.st_size > size) {
-      int e = posix_fallocate(to, 0, st.st_size);
+    sync_dir(dir_of(target));
+    step(RewriteStep::CopyNamed);
+    struct stat now;
+    if (fstat(fresh, &now) == 0 && now.st_size > size) {
+      int e = posix_fallocate(to, 0, now.st_size);
       if (e != 0 && e != EOPNOTSUPP && e != EINVAL) {
         errno = e;
         ok = false;
       }
     }
-  }
-  if (ok) {
-    ok = copy_fd(fresh, to, size) && fsync(to) == 0;
-    if (!ok) {
-      int err = errno;
-      copy_fd(backup, to, size);
-      errno = err;
+    ok = ok && copy_fd(fresh, to, size, true) && fsync(to) == 0;
+    const int err = errno;
+    if (ok) step(RewriteStep::Rewritten);
+    // The new content, or the old one back, synced: the copy has done its
+    // work. A copy that cannot be put back stays for the next program.
+    if (ok || (copy_fd(copy, to, size) && fsync(to) == 0)) {
+      unlink(copy_name.c_str());
+      sync_dir(dir_of(target));
+      if (ok) step(RewriteStep::CopyRemoved);
+    } else {
+      why = file_error_text(err) + "; its old content is kept in " + copy_name +
+            ", and the next program that opens it puts it back";
     }
+    errno = err;
   }
-  int err = errno;
-  if (backup >= 0) close(backup);
+  const int err = errno;
+  if (copy >= 0) close(copy);
   close(to);
   errno = err;
   return ok;
 }
 
 }  // namespace
+
+bool copy_content(int from, int to) {
+  off_t size = 0;
+  return copy_fd(from, to, size);
+}
 
 std::string file_error_text(int err) {
   switch (err) {
@@ -301,6 +365,8 @@ bool begin_replace(PendingReplace& p, const std::string& path, std::string* erro
   p.path = path;
   const Failure refuse{error, "replace", path};
   if (!follow_links(path, p.target)) return refuse(errno);
+  std::string why;
+  if (!restore_cut_short_save(p.target, &why)) return refuse(why.c_str());
   Existing e;
   if (!examine(p.target, e, refuse)) return false;
   p.existed = e.there;
@@ -319,6 +385,10 @@ bool begin_replace(PendingReplace& p, const std::string& path, std::string* erro
     return Failure{error, "create", path}(err);
   }
   if (p.named.empty()) release_ending_signals(p);
+  // Named new files are what a killed save leaves where the file system has
+  // no unnamed ones: this save removes those of programs that have ended.
+  // (With unnamed files only the instant before the rename has a name.)
+  if (!p.named.empty()) remove_dead_new_files(p.target);
   return true;
 }
 
@@ -343,7 +413,12 @@ bool commit_replace(PendingReplace& p, std::string* error) {
   hold_ending_signals(p);
   if (p.existed && p.links > 1) {
     // Every link must see the new content: rewrite the file itself.
-    if (!rewrite_in_place(p.target, p.fd)) return give_up(errno, fail);
+    std::string why;
+    if (!rewrite_in_place(p.target, p.fd, why)) {
+      const int err = errno;
+      abort_replace(p);
+      return why.empty() ? fail(err) : fail(why.c_str());
+    }
     abort_replace(p);  // the new file has done its work
     return true;
   }

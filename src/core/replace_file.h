@@ -12,15 +12,20 @@
 // - anything at path that is not a regular file (a directory, a device, a
 //   FIFO) is refused, and so is a file the user may not open for writing;
 // - a file with several hard links is rewritten in place once the complete
-//   new content exists beside it, so that every link sees it (the old
-//   content comes back if the rewrite fails);
+//   new content exists beside it, so that every link sees it; its old
+//   content is kept whole in a copy beside it until the new content is
+//   synced, and comes back at once if the rewrite fails, or at the next
+//   open or save of the file if the program is killed meanwhile
+//   (core/save_leftovers);
 // - otherwise the new file is renamed over path and takes over the old
 //   file's permissions (and its owner, where allowed).
-// Nothing is ever left beside path: the new file has no name until it is
-// put in place where the file system allows, and otherwise signals that end
-// the program wait until it is in place or removed. On failure path is left as it
-// was and error, when given, tells why: "cannot write PATH: the file system
-// is full", "cannot replace PATH: it is not a regular file", ...
+// Nothing is left beside path: the new file has no name until it is put in
+// place where the file system allows, and otherwise signals that end the
+// program wait until it is in place or removed. What a kill that cannot be
+// caught leaves (a named new file, the copy of a hard-linked file's old
+// content) the next save of path removes or puts back. On failure path is
+// left as it was and error, when given, tells why: "cannot write PATH: the
+// file system is full", "cannot replace PATH: it is not a regular file", ...
 bool replace_file(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
 // The same for content too large to hold in memory: body writes it to fd
@@ -53,6 +58,10 @@ void abort_replace(PendingReplace& p);
 // Every byte to fd, or false with errno set.
 bool write_all(int fd, const void* data, std::size_t size);
 
+// The whole content of from (read from its start) written over to, which is
+// cut to its length; false with errno set.
+bool copy_content(int from, int to);
+
 // The checks replace_file makes before it writes anything, for commands that
 // must refuse a target before they run: false, with the reason, when a
 // replace_file of path would be refused.
@@ -80,3 +89,10 @@ std::string name_beside(const std::string& path, const std::string& suffix);
 // For tests: false makes every save use a named file beside the target, as
 // on file systems without unnamed files.
 extern bool Replace_Unnamed_Files;
+
+// For tests that kill a save at each step of a rewrite in place: called once
+// the copy of the old content is made and synced, once it has its name,
+// after each block of the new content is written, once the new content is
+// synced and once the copy is gone.
+enum class RewriteStep { CopyMade, CopyNamed, BlockWritten, Rewritten, CopyRemoved };
+extern void (*Rewrite_Step_Hook)(RewriteStep step);

@@ -248,12 +248,12 @@ void TerminalBackend::console_colour(int fg, int bg) {
 void TerminalBackend::console_clear() { screen_clear_console(); }
 
 void TerminalBackend::run_shell() {
-  // From the moment the terminal leaves the program's mode until it is back
-  // in it, Ctrl-C, Ctrl-\ and Ctrl-Z are signals; they belong to the shell,
-  // and must not end the program in the hand-over either way.
-  hold_job_signals();
+  // The shell has the terminal in its normal mode, where Ctrl-C, Ctrl-\ and
+  // Ctrl-Z are signals; they belong to the shell, and the program holds them
+  // from here until its own modes are back, so that neither hand-over can
+  // end it.
   screen_release();
-  std::fflush(stdout);
+  screen_give_keyboard();
   const char* shell = std::getenv("SHELL");
   if (shell == nullptr || shell[0] == '\0') shell = "/bin/sh";
   pid_t pid = fork();
@@ -275,7 +275,6 @@ void TerminalBackend::run_shell() {
     signal(SIGTTOU, SIG_DFL);
   }
   present();  // the program's own tty modes again: Ctrl-C is a key once more
-  release_job_signals();
 }
 
 bool TerminalBackend::frame_due() { return t.mode > 0 && now_us() - t.last_present_us >= kFrameUs; }
@@ -287,15 +286,16 @@ void TerminalBackend::hold_frames(bool hold) { t.frames_held = hold; }
 int64_t TerminalBackend::clock_seconds() { return static_cast<int64_t>(std::time(nullptr)); }
 
 void TerminalBackend::exit_program(int status) {
-  // The program is leaving: a Ctrl-C typed once the terminal is back in its
-  // normal mode is meant for the shell, and must not turn a Quit into a
-  // death by signal while the exit finishes.
-  hold_job_signals();
-  screen_stop();
+  // The keyboard stays the program's until the last line is out: a Ctrl-C
+  // typed after a Quit is then neither a signal that would end the program
+  // before its banner nor one that discards the banner on its way out. The
+  // job signals are held from the moment the normal mode is back.
+  screen_release();
   // The shell's prompt comes back in the terminal's own colours.
   if (t.console_coloured) std::fputs("\x1b[0m", stdout);
   std::fflush(stdout);
   write_exit_notes();
+  screen_stop();
   std::exit(status);
 }
 

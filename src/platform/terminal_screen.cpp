@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,7 @@ struct ScreenState {
   bool mono = false;
   ColourDepth depth = ColourDepth::Mono;
   bool released = false;
+  bool keyboard_kept = false;  // released, with the tty still in the program's modes
   bool too_small = false;
   bool shown_valid = false;
   std::array<uint8_t, kVideoBytes> shown{};
@@ -280,20 +282,50 @@ void screen_present() {
 
 void screen_release() {
   if (s.term == nullptr || s.released) return;
+  // The keyboard stays in the program's modes while the console's lines
+  // are written (the exit banner, a fatal message, the line before the
+  // shell): keys typed meanwhile are neither echoed into them nor signals
+  // that end the program or discard its output. endwin puts back what it
+  // holds as the shell's modes, so it is told that those are the current.
+  def_shell_mode();
   endwin();
   write_now(s.meta_modes.leave);
+  // The lines go out as the shell's do (a line feed starts a new line).
+  termios kept{};
+  if (tcgetattr(STDIN_FILENO, &kept) == 0) {
+    kept.c_oflag = s.shell_modes.c_oflag;
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &kept);
+  }
   s.released = true;
+  s.keyboard_kept = true;
+  // A signal that ends the program now gives back the modes alone.
+  arm_terminal_restore(s.shell_modes, "");
+}
+
+void screen_give_keyboard() {
+  if (s.term == nullptr || !s.released || !s.keyboard_kept) return;
+  // From here until the program's modes are back (screen_retake), or for
+  // good on the way out, Ctrl-C, Ctrl-\ and Ctrl-Z are signals meant for
+  // the shell, not for the program.
+  hold_job_signals();
+  std::fflush(stdout);
+  while (tcsetattr(STDIN_FILENO, TCSADRAIN, &s.shell_modes) != 0 && errno == EINTR) {
+  }
+  s.keyboard_kept = false;
   disarm_terminal_restore();
 }
 
 void screen_retake() {
   if (s.term == nullptr) return;
+  const bool keyboard_was_given = s.released && !s.keyboard_kept;
   s.released = false;
+  s.keyboard_kept = false;
   arm_terminal_restore(s.shell_modes, s.leave);
   write_now(s.meta_modes.enter);
   // The next refresh comes back from the normal mode: ncurses sets the
   // program's tty modes and the alternate screen again.
   redraw_all();
+  if (keyboard_was_given) release_job_signals();
 }
 
 void screen_resized() {
@@ -324,13 +356,8 @@ void screen_bell() {
 }
 
 void screen_stop() {
-  if (s.term == nullptr) return;
-  if (!s.released) {
-    endwin();
-    write_now(s.meta_modes.leave);
-  }
-  s.released = true;
-  disarm_terminal_restore();
+  screen_release();
+  screen_give_keyboard();
   std::fflush(stdout);
 }
 

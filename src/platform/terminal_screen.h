@@ -25,8 +25,13 @@ ColourDepth screen_colour_depth();
 const termios& screen_shell_modes();
 // Shows the cells that changed since the last call, and the cursor.
 void screen_present();
-// Gives the terminal back (normal mode, cursor shown, alternate screen left).
+// Gives the screen back (cursor shown, alternate screen left) for lines on
+// the console, keeping the keyboard in the program's modes: no echo, no
+// signals from the keyboard.
 void screen_release();
+// Gives the keyboard back too, once every line is written: the terminal's
+// normal mode, for the user's shell or at the end.
+void screen_give_keyboard();
 // Takes the terminal again after screen_release or a stop, redrawing it all.
 void screen_retake();
 // Acts on a change of the terminal's size.
@@ -38,7 +43,7 @@ void screen_set_cursor(int col, int row);
 void screen_clear_console();
 // Rings the terminal's bell.
 void screen_bell();
-// Gives the terminal back for good.
+// Gives the terminal back for good, the keyboard too.
 void screen_stop();
 
 }  // namespace platform

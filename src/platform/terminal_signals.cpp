@@ -26,6 +26,7 @@ constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int kJob[] = {SIGINT, SIGQUIT, SIGTSTP};
 struct sigaction previous[NSIG];
 struct sigaction held[NSIG];
+int hold_depth = 0;  // holds not yet released; the outermost one saved held[]
 
 void write_all(int fd, const char* p, size_t n) {
   while (n > 0) {
@@ -59,6 +60,20 @@ void on_fault(int sig) {
 
 void on_stop(int) {
   int saved_errno = errno;
+  // The program's own modes, to be in force again before the handler
+  // returns: the key loop takes the screen back later, and until then the
+  // terminal's normal mode would echo keys, make Ctrl-C a signal and leave a
+  // key read waiting for a whole line.
+  termios program_modes{};
+  const bool had_terminal = armed != 0 && tcgetattr(STDIN_FILENO, &program_modes) == 0;
+  // A Ctrl-C or Ctrl-\ typed while the terminal is in its normal mode is
+  // not meant for the program.
+  struct sigaction ignore {
+  }, old_int{}, old_quit{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &old_int);
+  sigaction(SIGQUIT, &ignore, &old_quit);
   restore_terminal_now();
   signal(SIGTSTP, SIG_DFL);
   // The handler runs with SIGTSTP blocked; the stop must happen now.
@@ -68,11 +83,20 @@ void on_stop(int) {
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   raise(SIGTSTP);
   // Here again after SIGCONT, or at once where the stop was not allowed (an
-  // orphaned process group): either way the screen must be taken again.
+  // orphaned process group, as a program started by a pseudo-terminal's
+  // driver is). Continued in the background, the change of modes stops the
+  // program again (SIGTTOU) until it is in the foreground.
+  if (had_terminal) {
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &program_modes);
+    armed = 1;
+  }
+  sigaction(SIGINT, &old_int, nullptr);
+  sigaction(SIGQUIT, &old_quit, nullptr);
   struct sigaction sa {};
   sa.sa_handler = on_stop;
   sigemptyset(&sa.sa_mask);
   sigaction(SIGTSTP, &sa, nullptr);
+  // The screen must be drawn again all the same: the shell used it meanwhile.
   continued = 1;
   wake();
   errno = saved_errno;
@@ -138,6 +162,7 @@ bool take_continue_flag() {
 }
 
 void hold_job_signals() {
+  if (hold_depth++ > 0) return;
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
@@ -145,6 +170,7 @@ void hold_job_signals() {
 }
 
 void release_job_signals() {
+  if (hold_depth == 0 || --hold_depth > 0) return;
   for (int sig : kJob) sigaction(sig, &held[sig], nullptr);
 }
 

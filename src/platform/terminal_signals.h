@@ -26,7 +26,11 @@ void install_terminal_signals(int wake_fd);
 bool take_resize_flag();
 bool take_continue_flag();
 
-// While the user's shell runs, Ctrl-C, Ctrl-\ and Ctrl-Z belong to it.
+// Whenever the terminal is in its normal mode while the program runs (the
+// user's shell, and the last moments of every way out, once the keyboard is
+// given back), Ctrl-C, Ctrl-\ and Ctrl-Z are signals that are not meant for
+// the program: they are ignored from hold to release. Holds nest; the last
+// release puts the program's handlers back.
 void hold_job_signals();
 void release_job_signals();
 

@@ -4,6 +4,7 @@
 #include "bep/bep_record_loader.h"
 #include "bep/bep_session.h"
 #include "core/app_state.h"
+#include "core/save_leftovers.h"
 #include "dbase/training_db.h"
 #include "kohonen/koh_net_history.h"
 #include "kohonen/koh_session.h"
@@ -26,6 +27,8 @@ void start_session(bool banner) {
   Quit_Hook = quit_program;
   Help_Hook = help_window;
   Load_Record_Hook = bep_load_record;
+  // The screen is taken over: a note about a file waits for its end.
+  File_Note_Hook = [](const std::string& note) { platform::add_exit_note("brevilon: " + note); };
   init_toolkit();
   init_bv();
   bep_defaults();

@@ -75,7 +75,9 @@ TEST(FirstRunE2E, TheReadmeWalkthroughSavesIntoTheCopiesAndLeavesTheCheckoutAlon
   if (!in_git_checkout()) GTEST_SKIP() << "the sources are not a git checkout";
   const std::string before = git_status();
   TempDir run;  // the copies' folder, as build/run would be
-  TmuxSession t(80, 25, make_command("run RUN_DIR=" + shell_quote(run.path())));
+  TmuxSession t(80, 25,
+                make_command("run RUN_DIR=" + shell_quote(run.path()) +
+                             " RUN_WITH=" + shell_quote(confine_command(run.path()))));
   ASSERT_TRUE(t.wait_for("BEP Net-XOR.NET", 120000)) << t.capture();
 
   // 1. → and B: Do BEP, record 1.

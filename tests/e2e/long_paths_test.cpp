@@ -52,8 +52,8 @@ TEST(LongPathsEndToEnd, DeepWorkingDirectoryLongArgumentsAndASaveFromTheDialog) 
   ASSERT_EQ(expected.size(), 11994u);
 
   TmuxSession t(80, 25,
-                "cd " + shell_quote(cwd) + " && exec " + brevilon_command() + " " + shell_quote(net) + " " +
-                    shell_quote(table));
+                "cd " + shell_quote(cwd) + " && exec " + brevilon_command(cwd) + " " + shell_quote(net) +
+                    " " + shell_quote(table));
   ASSERT_TRUE(t.started());
   ASSERT_TRUE(t.wait_for("Brevilon v1.1")) << t.capture();
   EXPECT_NE(t.row(24).find("BEP Net-XOR_NETWORK~  Dbf-XOR_TABLE_W~"), std::string::npos) << t.capture();

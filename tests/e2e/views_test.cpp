@@ -27,7 +27,7 @@ TEST(ViewsE2E, IrisTrainedUnderFiguresTestsAsTheTrainerTestsItsSavedNet) {
   for (const char* name : {"iris.net", "iris.dbf"})
     dir.write(name, file_contents(std::string(BREVILON_SOURCE_DIR) + "/samples/" + name));
   TmuxSession t(80, 25,
-                "cd " + shell_quote(dir.path()) + " && exec " + brevilon_command() +
+                "cd " + shell_quote(dir.path()) + " && exec " + brevilon_command(dir.path()) +
                     " --figures iris.net iris.dbf");
   ASSERT_TRUE(t.started());
   ASSERT_TRUE(t.wait_for("BEP Net-IRIS.NET")) << t.capture();

@@ -14,6 +14,11 @@ sends them. Then it stops typing and watches:
   starts the next session), and no sanitizer may report anything.
 
 Oper Sys runs /bin/true, so that random keys never reach a real shell.
+Every session runs the program confined (tests/support/confine.sh): it can
+write only its own directory and the sanitizers' one, whatever path the keys
+type into the save dialog. The first session proves it: it saves the net
+into /, the system's temporary directory and the checkout, which must stay
+as they were, and then into its own directory, which must take the file.
 Exits 1 on the first failure, after printing the keys that led to it.
 """
 
@@ -27,6 +32,7 @@ import select
 import shutil
 import signal
 import struct
+import subprocess
 import sys
 import tempfile
 import termios
@@ -58,12 +64,24 @@ def cpu_ticks(pid):
     return int(fields[11]) + int(fields[12])  # utime, stime
 
 
+CONFINE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "confine.sh")
+
+
+def confined(writable, command):
+    """The command line that runs command where only the writable directories can be written."""
+    line = [CONFINE]
+    for d in writable:
+        line += ["--writable", d]
+    return line + ["--"] + command
+
+
 class Session:
-    def __init__(self, program, workdir, args, env):
+    def __init__(self, program, workdir, args, env, writable):
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             os.chdir(workdir)
-            os.execve(program, [program] + args, env)
+            line = confined(writable, [program] + args)
+            os.execve(line[0], line, env)
         fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
         self.status = None
 
@@ -121,14 +139,69 @@ def check_ended_well(session):
         raise Failure(f"the program ended with {describe(session.status)}")
 
 
-def run_session(program, samples, rng, env, logs, sent):
+def check_reports(logs):
+    reports = glob.glob(os.path.join(logs, "*"))
+    if reports:
+        with open(reports[0], errors="replace") as f:
+            print(f.read()[:6000], file=sys.stderr)
+        raise Failure(f"a sanitizer reported: {reports[0]}")
+
+
+def new_workdir(samples):
     workdir = tempfile.mkdtemp(prefix="brevilon-soak-")
+    for name in ("xor.net", "xor.dbf", "letters.net", "letters.dbf"):
+        shutil.copy(os.path.join(samples, name), workdir)
+    return workdir
+
+
+def probe_confinement(program, samples, env, logs, sent):
+    """Saves through the dialog into directories outside the session's own, then into its own."""
+    workdir = new_workdir(samples)
+    name = f"p{os.getpid() % 100000}.net"
+    here = os.path.dirname(os.path.abspath(__file__))
+    outside = ["/", os.path.dirname(workdir) + "/", here + "/"]
+    there_before = [d for d in outside if os.path.lexists(d + name)]
     try:
-        for name in ("xor.net", "xor.dbf", "letters.net", "letters.dbf"):
-            shutil.copy(os.path.join(samples, name), workdir)
+        s = Session(program, workdir, [], env, [workdir, logs])
+        try:
+            s.drain(0.5)
+            for directory in outside + [workdir + "/"]:
+                # S takes the start-up banner away and opens Save Net; B
+                # picks BEP. What is typed replaces the proposals; a save
+                # refused because nothing outside may be written shows
+                # "Cannot Write File." until a key (Y, which in the File
+                # menu does nothing).
+                for key in [b"s", b"b", directory.encode(), b"\x1b[B", name.encode(), b"\r", b"y"]:
+                    sent.append(key)
+                    s.send(key)
+                    s.drain(0.3)
+                    if s.ended():
+                        raise Failure(f"the program ended while the probe saved into {directory}")
+            sent.append(ALT_X)
+            s.send(ALT_X)
+            if not s.wait_end(15):
+                raise Failure("Alt-X did not end the program within 15 s: a hang")
+            check_ended_well(s)
+        finally:
+            s.kill()
+            check_reports(logs)
+        written = [d + name for d in outside if d not in there_before and os.path.lexists(d + name)]
+        for path in written:
+            os.remove(path)
+        if written:
+            raise Failure(f"the program wrote outside its directory: {written} (removed again)")
+        if not os.path.exists(os.path.join(workdir, name)):
+            raise Failure("the probe's save into its own directory did not happen: the keys missed the dialog")
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+def run_session(program, samples, rng, env, logs, sent):
+    workdir = new_workdir(samples)
+    try:
         args = rng.choice([[], ["xor.net", "xor.dbf"], ["letters.net", "letters.dbf"]])
         sent.append(f"args {args}")
-        s = Session(program, workdir, args, env)
+        s = Session(program, workdir, args, env, [workdir, logs])
         try:
             s.drain(0.5)
             for _ in range(rng.randint(20, 600)):
@@ -164,11 +237,7 @@ def run_session(program, samples, rng, env, logs, sent):
             return "alt-x"
         finally:
             s.kill()
-            reports = glob.glob(os.path.join(logs, "*"))
-            if reports:
-                with open(reports[0], errors="replace") as f:
-                    print(f.read()[:6000], file=sys.stderr)
-                raise Failure(f"a sanitizer reported: {reports[0]}")
+            check_reports(logs)
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
 
@@ -177,7 +246,7 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", required=True)
-    parser.add_argument("--seconds", type=float, default=180)
+    parser.add_argument("--seconds", type=float, default=180, help="0: the confinement's probe alone")
     parser.add_argument("--seed", type=int, default=None)
     opts = parser.parse_args()
     program = os.path.abspath(opts.program)
@@ -194,11 +263,24 @@ def main():
         "ASAN_OPTIONS": f"log_path={logs}/asan:detect_leaks=1",
         "UBSAN_OPTIONS": f"log_path={logs}/ubsan:print_stacktrace=1:halt_on_error=1",
     }
-    print(f"soak: {program}, {opts.seconds:g} s, seed {seed}")
+    how = subprocess.run([CONFINE, "--describe", "--writable", logs], capture_output=True, text=True)
+    if how.returncode != 0:
+        print(f"soak: the program cannot be confined: {how.stderr.strip()}", file=sys.stderr)
+        return 1
+    print(f"soak: {program}, {opts.seconds:g} s, seed {seed}; the program runs {how.stdout.strip()} and its own")
+    root_before = set(os.listdir("/"))
     end = time.monotonic() + opts.seconds
     counts = {"quit": 0, "alt-x": 0}
     keys = 0
     try:
+        sent = []
+        try:
+            probe_confinement(program, samples, env, logs, sent)
+        except Failure as f:
+            print(f"soak: FAILED in the confinement's probe: {f}", file=sys.stderr)
+            print(f"soak: the keys of the probe: {sent}", file=sys.stderr)
+            return 1
+        print("soak: the probe's saves into /, the temporary directory and the checkout were refused")
         while time.monotonic() < end:
             sent = []
             try:
@@ -210,6 +292,10 @@ def main():
             keys += sum(1 for k in sent if isinstance(k, bytes))
     finally:
         shutil.rmtree(logs, ignore_errors=True)
+    appeared = sorted(set(os.listdir("/")) - root_before)
+    if appeared:
+        print(f"soak: FAILED: new in / during the run: {appeared}", file=sys.stderr)
+        return 1
     print(f"soak: {sum(counts.values())} sessions ({counts['alt-x']} ended by Alt-X, "
           f"{counts['quit']} by a Quit among the keys), {keys} keys, no failure")
     return 0

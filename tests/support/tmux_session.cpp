@@ -53,7 +53,15 @@ std::string shell_quote(const std::string& text) {
   return out;
 }
 
-std::string brevilon_command() { return shell_quote(BREVILON_BINARY_DIR "/brevilon"); }
+std::string confine_command(const std::string& writable) {
+  std::string line = shell_quote(BREVILON_SOURCE_DIR "/tests/support/confine.sh");
+  if (!writable.empty()) line += " --writable " + shell_quote(writable);
+  return line + " --";
+}
+
+std::string brevilon_command(const std::string& writable) {
+  return confine_command(writable) + " " + shell_quote(BREVILON_BINARY_DIR "/brevilon");
+}
 
 TmuxSession::TmuxSession(int cols, int rows, const std::string& command,
                          std::initializer_list<std::string> env) {

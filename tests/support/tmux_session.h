@@ -13,8 +13,12 @@ bool tmux_available();
 // Quotes text for /bin/sh, so paths and arguments reach the command whole.
 std::string shell_quote(const std::string& text);
 
-// The program under test, as a quoted path ready for a command line.
-std::string brevilon_command();
+// The program under test, ready for a command line: confined, so that it
+// can write only in the folder writable (nowhere when it is empty), whatever
+// path a test types into its dialogs (tests/support/confine.sh).
+std::string brevilon_command(const std::string& writable = "");
+// The confinement alone, to put before another command line.
+std::string confine_command(const std::string& writable = "");
 
 // One tmux server on its own socket (tests run in parallel), one session,
 // one pane of cols x rows running command through /bin/sh. The pane stays
