@@ -114,11 +114,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     seed_files[name] = read_file(samples + name);
   seed_files["xor.json"] = read_file(BREVILON_SOURCE_DIR "/fuzz/corpus/net_json/xor.json");
   seed_files["out.net"] = seed_files["out.dbf"] = "keep me";
-  char templ[] = "/tmp/brevilon-fuzz-XXXXXX";
-  if (mkdtemp(templ) == nullptr) return 1;
-  work_dir = templ;
-  std::atexit([] { std::filesystem::remove_all(work_dir); });
-  if (chdir(work_dir.c_str()) != 0) return 1;
+  work_dir = fuzzing::work_directory("command_line_fuzz");
   // The commands' output goes nowhere; "-" reads an empty standard input.
   null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
   dup2(null_fd, STDIN_FILENO);

@@ -3,8 +3,12 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "shell/session.h"
 #include "tui/screen.h"
@@ -45,6 +49,23 @@ std::FILE* memory_file(const uint8_t* data, size_t size) {
   std::FILE* stream = fdopen(fd, "rb");
   if (stream == nullptr) close(fd);
   return stream;
+}
+
+std::string work_directory(const char* who) {
+  static std::string made;
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string base = tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp";
+  std::string templ = base + "/brevilon-fuzz-XXXXXX";
+  if (mkdtemp(templ.data()) == nullptr || chdir(templ.c_str()) != 0) {
+    std::fprintf(stderr, "%s: no work directory under %s: %s\n", who, base.c_str(), std::strerror(errno));
+    std::exit(1);
+  }
+  made = templ;
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(made, ec);
+  });
+  return made;
 }
 
 void finding(const char* what) {

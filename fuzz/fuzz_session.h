@@ -26,6 +26,11 @@ void fresh_session(FuzzBackend& backend);
 // nullptr when the system refuses one.
 std::FILE* memory_file(const uint8_t* data, size_t size);
 
+// A fresh directory for the target's files under $TMPDIR (else /tmp), made
+// the current directory and removed at exit; fuzz/run.sh confines a target
+// to that directory, so without it the target stops with who in its message.
+std::string work_directory(const char* who);
+
 // Stops the fuzzer with a report: a property of the code does not hold.
 [[noreturn]] void finding(const char* what);
 

@@ -140,15 +140,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   }
   sample_net = read_file(BREVILON_SOURCE_DIR "/samples/xor.net");
   sample_dbf = read_file(BREVILON_SOURCE_DIR "/samples/xor.dbf");
-  const char* tmp = std::getenv("TMPDIR");
-  std::string templ = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/brevilon-fuzz-XXXXXX";
-  if (mkdtemp(templ.data()) == nullptr) {
-    std::perror("program_fuzz: no work directory");
-    std::exit(1);
-  }
-  work_dir = templ;
-  std::atexit([] { std::filesystem::remove_all(work_dir); });
-  if (chdir(work_dir.c_str()) != 0) return 1;
+  work_dir = fuzzing::work_directory("program_fuzz");
   // Oper Sys runs no shell on the scripted screen; saves land here.
   return 0;
 }
