@@ -19,6 +19,11 @@ BREVILON_WERROR ?= OFF
 werror = @grep -qx 'BREVILON_WERROR:BOOL=$(BREVILON_WERROR)' '$(1)/CMakeCache.txt' || \
 	cmake -S . -B '$(1)' -DBREVILON_WERROR=$(BREVILON_WERROR) >/dev/null
 
+# GoogleTest is installed where it is missing (the programs need it not),
+# and a build folder configured without it looks for it again.
+gtest = @sh scripts/build-deps.sh test && \
+	{ ! grep -q '^GTest_DIR:PATH=GTest_DIR-NOTFOUND' '$(1)/CMakeCache.txt' || cmake -S . -B '$(1)' >/dev/null; }
+
 .PHONY: all build programs run test asan-test bench bench-compare fuzz soak install uninstall clean
 
 all: build
@@ -48,11 +53,8 @@ run: $(BUILD)/CMakeCache.txt
 	@# The checkout's path may hold blanks: the build folder is found by the shell.
 	build_dir="$$(cd '$(BUILD)' && pwd)" && cd '$(RUN_DIR)' && $(RUN_WITH) "$$build_dir/brevilon" $(RUN_ARGS)
 
-# GoogleTest is installed here where it is missing (the programs need it
-# not), and a build configured without it looks for it again.
 test: $(BUILD)/CMakeCache.txt
-	@sh scripts/build-deps.sh test
-	@! grep -q '^GTest_DIR:PATH=GTest_DIR-NOTFOUND' '$(BUILD)/CMakeCache.txt' || cmake -S . -B '$(BUILD)' >/dev/null
+	$(call gtest,$(BUILD))
 	$(call werror,$(BUILD))
 	cmake --build $(BUILD) -j $(JOBS) --target all brevilon_tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -62,8 +64,7 @@ $(ASAN_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBREVILON_SANITIZE=ON -DBREVILON_WERROR=$(BREVILON_WERROR)
 
 asan-test: $(ASAN_BUILD)/CMakeCache.txt
-	@sh scripts/build-deps.sh test
-	@! grep -q '^GTest_DIR:PATH=GTest_DIR-NOTFOUND' '$(ASAN_BUILD)/CMakeCache.txt' || cmake -S . -B '$(ASAN_BUILD)' >/dev/null
+	$(call gtest,$(ASAN_BUILD))
 	$(call werror,$(ASAN_BUILD))
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target all brevilon_tests
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
