@@ -1,7 +1,5 @@
 #include "kohonen/koh_views.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -32,16 +30,6 @@ constexpr uint8_t kShades[] = {176, 177, 178, 219};
 
 uint16_t show(const char* title, const std::vector<std::string>& lines) {
   return show_text_view(kLeft, kTop, kRight, kBottom, Attr_Dialog, title, lines);
-}
-
-std::string line(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string line(const char* format, ...) {
-  char text[160];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
 }
 
 bool no_table() {
@@ -129,12 +117,12 @@ void koh_test_view() {
   if (no_table()) return;
   const KohTestSummary s = test_copy(0);
   std::vector<std::string> lines;
-  lines.push_back(line(" %u records presented once, nothing learnt", s.presented));
+  lines.push_back(view_line(" %u records presented once, nothing learnt", s.presented));
   lines.emplace_back();
-  lines.push_back(line(" Quantisation error %16.6f", s.mean_distance()));
+  lines.push_back(view_line(" Quantisation error %16.6f", s.mean_distance()));
   lines.push_back("   (the mean distance to the winner)");
-  lines.push_back(line(" PEs that win a record %6d of %d", s.pes_hit(), s.rows * s.cols));
-  lines.push_back(line(" Most records one PE wins %3ld", s.most_hits()));
+  lines.push_back(view_line(" PEs that win a record %6d of %d", s.pes_hit(), s.rows * s.cols));
+  lines.push_back(view_line(" Most records one PE wins %3ld", s.most_hits()));
   if (s.rows <= static_cast<int>(kRows) - 9) {
     lines.emplace_back();
     lines.push_back(" Hits: 1 to 9, + for more, blank for none");
@@ -160,10 +148,10 @@ void koh_hits_view() {
   for (std::size_t pe = 0; pe < cells.size(); ++pe)
     cells[pe] = static_cast<uint8_t>(field > 0 ? s.labels[pe] : koh_hit_symbol(s.hits[pe]));
   const std::string caption =
-      field > 0
-          ? line(" Labels: the commonest first letter of %s among the records each PE wins",
-                 app.db_table->fields[field - 1].name.data())
-          : line(" Hits of %u records: 1 to 9, + for more, blank for none; any key returns", s.presented);
+      field > 0 ? view_line(" Labels: the commonest first letter of %s among the records each PE wins",
+                            app.db_table->fields[field - 1].name.data())
+                : view_line(" Hits of %u records: 1 to 9, + for more, blank for none; any key returns",
+                            s.presented);
   show_on_grid(cells, caption);
 }
 
@@ -177,8 +165,8 @@ void koh_u_matrix_view() {
   }
   std::vector<uint8_t> cells(u.size());
   for (std::size_t pe = 0; pe < u.size(); ++pe) cells[pe] = kShades[koh_u_level(u[pe], lowest, highest)];
-  show_on_grid(cells, line(" U-matrix: light near its neighbours, dark far; %s to %s",
-                           error_text(lowest).c_str(), error_text(highest).c_str()));
+  show_on_grid(cells, view_line(" U-matrix: light near its neighbours, dark far; %s to %s",
+                                error_text(lowest).c_str(), error_text(highest).c_str()));
 }
 
 bool koh_undo_view() {
