@@ -22,8 +22,6 @@ namespace {
 // The text views lie over the grid and the room right of it, rows 1 to 24.
 constexpr int kLeft = 26, kRight = 79, kTop = 1, kBottom = 24;
 constexpr std::size_t kWidth = kRight - kLeft - 1, kRows = kBottom - kTop - 1;
-// The PE at grid row r, column c is the cell (kGridX + c, kGridY + r).
-constexpr int kGridX = 28, kGridY = 3;
 
 // The shades of the U-matrix, closest to farthest (code page 437).
 constexpr uint8_t kShades[] = {176, 177, 178, 219};
@@ -81,8 +79,8 @@ int label_field() {
   std::string chosen;
   // A table of many text fields scrolls its list rather than leave the screen.
   const int rows = names.size() < 12 ? static_cast<int>(names.size()) : 12;
-  const int16_t end = pick_list(kGridX, kGridY, rows, &top, &cur, Attr_Normal, Attr_Select, Attr_Current, 1,
-                                1, 1, "[ Show ]", &chosen, items.data());
+  const int16_t end = pick_list(kKohGridX, kKohGridY, rows, &top, &cur, Attr_Normal, Attr_Select,
+                                Attr_Current, 1, 1, 1, "[ Show ]", &chosen, items.data());
   close_win(1);
   if (end != key::Enter) return -1;
   label_choice = {&t, t.path, fields[static_cast<std::size_t>(cur)]};
@@ -93,10 +91,10 @@ int label_field() {
 // caption on row 24 until a key is pressed (and taken).
 void show_on_grid(const std::vector<uint8_t>& cells, const std::string& caption) {
   const KohNet& k = koh_net;
-  open_win(kGridX, kGridY, kGridX + k.cols - 1, kGridY + k.rows - 1, 0, Attr_Normal, "");
+  open_win(kKohGridX, kKohGridY, kKohGridX + k.cols - 1, kKohGridY + k.rows - 1, 0, Attr_Normal, "");
   for (int r = 0; r < k.rows; ++r)
     for (int c = 0; c < k.cols; ++c)
-      put_char(kGridX + c, kGridY + r, cells[static_cast<std::size_t>(r * k.cols + c)], Attr_Normal);
+      put_char(kKohGridX + c, kKohGridY + r, cells[static_cast<std::size_t>(r * k.cols + c)], Attr_Normal);
   open_win(0, 24, 79, 24, 0, Attr_Select, "");
   put_str(0, 24, std::string_view(caption).substr(0, 80), Attr_Select);
   uint16_t key = 0;
