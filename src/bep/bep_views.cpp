@@ -1,7 +1,5 @@
 #include "bep/bep_views.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -29,16 +27,6 @@ uint16_t show(const char* title, const std::vector<std::string>& lines) {
   return show_text_view(kLeft, kTop, kRight, kBottom, Attr_Dialog, title, lines);
 }
 
-std::string line(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string line(const char* format, ...) {
-  char text[160];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
-}
-
 // The name of the table field that feeds target row i, or "target i".
 std::string target_name(const BepNet& n, const DbfTable& t, int i) {
   const int f = field_number(field_text(n.cell_text[i][11]));
@@ -59,17 +47,17 @@ void add_matrix(std::vector<std::string>& lines, const BepTestSummary& s, const 
                                  ? "out" +
                                        std::to_string(rows.out[static_cast<std::size_t>(rows.targeted[c])])
                                  : (c == 0 ? "out 0" : "out 1");
-    head += line("%6s", name.c_str());
+    head += view_line("%6s", name.c_str());
   }
   lines.push_back(head);
   for (std::size_t a = 0; a < s.side && lines.size() < kRows; ++a) {
     std::string label = classes ? target_name(n, t, rows.out[static_cast<std::size_t>(rows.targeted[a])])
                                 : (a == 0 ? "target 0" : "target 1");
-    std::string row = line(" %-11.11s", label.c_str());
-    for (std::size_t c = 0; c < shown; ++c) row += line("%6ld", s.matrix[a * s.side + c]);
+    std::string row = view_line(" %-11.11s", label.c_str());
+    for (std::size_t c = 0; c < shown; ++c) row += view_line("%6ld", s.matrix[a * s.side + c]);
     lines.push_back(row);
   }
-  if (shown < s.side) lines.push_back(line(" (the first %zu of %zu columns)", shown, s.side));
+  if (shown < s.side) lines.push_back(view_line(" (the first %zu of %zu columns)", shown, s.side));
 }
 }  // namespace
 
@@ -91,23 +79,23 @@ void bep_test_view() {
   const BepTestSummary s = bep_test_present(net, rows, *app.db_table);
   close_notice();
   std::vector<std::string> lines;
-  lines.push_back(line(" %u records presented once, nothing learnt", s.presented));
-  lines.push_back(line(" %zu inputs and %zu targets fed, out = Layer%d", rows.in.size(), s.targets,
-                       bep_net.last_layer + 1));
+  lines.push_back(view_line(" %u records presented once, nothing learnt", s.presented));
+  lines.push_back(view_line(" %zu inputs and %zu targets fed, out = Layer%d", rows.in.size(), s.targets,
+                            bep_net.last_layer + 1));
   lines.emplace_back();
   if (s.targets == 0 || s.presented == 0) {
     lines.push_back(" No target row is fed by the table.");
   } else {
-    lines.push_back(line(" Sum of squared errors %14.6f", s.total_error));
-    lines.push_back(line(" Mean squared error    %14.6f", s.mean_squared_error()));
+    lines.push_back(view_line(" Sum of squared errors %14.6f", s.total_error));
+    lines.push_back(view_line(" Mean squared error    %14.6f", s.mean_squared_error()));
     lines.push_back("   (per record and output)");
     if (s.classes == BepClasses::OneOfN) {
-      lines.push_back(line(" Accuracy              %14.4f", s.accuracy()));
-      lines.push_back(line("   (%ld of %u records: the largest output", s.right, s.presented));
+      lines.push_back(view_line(" Accuracy              %14.4f", s.accuracy()));
+      lines.push_back(view_line("   (%ld of %u records: the largest output", s.right, s.presented));
       lines.push_back("   is the target's 1)");
     } else if (s.classes == BepClasses::ZeroOne) {
-      lines.push_back(line(" Accuracy              %14.4f", s.accuracy()));
-      lines.push_back(line("   (%ld of %ld outputs: each output is 1", s.right, s.judged));
+      lines.push_back(view_line(" Accuracy              %14.4f", s.accuracy()));
+      lines.push_back(view_line("   (%ld of %ld outputs: each output is 1", s.right, s.judged));
       lines.push_back("   from 0.5 on, else 0)");
     }
     if (s.classes != BepClasses::None) {

@@ -14,7 +14,8 @@
 namespace {
 constexpr uint8_t kFullBlock = 219;
 constexpr int kStatusAttr = 0x0F;  // bright white on black on every display
-constexpr int kGridLeft = 27, kGridTop = 2;
+// The corner of the grid's frame.
+constexpr int kGridLeft = kKohGridX - 1, kGridTop = kKohGridY - 1;
 
 struct ColumnLook {
   int x;

@@ -13,6 +13,10 @@ constexpr uint8_t kKohPeDot = 0xFA;
 constexpr uint8_t kKohPeWinner = 0xDB;
 constexpr uint8_t kKohPeMark = 0xB1;
 
+// The PE at grid row r, column c is the cell (kKohGridX + c, kKohGridY + r);
+// the grid's frame lies one cell outside them.
+constexpr int kKohGridX = 28, kKohGridY = 3;
+
 int koh_col_x(KohColumn col);
 int koh_col_width(KohColumn col);
 const char* koh_dash_text(KohColumn col);

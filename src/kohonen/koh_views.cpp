@@ -1,7 +1,5 @@
 #include "kohonen/koh_views.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -24,24 +22,12 @@ namespace {
 // The text views lie over the grid and the room right of it, rows 1 to 24.
 constexpr int kLeft = 26, kRight = 79, kTop = 1, kBottom = 24;
 constexpr std::size_t kWidth = kRight - kLeft - 1, kRows = kBottom - kTop - 1;
-// The PE at grid row r, column c is the cell (kGridX + c, kGridY + r).
-constexpr int kGridX = 28, kGridY = 3;
 
 // The shades of the U-matrix, closest to farthest (code page 437).
 constexpr uint8_t kShades[] = {176, 177, 178, 219};
 
 uint16_t show(const char* title, const std::vector<std::string>& lines) {
   return show_text_view(kLeft, kTop, kRight, kBottom, Attr_Dialog, title, lines);
-}
-
-std::string line(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string line(const char* format, ...) {
-  char text[160];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
 }
 
 bool no_table() {
@@ -93,8 +79,8 @@ int label_field() {
   std::string chosen;
   // A table of many text fields scrolls its list rather than leave the screen.
   const int rows = names.size() < 12 ? static_cast<int>(names.size()) : 12;
-  const int16_t end = pick_list(kGridX, kGridY, rows, &top, &cur, Attr_Normal, Attr_Select, Attr_Current, 1,
-                                1, 1, "[ Show ]", &chosen, items.data());
+  const int16_t end = pick_list(kKohGridX, kKohGridY, rows, &top, &cur, Attr_Normal, Attr_Select,
+                                Attr_Current, 1, 1, 1, "[ Show ]", &chosen, items.data());
   close_win(1);
   if (end != key::Enter) return -1;
   label_choice = {&t, t.path, fields[static_cast<std::size_t>(cur)]};
@@ -105,10 +91,10 @@ int label_field() {
 // caption on row 24 until a key is pressed (and taken).
 void show_on_grid(const std::vector<uint8_t>& cells, const std::string& caption) {
   const KohNet& k = koh_net;
-  open_win(kGridX, kGridY, kGridX + k.cols - 1, kGridY + k.rows - 1, 0, Attr_Normal, "");
+  open_win(kKohGridX, kKohGridY, kKohGridX + k.cols - 1, kKohGridY + k.rows - 1, 0, Attr_Normal, "");
   for (int r = 0; r < k.rows; ++r)
     for (int c = 0; c < k.cols; ++c)
-      put_char(kGridX + c, kGridY + r, cells[static_cast<std::size_t>(r * k.cols + c)], Attr_Normal);
+      put_char(kKohGridX + c, kKohGridY + r, cells[static_cast<std::size_t>(r * k.cols + c)], Attr_Normal);
   open_win(0, 24, 79, 24, 0, Attr_Select, "");
   put_str(0, 24, std::string_view(caption).substr(0, 80), Attr_Select);
   uint16_t key = 0;
@@ -129,12 +115,12 @@ void koh_test_view() {
   if (no_table()) return;
   const KohTestSummary s = test_copy(0);
   std::vector<std::string> lines;
-  lines.push_back(line(" %u records presented once, nothing learnt", s.presented));
+  lines.push_back(view_line(" %u records presented once, nothing learnt", s.presented));
   lines.emplace_back();
-  lines.push_back(line(" Quantisation error %16.6f", s.mean_distance()));
+  lines.push_back(view_line(" Quantisation error %16.6f", s.mean_distance()));
   lines.push_back("   (the mean distance to the winner)");
-  lines.push_back(line(" PEs that win a record %6d of %d", s.pes_hit(), s.rows * s.cols));
-  lines.push_back(line(" Most records one PE wins %3ld", s.most_hits()));
+  lines.push_back(view_line(" PEs that win a record %6d of %d", s.pes_hit(), s.rows * s.cols));
+  lines.push_back(view_line(" Most records one PE wins %3ld", s.most_hits()));
   if (s.rows <= static_cast<int>(kRows) - 9) {
     lines.emplace_back();
     lines.push_back(" Hits: 1 to 9, + for more, blank for none");
@@ -160,10 +146,10 @@ void koh_hits_view() {
   for (std::size_t pe = 0; pe < cells.size(); ++pe)
     cells[pe] = static_cast<uint8_t>(field > 0 ? s.labels[pe] : koh_hit_symbol(s.hits[pe]));
   const std::string caption =
-      field > 0
-          ? line(" Labels: the commonest first letter of %s among the records each PE wins",
-                 app.db_table->fields[field - 1].name.data())
-          : line(" Hits of %u records: 1 to 9, + for more, blank for none; any key returns", s.presented);
+      field > 0 ? view_line(" Labels: the commonest first letter of %s among the records each PE wins",
+                            app.db_table->fields[field - 1].name.data())
+                : view_line(" Hits of %u records: 1 to 9, + for more, blank for none; any key returns",
+                            s.presented);
   show_on_grid(cells, caption);
 }
 
@@ -177,8 +163,8 @@ void koh_u_matrix_view() {
   }
   std::vector<uint8_t> cells(u.size());
   for (std::size_t pe = 0; pe < u.size(); ++pe) cells[pe] = kShades[koh_u_level(u[pe], lowest, highest)];
-  show_on_grid(cells, line(" U-matrix: light near its neighbours, dark far; %s to %s",
-                           error_text(lowest).c_str(), error_text(highest).c_str()));
+  show_on_grid(cells, view_line(" U-matrix: light near its neighbours, dark far; %s to %s",
+                                error_text(lowest).c_str(), error_text(highest).c_str()));
 }
 
 bool koh_undo_view() {

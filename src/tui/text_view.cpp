@@ -1,5 +1,7 @@
 #include "tui/text_view.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <string_view>
 
 #include "tui/screen.h"
@@ -18,4 +20,13 @@ uint16_t show_text_view(int left, int top, int right, int bottom, int attr, cons
   while (k == 0) k = get_key(1);
   close_win(1);
   return k;
+}
+
+std::string view_line(const char* format, ...) {
+  char text[160];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  return text;
 }

@@ -13,3 +13,7 @@
 // returns the key.
 uint16_t show_text_view(int left, int top, int right, int bottom, int attr, const char* title,
                         const std::vector<std::string>& lines);
+
+// A line of a view, formatted as printf does; cut at 159 characters, more
+// than any view is wide.
+std::string view_line(const char* format, ...) __attribute__((format(printf, 1, 2)));
