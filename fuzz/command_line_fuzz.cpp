@@ -38,31 +38,13 @@ const char* const kFiles[] = {"xor.net", "letters.net", "xor.dbf", "letters.dbf"
                               "out.net", "out.dbf",     "new.csv", "-",           "",        "."};
 constexpr std::size_t kFileCount = sizeof kFiles / sizeof kFiles[0];
 
-std::string read_file(const std::string& path) {
-  std::string bytes;
-  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    std::fclose(f);
-  }
-  return bytes;
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
-  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-  }
-}
-
 // The directory as at the start: the seed files and nothing else.
 void fresh_directory() {
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(work_dir, ec))
     if (seed_files.count(e.path().filename().string()) == 0) fs::remove_all(e.path(), ec);
   for (const auto& [name, bytes] : seed_files)
-    if (read_file(name) != bytes) write_file(name, bytes);
+    if (fuzzing::read_file(name) != bytes) fuzzing::write_file(name, bytes);
 }
 
 bool directory_unchanged() {
@@ -70,7 +52,7 @@ bool directory_unchanged() {
   std::size_t entries = 0;
   for (const auto& e : fs::directory_iterator(work_dir, ec)) {
     const std::string name = e.path().filename().string();
-    if (seed_files.count(name) == 0 || read_file(name) != seed_files[name]) return false;
+    if (seed_files.count(name) == 0 || fuzzing::read_file(name) != seed_files[name]) return false;
     ++entries;
   }
   return entries == seed_files.size();
@@ -111,8 +93,8 @@ void bound_runs(bool on) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const std::string samples = BREVILON_SOURCE_DIR "/samples/";
   for (const char* name : {"xor.net", "letters.net", "xor.dbf", "letters.dbf", "xor.csv"})
-    seed_files[name] = read_file(samples + name);
-  seed_files["xor.json"] = read_file(BREVILON_SOURCE_DIR "/fuzz/corpus/net_json/xor.json");
+    seed_files[name] = fuzzing::read_file(samples + name);
+  seed_files["xor.json"] = fuzzing::read_file(BREVILON_SOURCE_DIR "/fuzz/corpus/net_json/xor.json");
   seed_files["out.net"] = seed_files["out.dbf"] = "keep me";
   work_dir = fuzzing::work_directory("command_line_fuzz");
   // The commands' output goes nowhere; "-" reads an empty standard input.

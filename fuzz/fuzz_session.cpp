@@ -51,6 +51,24 @@ std::FILE* memory_file(const uint8_t* data, size_t size) {
   return stream;
 }
 
+std::string read_file(const std::string& path) {
+  std::string bytes;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+}
+
 std::string work_directory(const char* who) {
   static std::string made;
   const char* tmp = std::getenv("TMPDIR");

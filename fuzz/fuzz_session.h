@@ -26,6 +26,11 @@ void fresh_session(FuzzBackend& backend);
 // nullptr when the system refuses one.
 std::FILE* memory_file(const uint8_t* data, size_t size);
 
+// The whole content of a file, or "" when it cannot be read.
+std::string read_file(const std::string& path);
+// Makes bytes the whole content of path, where it can be written.
+void write_file(const std::string& path, const std::string& bytes);
+
 // A fresh directory for the target's files under $TMPDIR (else /tmp), made
 // the current directory and removed at exit; fuzz/run.sh confines a target
 // to that directory, so without it the target stops with who in its message.

@@ -102,31 +102,13 @@ std::string samples_dir;
 std::string work_dir;
 std::string sample_net, sample_dbf;
 
-std::string read_file(const std::string& path) {
-  std::string bytes;
-  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    std::fclose(f);
-  }
-  return bytes;
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
-  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-  }
-}
-
 // The work directory as at the start: the two samples and nothing else.
 void fresh_directory() {
   namespace fs = std::filesystem;
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(work_dir, ec)) fs::remove_all(e.path(), ec);
-  write_file(work_dir + "/xor.net", sample_net);
-  write_file(work_dir + "/xor.dbf", sample_dbf);
+  fuzzing::write_file(work_dir + "/xor.net", sample_net);
+  fuzzing::write_file(work_dir + "/xor.dbf", sample_dbf);
 }
 
 }  // namespace
@@ -138,8 +120,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
                  "or tests/support/confine.sh\n");
     std::exit(1);
   }
-  sample_net = read_file(BREVILON_SOURCE_DIR "/samples/xor.net");
-  sample_dbf = read_file(BREVILON_SOURCE_DIR "/samples/xor.dbf");
+  sample_net = fuzzing::read_file(BREVILON_SOURCE_DIR "/samples/xor.net");
+  sample_dbf = fuzzing::read_file(BREVILON_SOURCE_DIR "/samples/xor.dbf");
   work_dir = fuzzing::work_directory("program_fuzz");
   // Oper Sys runs no shell on the scripted screen; saves land here.
   return 0;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "support/run_tool.h"
@@ -24,11 +25,8 @@ struct Machine {
     chmod((dir.path() + "bin/id").c_str(), 0755);
     chmod((dir.path() + "bin/apt-get").c_str(), 0755);
     for (const std::string& header : have) {
-      std::string at = "root";
-      dir.make_dir(at);
-      for (std::size_t slash = 0; (slash = header.find('/', slash + 1)) != std::string::npos;)
-        dir.make_dir(at + "/" + header.substr(0, slash));
-      dir.write(at + "/" + header, "");
+      std::filesystem::create_directories(std::filesystem::path(dir.path() + "root/" + header).parent_path());
+      dir.write("root/" + header, "");
     }
   }
   ToolRun run(const std::string& goal) const {

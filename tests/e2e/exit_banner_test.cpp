@@ -2,7 +2,7 @@
 // on the normal screen, read raw from a pseudo-terminal (script(1)).
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "support/require_tool.h"
@@ -23,15 +23,7 @@ std::string raw_run(const std::string& env, bool terminate = false) {
   if (terminate) inner += "(sleep 2; kill $$) </dev/null & ";
   inner += "exec env " + env + " " + brevilon_command();
   std::string keys = terminate ? "sleep 4" : "for i in $(seq 40); do sleep 0.5; printf q; done";
-  std::string line = keys + " | script -qfec " + shell_quote(inner) + " /dev/null 2>/dev/null";
-  std::string out;
-  FILE* pipe = popen(line.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  pclose(pipe);
-  return out;
+  return shell_output(keys + " | script -qfec " + shell_quote(inner) + " /dev/null 2>/dev/null");
 }
 
 // The last SGR sequence ("\x1b[...m") written before at.

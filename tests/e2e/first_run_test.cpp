@@ -3,7 +3,7 @@
 // checkout must be as it was afterwards.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -17,17 +17,6 @@
 using namespace testing_support;
 
 namespace {
-
-std::string output_of(const std::string& line) {
-  std::string out;
-  FILE* pipe = popen(line.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  pclose(pipe);
-  return out;
-}
 
 // The build as make on the checkout names it: relative where it lies in the
 // checkout, since make cannot take a target whose name holds blanks, which
@@ -51,8 +40,8 @@ bool in_git_checkout() {
 }
 
 std::string git_status() {
-  return output_of("git -C " + shell_quote(BREVILON_SOURCE_DIR) +
-                   " status --porcelain --untracked-files=all");
+  return shell_output("git -C " + shell_quote(BREVILON_SOURCE_DIR) +
+                      " status --porcelain --untracked-files=all");
 }
 
 // The options ("--scale") and commands ("batch") of a usage text: the
@@ -126,7 +115,7 @@ TEST(FirstRunE2E, TheReadmeWalkthroughSavesIntoTheCopiesAndLeavesTheCheckoutAlon
 
 TEST(FirstRunE2E, MakeInstallPlacesEveryFileAndEachManualPageRenders) {
   TempDir stage;
-  const std::string out = output_of(
+  const std::string out = shell_output(
       make_command("install PREFIX=/usr/local DESTDIR=" + shell_quote(stage.path())) +
       " >/dev/null 2>&1; echo status=$?");
   ASSERT_EQ(out, "status=0\n");
@@ -157,13 +146,13 @@ TEST(FirstRunE2E, MakeInstallPlacesEveryFileAndEachManualPageRenders) {
     const std::string path = root + "share/man/man1/" + page + ".1";
     ASSERT_TRUE(std::filesystem::is_regular_file(path)) << path;
     // Rendered without a warning from groff, and naming its program.
-    const std::string rendered = output_of("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " +
-                                           shell_quote(path) + " 2>&1");
+    const std::string rendered = shell_output("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " +
+                                              shell_quote(path) + " 2>&1");
     EXPECT_NE(rendered.find("NAME"), std::string::npos) << rendered;
     EXPECT_NE(rendered.find(std::string(page) + " -"), std::string::npos) << rendered;
     EXPECT_EQ(rendered.find("warning"), std::string::npos) << rendered;
     // Every option and command of the program's usage is described.
-    std::string plain = output_of("LC_ALL=C MANWIDTH=250 man -l " + shell_quote(path) + " 2>/dev/null");
+    std::string plain = shell_output("LC_ALL=C MANWIDTH=250 man -l " + shell_quote(path) + " 2>/dev/null");
     for (const std::string& word : usage_words(run_tool(built_tool(page), {"--help"}).out, page))
       EXPECT_TRUE(std::regex_search(plain, std::regex("(^|[^a-z-])" + word + "([^a-z-]|$)")))
           << page << ".1 lacks " << word;
@@ -179,7 +168,7 @@ TEST(FirstRunE2E, InstalledPagesNameTheirPrefixAndUninstallRemovesExactlyWhatWas
   stage.make_dir("usr/bin");
   stage.write("usr/bin/another-program", "not ours");
   const std::string install = make_command("install PREFIX=/usr DESTDIR=" + shell_quote(stage.path()));
-  ASSERT_EQ(output_of(install + " >/dev/null 2>&1; echo status=$?"), "status=0\n");
+  ASSERT_EQ(shell_output(install + " >/dev/null 2>&1; echo status=$?"), "status=0\n");
   const std::string root = stage.path() + "usr/";
   EXPECT_NE(file_contents(root + "share/man/man1/brevilon.1").find("\n.I /usr/share/brevilon/samples/\n"),
             std::string::npos);
@@ -200,7 +189,7 @@ TEST(FirstRunE2E, InstalledPagesNameTheirPrefixAndUninstallRemovesExactlyWhatWas
     if (e.is_regular_file()) before.push_back(e.path().string());
   EXPECT_GT(before.size(), 15u);
   const std::string uninstall = make_command("uninstall PREFIX=/usr DESTDIR=" + shell_quote(stage.path()));
-  ASSERT_EQ(output_of(uninstall + " >/dev/null 2>&1; echo status=$?"), "status=0\n");
+  ASSERT_EQ(shell_output(uninstall + " >/dev/null 2>&1; echo status=$?"), "status=0\n");
   std::vector<std::string> files, ours;
   for (const auto& e : std::filesystem::recursive_directory_iterator(stage.path())) {
     if (e.is_regular_file()) files.push_back(e.path().string());
@@ -209,5 +198,5 @@ TEST(FirstRunE2E, InstalledPagesNameTheirPrefixAndUninstallRemovesExactlyWhatWas
   EXPECT_EQ(files, std::vector<std::string>{root + "bin/another-program"});
   EXPECT_EQ(ours, std::vector<std::string>{});
   // A second time there is nothing left to remove, and it says so.
-  EXPECT_EQ(output_of(uninstall + " >/dev/null 2>&1; echo status=$?"), "status=2\n");
+  EXPECT_EQ(shell_output(uninstall + " >/dev/null 2>&1; echo status=$?"), "status=2\n");
 }

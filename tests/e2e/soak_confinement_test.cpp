@@ -4,7 +4,7 @@
 // saved into the session's own directory is written.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "support/require_tool.h"
@@ -16,13 +16,9 @@ TEST(SoakConfinement, SavesTypedIntoOtherDirectoriesLeaveNothingThere) {
   REQUIRE_TOOL(std::system("/usr/bin/python3 -c '' 2>/dev/null") == 0, "python3 is not installed");
   const std::string line = "/usr/bin/python3 " + shell_quote(BREVILON_SOURCE_DIR "/tests/soak/soak.py") +
                            " --program " + shell_quote(BREVILON_BINARY_DIR "/brevilon") + " --seconds 0 2>&1";
-  std::string out;
-  FILE* pipe = popen(line.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  const int status = pclose(pipe);
+  int status = -1;
+  const std::string out = shell_output(line, &status);
+  ASSERT_NE(status, -1) << "the soak test did not start";
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("the probe's saves into /, the temporary directory and the checkout were refused"),
             std::string::npos)

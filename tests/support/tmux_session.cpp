@@ -14,18 +14,6 @@ namespace testing_support {
 namespace {
 std::atomic<int> session_count{0};
 
-// Runs a shell command line; its standard output.
-std::string run_output(const std::string& line) {
-  std::string out;
-  FILE* pipe = popen(line.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  pclose(pipe);
-  return out;
-}
-
 void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 using Clock = std::chrono::steady_clock;
@@ -50,6 +38,19 @@ std::string shell_quote(const std::string& text) {
       out += c;
   }
   out += "'";
+  return out;
+}
+
+std::string shell_output(const std::string& line, int* status) {
+  std::string out;
+  FILE* pipe = popen(line.c_str(), "r");
+  if (status != nullptr) *status = -1;
+  if (pipe == nullptr) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+  const int ended = pclose(pipe);
+  if (status != nullptr) *status = ended;
   return out;
 }
 
@@ -113,7 +114,7 @@ TmuxSession::~TmuxSession() {
 }
 
 std::string TmuxSession::tmux(const std::string& args) {
-  return run_output("tmux -L " + socket_ + " " + args + " 2>/dev/null");
+  return shell_output("tmux -L " + socket_ + " " + args + " 2>/dev/null");
 }
 
 void TmuxSession::send_keys(std::initializer_list<std::string> keys) {

@@ -13,6 +13,10 @@ bool tmux_available();
 // Quotes text for /bin/sh, so paths and arguments reach the command whole.
 std::string shell_quote(const std::string& text);
 
+// Runs a command line through /bin/sh; what it wrote to standard output.
+// status, where given, gets what pclose gives (-1 when it did not start).
+std::string shell_output(const std::string& line, int* status = nullptr);
+
 // The program under test, ready for a command line: confined, so that it
 // can write only in the folder writable (nowhere when it is empty), whatever
 // path a test types into its dialogs (tests/support/confine.sh).

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,17 +18,6 @@
 namespace testing_support {
 
 namespace {
-
-std::string run_output(const std::string& line) {
-  std::string out;
-  FILE* pipe = popen(line.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buf[512];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  pclose(pipe);
-  return out;
-}
 
 void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -157,8 +145,8 @@ void XtermSession::start(XTerminal terminal, int cols, int rows, const std::stri
   // A command that ends at once may take its window with it first.
   for (int i = 0; i < 100 && window_.empty() && status() < 0; ++i) {
     pause_ms(100);
-    std::string found = run_output("DISPLAY=" + display_ + " xdotool search --onlyvisible --class " +
-                                   shell_quote(kind(terminal).window_class) + " 2>/dev/null");
+    std::string found = shell_output("DISPLAY=" + display_ + " xdotool search --onlyvisible --class " +
+                                     shell_quote(kind(terminal).window_class) + " 2>/dev/null");
     window_ = found.substr(0, found.find('\n'));
   }
   started_ = !window_.empty() || status() >= 0;
