@@ -602,9 +602,12 @@ bool record_values(ImportPlan& plan, const CsvRow& row, std::vector<std::string>
     std::string plain;
     csv_number(cell, shape, &plain, plan.options.decimal_comma);
     const DbfFieldDef& f = plan.fields[i];
-    if (o.role == Role::Plain && f.type == 'N' && shape.decimals > f.decimals) {
+    // A value the field holds exactly may still be written wider than it,
+    // with leading zeros or a bare point ("0005."): it is written plainly.
+    const bool rounds = shape.decimals > f.decimals;
+    if (o.role == Role::Plain && f.type == 'N' && (rounds || plain.size() > static_cast<size_t>(f.length))) {
       plain = round_decimal(plain, f.decimals);
-      ++col.rounded;
+      if (rounds) ++col.rounded;
       if (plain.size() > static_cast<size_t>(f.length)) {
         error = {row.line, "value in " + column_label(plan, o.column) + " rounds to " + plain +
                                ", wider than its field's " + std::to_string(f.length) + " characters"};

@@ -78,4 +78,22 @@ TEST(DecimalFit, ImportRoundsFullPrecisionNumbersAndCountsThem) {
     for (size_t i = 0; i < rec.size(); ++i) EXPECT_LE(rec[i].size(), static_cast<size_t>(fields[i].length));
 }
 
+TEST(DecimalFit, ValuesWrittenWiderThanTheirRoundedFieldAreWrittenPlainly) {
+  // The leading zeros give 19 characters before the point and 0.25 two
+  // decimals: the field is rounded to 19 whole digits, and the first value,
+  // exact in it, is written without its zeros and its bare point.
+  std::vector<CsvRow> rows;
+  CsvError error;
+  ASSERT_TRUE(csv_parse("a\n0000000000000000005.\n0.25\n", ',', rows, error));
+  std::vector<DbfFieldDef> fields;
+  std::vector<std::vector<std::string>> records;
+  CsvImportReport report;
+  ASSERT_TRUE(csv_to_table(rows, fields, records, error, {}, &report)) << error.message;
+  ASSERT_EQ(fields.size(), 1u);
+  EXPECT_EQ(fields[0].length, 19);
+  EXPECT_EQ(fields[0].decimals, 0);
+  EXPECT_EQ(records, (std::vector<std::vector<std::string>>{{"5"}, {"0"}}));
+  EXPECT_EQ(report.rounded_cells, 1);
+}
+
 }  // namespace
