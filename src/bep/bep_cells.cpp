@@ -209,19 +209,9 @@ void BepRunCells::recommit_io_ids() {
       in_now |= static_cast<uint32_t>(n.cell_mask[row][1] != 0) << row;
       out_now |= static_cast<uint32_t>(n.cell_mask[row][11] != 0) << row;
     }
+    // The usual case, no row masked since: only the values are new.
+    if (in_now == run.in_masked && out_now == run.out_masked) return recommit_values();
     bool weights_shown = !sheet.layer_disabled(2);
-    if (in_now == run.in_masked && out_now == run.out_masked) {
-      // The usual case, no row masked since: only the values are new.
-      constexpr uint32_t kAllRows = (uint32_t{1} << kBepRows) - 1;
-      const auto& shown = n.pes[n.sel_row[id_col(0)]][0].w;
-      std::copy(shown.begin(), shown.end(), run.value[2].begin());
-      for (int row = 0; row < kBepRows; ++row) run.value[0][row] = n.inputs[row].val;
-      for (int row = 0; row < kBepRows; ++row) run.value[10][row] = n.targets[row].val;
-      run.noted[0] |= ~in_now & kAllRows;
-      if (weights_shown) run.noted[2] |= ~in_now & kAllRows;
-      run.noted[10] |= ~out_now & kAllRows;
-      return;
-    }
     for (int row = 0; row < kBepRows; ++row) {
       uint32_t bit = uint32_t{1} << row;
       if ((in_now & bit) != (run.in_masked & bit)) {
@@ -247,18 +237,14 @@ void BepRunCells::recommit_values() {
   if (!notes_.started) return recommit_io_ids();
   Notes& run = notes_;
   const BepNet& n = net_;
+  // Whole columns of values, faster than the rows in use alone; only those
+  // are noted, so the values of the others are never formatted.
+  const auto& shown = n.pes[n.sel_row[id_col(0)]][0].w;
+  std::copy(shown.begin(), shown.end(), run.value[2].begin());
+  for (int row = 0; row < kBepRows; ++row) run.value[0][row] = n.inputs[row].val;
+  for (int row = 0; row < kBepRows; ++row) run.value[10][row] = n.targets[row].val;
   constexpr uint32_t kAllRows = (uint32_t{1} << kBepRows) - 1;
   const uint32_t in_use = ~run.in_masked & kAllRows, out_use = ~run.out_masked & kAllRows;
-  const auto& shown = n.pes[n.sel_row[id_col(0)]][0].w;
-  for (uint32_t rows = in_use; rows != 0; rows &= rows - 1) {
-    const int row = __builtin_ctz(rows);
-    run.value[0][row] = n.inputs[row].val;
-    run.value[2][row] = shown[row];
-  }
-  for (uint32_t rows = out_use; rows != 0; rows &= rows - 1) {
-    const int row = __builtin_ctz(rows);
-    run.value[10][row] = n.targets[row].val;
-  }
   run.noted[0] |= in_use;
   if (!n.layer_off[0]) run.noted[2] |= in_use;
   run.noted[10] |= out_use;

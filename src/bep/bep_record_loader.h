@@ -1,7 +1,6 @@
 // A record of a table into the BEP inputs and targets.
 #pragma once
 
-#include <array>
 #include <cstddef>
 
 #include "bep/bep_net.h"
@@ -29,14 +28,7 @@ class BepRunLoads {
   // Whether the rows have been resolved: later loads mask no row.
   bool resolved() const { return feed_.resolved(); }
 
-  // The field number an ID text names, kept with the text it was read from.
-  struct IdField {
-    CellText text{};
-    int n = 0;
-  };
-
  private:
-  std::array<IdField, 2 * kBepRows> ids_{};
   RunFeed feed_;
 };
 

@@ -38,12 +38,6 @@ struct Failure {
   }
 };
 
-std::string dir_of(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 bool read_link(const std::string& path, std::string& target) {
   std::vector<char> buf(256);
   for (;;) {
@@ -210,13 +204,6 @@ bool copy_fd(int from, int to, off_t& size, bool report = false) {
   return ftruncate(to, size) == 0;
 }
 
-void sync_dir(const std::string& dir) {
-  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
 // Gives the finished copy of the old content its name, which no other file
 // may have: a copy by that name is another program's save under way.
 bool name_old_copy(int fd, const std::string& made_as, const std::string& name) {
@@ -304,6 +291,19 @@ std::string file_error_text(int err) {
     case EFBIG: return "the file would be larger than allowed";
     default: return std::strerror(err);
   }
+}
+
+std::string dir_of(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void sync_dir(const std::string& dir) {
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
 }
 
 std::string name_beside(const std::string& path, const std::string& suffix) {

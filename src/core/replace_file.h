@@ -80,6 +80,12 @@ bool same_file(const std::string& a, const std::string& b);
 // for ENOSPC, else the system's text.
 std::string file_error_text(int err);
 
+// The directory of path: "." for a bare name, "/" for a name in the root.
+std::string dir_of(const std::string& path);
+// Makes the entries of directory dir durable (a new name, a removal), where
+// it can be opened.
+void sync_dir(const std::string& dir);
+
 // The name of a new file beside path: "." + path's name + suffix in path's
 // directory, or ".brevilon" + suffix where that would be longer than the
 // system allows a name to be, so that a file of the longest name can still

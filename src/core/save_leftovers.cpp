@@ -20,12 +20,6 @@ void note_on_stderr(const std::string& note) {
   std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, note.c_str());
 }
 
-std::string dir_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string base_of(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 bool all_digits(std::string_view s) { return !s.empty() && s.find_first_not_of("0123456789") == s.npos; }
@@ -45,13 +39,6 @@ bool running(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
 
 // No program holds the file under its lock: the save that made it is over.
 bool unlocked(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }
-
-void sync_dir(const std::string& dir) {
-  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
 
 }  // namespace
 

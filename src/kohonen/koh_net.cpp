@@ -59,6 +59,19 @@ void koh_net_defaults(KohNet& k) {
   k.masked.fill(0);
 }
 
+void koh_copy_map(KohNet& to, const KohNet& from) {
+  std::array<std::array<float*, kKohGridCols>, kKohGridRows> blocks;
+  for (int r = 0; r < kKohGridRows; ++r)
+    for (int c = 0; c < kKohGridCols; ++c) blocks[r][c] = to.grid[r][c].weights;
+  to = from;
+  for (int r = 0; r < kKohGridRows; ++r)
+    for (int c = 0; c < kKohGridCols; ++c) {
+      to.grid[r][c].weights = blocks[r][c];
+      if (blocks[r][c] != nullptr && from.grid[r][c].weights != nullptr)
+        std::memcpy(blocks[r][c], from.grid[r][c].weights, sizeof(float) * kKohLines);
+    }
+}
+
 OwnedKohNet::OwnedKohNet() : blocks_(new float[kGridCells * kKohLines]()) {
   for (int i = 0; i < kGridCells; ++i)
     net_.grid[i / kKohGridCols][i % kKohGridCols].weights = blocks_.get() + i * kKohLines;
@@ -67,13 +80,6 @@ OwnedKohNet::OwnedKohNet() : blocks_(new float[kGridCells * kKohLines]()) {
 OwnedKohNet::OwnedKohNet(const OwnedKohNet& other) : OwnedKohNet() { *this = other; }
 
 OwnedKohNet& OwnedKohNet::operator=(const OwnedKohNet& other) {
-  if (this == &other) return *this;
-  net_ = other.net_;
-  for (int i = 0; i < kGridCells; ++i) {
-    KohPe& pe = net_.grid[i / kKohGridCols][i % kKohGridCols];
-    pe.weights = blocks_.get() + i * kKohLines;
-    const float* from = other.net_.grid[i / kKohGridCols][i % kKohGridCols].weights;
-    if (from != nullptr) std::memcpy(pe.weights, from, sizeof(float) * kKohLines);
-  }
+  if (this != &other) koh_copy_map(net_, other.net_);
   return *this;
 }

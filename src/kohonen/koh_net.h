@@ -49,6 +49,9 @@ void koh_clear_net(KohNet& net);
 // The map as the defaults leave it (the simulator's koh_defaults adds the
 // record number).
 void koh_net_defaults(KohNet& net);
+// Every field of from into to, the weights copied into to's own blocks (a
+// PE without a block in either keeps to's).
+void koh_copy_map(KohNet& to, const KohNet& from);
 
 // A map with weight blocks of its own, for a program that holds maps apart
 // from the simulator's. It starts as koh_clear_net leaves a map; a copy
