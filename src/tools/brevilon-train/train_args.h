@@ -1,5 +1,5 @@
 // The values brevilon-train's options carry: whole numbers in a range,
-// decimal numbers a float holds, and lists of field numbers.
+// decimal numbers a float holds, and the items of a list.
 #pragma once
 
 #include <string>
@@ -17,5 +17,3 @@ long parse_int(const std::string& text, const std::string& name, long lo, long h
 double parse_number(const std::string& text, const std::string& name);
 // The items of text between its separators ("a,,b" is "a", "", "b").
 std::vector<std::string> split_text(const std::string& text, char separator);
-// "1-4,7,9": field numbers 1..99, at most 22 of them, in order.
-std::vector<int> parse_field_list(const std::string& text, const std::string& name);
