@@ -4,17 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-std::vector<std::string> split_text(const std::string& text, char separator) {
-  std::vector<std::string> items;
-  std::size_t at = 0;
-  while (true) {
-    const std::size_t end = text.find(separator, at);
-    items.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
-    if (end == std::string::npos) return items;
-    at = end + 1;
-  }
-}
-
 long parse_int(const std::string& text, const std::string& name, long lo, long hi) {
   const char* s = text.c_str();
   char* end = nullptr;
