@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 
 #include "core/replace_file.h"
@@ -128,14 +127,7 @@ int run_show(const CommandArgs& a) {
   const std::string name = stream_name(path);
   std::string error;
   std::FILE* in = nullptr;
-  if (is_standard_stream(path)) {
-    const int fd = standard_input_file();
-    in = fdopen(fd, "rb");
-    if (in == nullptr) {
-      close(fd);
-      throw BadInput("standard input cannot be read: " + file_error_text(errno));
-    }
-  }
+  if (is_standard_stream(path)) in = standard_input_stream();
   if (!a.flag("--stats")) {
     // Listed as it is read: memory stays flat whatever the table's size.
     const bool ok = in != nullptr ? dbf_show_stream(in, name, stdout, error) : dbf_show(path, stdout, error);
