@@ -69,9 +69,6 @@ class PassLog : public PassErrors {
   // Ends the current pass; a pass without items leaves no row. A streamed
   // log gets the pass's row at once.
   void end_pass();
-  // Writes "pass,error" rows to path ("-": standard output); a WriteFailure
-  // when it cannot.
-  void write_csv(const std::string& path) const;
   // Writes the rows to path as the run goes, each pass's row flushed as it
   // ends, so that a run stopped or killed leaves every pass it finished;
   // BadInput when path cannot be written.
