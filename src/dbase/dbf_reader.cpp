@@ -226,6 +226,12 @@ std::string_view dbf_field_bytes(const DbfTable& table, int i, char& type) {
   return {reinterpret_cast<const char*>(table.record + f.data), f.length};
 }
 
+std::string_view dbf_trimmed(std::string_view bytes) {
+  const std::size_t a = bytes.find_first_not_of(' ');
+  if (a == std::string_view::npos) return {};
+  return bytes.substr(a, bytes.find_last_not_of(' ') - a + 1);
+}
+
 void dbf_close(DbfTable& table) {
   table.fields.reset();
   table.rec_buf.reset();

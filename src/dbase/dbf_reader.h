@@ -92,5 +92,7 @@ char dbf_get_field(const DbfTable& table, int i, char* out);
 // until the next read, with its type letter in type; empty and 0 when there
 // is no field i.
 std::string_view dbf_field_bytes(const DbfTable& table, int i, char& type);
+// A field's bytes without the blanks that pad them.
+std::string_view dbf_trimmed(std::string_view bytes);
 // Releases the descriptors and the buffer and closes the file.
 void dbf_close(DbfTable& table);

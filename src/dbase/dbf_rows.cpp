@@ -6,14 +6,6 @@
 #include "dbase/dbf_copy.h"
 #include "dbase/dbf_reader.h"
 
-namespace {
-std::string trimmed(std::string_view bytes) {
-  const std::size_t a = bytes.find_first_not_of(' ');
-  if (a == std::string_view::npos) return "";
-  return std::string(bytes.substr(a, bytes.find_last_not_of(' ') - a + 1));
-}
-}  // namespace
-
 bool is_dbf_file(const std::string& path) {
   std::FILE* f = fopen_regular(path.c_str());
   if (f == nullptr) return false;
@@ -40,11 +32,13 @@ bool each_dbf_row(const std::string& path, CsvError& error,
   const bool read = dbf_source_each(source, [&](uint32_t r, const char* record) {
     if (!ok) return;
     row.line = static_cast<int>(std::min<uint32_t>(r, 0x7FFFFFFE)) + 2;
+    // Each cell's text goes into the room the cell already has.
     for (std::size_t i = 0; i < source.fields.size(); ++i) {
       const DbfField& f = source.fields[i];
-      row.cells[i] = f.data + f.length <= source.hdr.record_len
-                         ? trimmed(std::string_view(record + f.data, f.length))
-                         : "";
+      if (f.data + f.length <= source.hdr.record_len)
+        row.cells[i].assign(dbf_trimmed(std::string_view(record + f.data, f.length)));
+      else
+        row.cells[i].clear();
     }
     ok = row_fn(row);
   });

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "dbase/csv_cells.h"
 #include "dbase/dbf_copy.h"
+#include "dbase/dbf_reader.h"
 #include "dbase/import_sidecar.h"
 #include "dbase/table_shuffle.h"
 
@@ -18,12 +20,6 @@ int find_field(const DbfSource& s, const std::string& name) {
     if ((number && std::to_string(i + 1) == name) || csv_same_letters(s.fields[i].name.data(), name))
       return static_cast<int>(i + 1);
   return 0;
-}
-
-std::string trimmed(std::string_view bytes) {
-  const std::size_t a = bytes.find_first_not_of(' ');
-  if (a == std::string_view::npos) return "";
-  return std::string(bytes.substr(a, bytes.find_last_not_of(' ') - a + 1));
 }
 }  // namespace
 
@@ -54,14 +50,18 @@ bool dbf_split(const std::string& in_path, const std::string& train_path, const 
       error = in_path + ": field " + std::to_string(field) + " lies outside its records";
       return false;
     }
-    std::map<std::string, uint16_t> ids;
+    // Looked up by the record's bytes: only a value not seen before is copied.
+    std::map<std::string, uint16_t, std::less<>> ids;
     sizes.clear();
     bool too_many = false;
     const bool read = dbf_source_each(source, [&](uint32_t r, const char* record) {
-      const std::string value = trimmed(std::string_view(record + f.data, f.length));
-      auto [it, added] = ids.emplace(value, static_cast<uint16_t>(ids.size()));
-      if (added && ids.size() > 65535) too_many = true;
-      if (added) sizes.push_back(0);
+      const std::string_view value = dbf_trimmed(std::string_view(record + f.data, f.length));
+      auto it = ids.find(value);
+      if (it == ids.end()) {
+        it = ids.emplace(value, static_cast<uint16_t>(ids.size())).first;
+        if (ids.size() > 65535) too_many = true;
+        sizes.push_back(0);
+      }
       stratum[r] = it->second;
       ++sizes[it->second];
     });

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 
 #include "core/replace_file.h"
@@ -33,7 +32,7 @@ std::pair<std::string, std::vector<std::string>> parse_levels(const std::string&
   if (eq == std::string::npos || eq == 0 || eq + 1 == text.size())
     throw BadInput("--levels takes COLUMN=A,B,... (such as Species=setosa,versicolor,virginica), not \"" +
                    text + "\"");
-  return {text.substr(0, eq), split_list(text.substr(eq + 1))};
+  return {text.substr(0, eq), split_text(text.substr(eq + 1), ',')};
 }
 
 // Every value checked before the CSV is read.
@@ -43,7 +42,7 @@ CsvImportOptions import_options(const CommandArgs& a, DbfDate& date) {
   date = dbf_today();
   if (a.has("--date") && !dbf_parse_date(a.value("--date"), date))
     throw BadInput("--date takes a date YYYYMMDD between 1900 and 2155, not \"" + a.value("--date") + "\"");
-  if (a.has("--na")) options.na = split_list(a.value("--na"));
+  if (a.has("--na")) options.na = split_text(a.value("--na"), ',');
   for (const char* option : {"--scale", "--one-hot"}) {
     if (!a.has(option)) continue;
     std::vector<std::string>& columns = std::string(option) == "--scale" ? options.scale : options.one_hot;
@@ -128,14 +127,7 @@ int run_show(const CommandArgs& a) {
   const std::string name = stream_name(path);
   std::string error;
   std::FILE* in = nullptr;
-  if (is_standard_stream(path)) {
-    const int fd = standard_input_file();
-    in = fdopen(fd, "rb");
-    if (in == nullptr) {
-      close(fd);
-      throw BadInput("standard input cannot be read: " + file_error_text(errno));
-    }
-  }
+  if (is_standard_stream(path)) in = standard_input_stream();
   if (!a.flag("--stats")) {
     // Listed as it is read: memory stays flat whatever the table's size.
     const bool ok = in != nullptr ? dbf_show_stream(in, name, stdout, error) : dbf_show(path, stdout, error);

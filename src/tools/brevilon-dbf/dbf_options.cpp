@@ -7,6 +7,7 @@
 #include "dbase/csv_import.h"
 #include "dbase/dbf_writer.h"
 #include "tools/companion/command_errors.h"
+#include "tools/companion/command_table.h"
 
 namespace {
 bool all_digits(const std::string& s) {
@@ -30,24 +31,9 @@ char parse_delimiter(const std::string& text) {
   return text[0];
 }
 
-std::vector<std::string> split_list(const std::string& text) {
-  std::vector<std::string> items;
-  std::string item;
-  for (char c : text) {
-    if (c == ',') {
-      items.push_back(item);
-      item.clear();
-    } else {
-      item += c;
-    }
-  }
-  items.push_back(item);
-  return items;
-}
-
 std::vector<std::string> parse_columns(const std::string& text, const std::string& option) {
   std::vector<std::string> columns;
-  for (const std::string& item : split_list(text)) {
+  for (const std::string& item : split_text(text, ',')) {
     const std::size_t dash = item.find('-');
     const bool range = dash != std::string::npos && all_digits(item.substr(0, dash)) &&
                        all_digits(item.substr(dash + 1));
@@ -65,7 +51,7 @@ std::vector<std::string> parse_columns(const std::string& text, const std::strin
 }
 
 void parse_scale_range(const std::string& text, double& lo, double& hi) {
-  const std::vector<std::string> parts = split_list(text);
+  const std::vector<std::string> parts = split_text(text, ',');
   const std::string form = "--scale-to takes LO,HI with LO below HI (such as -1,1)";
   if (parts.size() != 2) throw BadInput(form + ", not \"" + text + "\"");
   double v[2];

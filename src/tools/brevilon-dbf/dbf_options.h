@@ -8,8 +8,6 @@
 // "tab" and "\t" name the tab; otherwise exactly one byte, not a quote or
 // a line end.
 char parse_delimiter(const std::string& text);
-// Items between commas, empty ones kept.
-std::vector<std::string> split_list(const std::string& text);
 // Column names and numbers; "2-5" stands for 2,3,4,5. Numbers lie in
 // 1..128, the columns a table can have.
 std::vector<std::string> parse_columns(const std::string& text, const std::string& option);

@@ -4,17 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-std::vector<std::string> split_text(const std::string& text, char separator) {
-  std::vector<std::string> items;
-  std::size_t at = 0;
-  while (true) {
-    const std::size_t end = text.find(separator, at);
-    items.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
-    if (end == std::string::npos) return items;
-    at = end + 1;
-  }
-}
-
 long parse_int(const std::string& text, const std::string& name, long lo, long hi) {
   const char* s = text.c_str();
   char* end = nullptr;
@@ -40,29 +29,4 @@ double parse_number(const std::string& text, const std::string& name) {
   if (std::fabs(v) >= kFloatLimit)
     throw BadInput(name + " takes a number within the range of a float (about 3.4e38), not " + text);
   return v;
-}
-
-std::vector<int> parse_field_list(const std::string& text, const std::string& name) {
-  std::vector<int> fields;
-  std::size_t at = 0;
-  while (at <= text.size()) {
-    std::size_t comma = text.find(',', at);
-    std::string item = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
-    std::size_t dash = item.find('-', 1);
-    long first = 0, last = 0;
-    if (dash == std::string::npos) {
-      first = last = parse_int(item, name, 1, 99);
-    } else {
-      first = parse_int(item.substr(0, dash), name, 1, 99);
-      last = parse_int(item.substr(dash + 1), name, 1, 99);
-      if (last < first) throw BadInput(name + ": the range " + item + " runs backwards");
-    }
-    for (long f = first; f <= last; ++f) {
-      if (fields.size() == 22) throw BadInput(name + " names more than 22 fields");
-      fields.push_back(static_cast<int>(f));
-    }
-    if (comma == std::string::npos) break;
-    at = comma + 1;
-  }
-  return fields;
 }

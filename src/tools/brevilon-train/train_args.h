@@ -1,9 +1,8 @@
-// The values brevilon-train's options carry: whole numbers in a range,
-// decimal numbers a float holds, and lists of field numbers.
+// The values brevilon-train's options carry: whole numbers in a range and
+// decimal numbers a float holds.
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "tools/companion/command_errors.h"
 #include "tools/companion/command_table.h"
@@ -15,7 +14,3 @@ using TrainArgs = CommandArgs;
 long parse_int(const std::string& text, const std::string& name, long lo, long hi);
 // A decimal number within the range of a float, else BadInput.
 double parse_number(const std::string& text, const std::string& name);
-// The items of text between its separators ("a,,b" is "a", "", "b").
-std::vector<std::string> split_text(const std::string& text, char separator);
-// "1-4,7,9": field numbers 1..99, at most 22 of them, in order.
-std::vector<int> parse_field_list(const std::string& text, const std::string& name);

@@ -75,6 +75,18 @@ BlankFields count_blank_fields(TrainState& state, bool with_targets) {
   return out;
 }
 
+BlankFields blank_input_fields(const BlankFields& with_targets, const TrainState& state) {
+  BlankFields out;
+  out.records = with_targets.records;
+  for (const NamedRow& r : named_rows(state, false)) {
+    const auto it = with_targets.blank.find(r.field);
+    if (it == with_targets.blank.end()) continue;  // a field that feeds no row
+    out.blank[r.field] = it->second;
+    out.rows[r.field].push_back(r.said);
+  }
+  return out;
+}
+
 void warn_blank_fields(const BlankFields& blanks, const DbfTable& table, const std::string& table_path) {
   for (const auto& [field, count] : blanks.blank) {
     if (count == 0) continue;

@@ -19,6 +19,10 @@ struct BlankFields {
   std::map<int, std::vector<std::string>> rows;  // field -> the rows it feeds ("input row 2")
 };
 BlankFields count_blank_fields(TrainState& state, bool with_targets);
+// Those of the fields counted with the targets that feed the input rows,
+// as count_blank_fields without the targets counts them, without a second
+// pass over the table.
+BlankFields blank_input_fields(const BlankFields& with_targets, const TrainState& state);
 // One warning per field that is blank in some records.
 void warn_blank_fields(const BlankFields& blanks, const DbfTable& table, const std::string& table_path);
 // The unmasked rows of the state's net and the fields their IDs name, taken

@@ -176,7 +176,7 @@ int run_test(const CommandArgs& a) {
   check_table_feeds(*state, shown, false);
   const BlankFields blanks = count_blank_fields(*state, true);
   options.predict = state->paradigm == Paradigm::Bep && predicts(named, blanks, state->table);
-  warn_blank_fields(options.predict ? count_blank_fields(*state, false) : blanks, state->table, shown);
+  warn_blank_fields(options.predict ? blank_input_fields(blanks, *state) : blanks, state->table, shown);
   TableSidecar sidecar;
   if (state->paradigm == Paradigm::Bep && table_sidecar(open_table_path(*state), state->table, sidecar))
     options.sidecar = &sidecar;

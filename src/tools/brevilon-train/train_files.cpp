@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -61,14 +60,8 @@ std::string table_status(const std::string& path) {
 
 // A table read from standard input, kept in a file it can be read from.
 void open_standard_input_table(DbfTable& table) {
-  const int fd = standard_input_file();
-  std::FILE* stream = fdopen(fd, "rb");
-  if (stream == nullptr) {
-    close(fd);
-    throw BadInput("standard input cannot be read: " + file_error_text(errno));
-  }
   table.path = "-";
-  switch (dbf_open_stream(table, stream)) {
+  switch (dbf_open_stream(table, standard_input_stream())) {
     case kDbfOk: return;
     case kDbfNoMemory:
       throw BadInput("standard input: there is no memory for the table's fields or its record");

@@ -151,26 +151,6 @@ PassLog::~PassLog() {
   if (stream_ != nullptr && stream_ != stdout) std::fclose(stream_);
 }
 
-void PassLog::write_csv(const std::string& path) const {
-  std::string csv = "pass,error\n";
-  char row[64];
-  for (std::size_t i = 0; i < errors().size(); ++i) {
-    std::snprintf(row, sizeof row, "%zu,%.9g\n", i + 1, errors()[i]);
-    csv += row;
-  }
-  if (is_standard_stream(path)) {
-    errno = 0;
-    if (std::fwrite(csv.data(), 1, csv.size(), stdout) != csv.size() || std::fflush(stdout) != 0) {
-      const int err = errno;
-      std::clearerr(stdout);
-      throw WriteFailure("cannot write standard output: " + file_error_text(err) + " (the log)");
-    }
-    return;
-  }
-  std::string error;
-  if (!replace_file(path, csv, &error)) throw WriteFailure(error + " (the log)");
-}
-
 std::string PassLog::summary() const {
   char line[160];
   if (errors().empty()) return "no pass was made";

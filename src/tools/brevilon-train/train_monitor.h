@@ -69,14 +69,11 @@ class PassLog : public PassErrors {
   // Ends the current pass; a pass without items leaves no row. A streamed
   // log gets the pass's row at once.
   void end_pass();
-  // Writes "pass,error" rows to path ("-": standard output); a WriteFailure
-  // when it cannot.
-  void write_csv(const std::string& path) const;
   // Writes the rows to path as the run goes, each pass's row flushed as it
   // ends, so that a run stopped or killed leaves every pass it finished;
-  // BadInput when path cannot be written.
+  // a WriteFailure when path cannot be written.
   void stream_to(const std::string& path);
-  // Closes the streamed log; BadInput when a row could not be written.
+  // Closes the streamed log; a WriteFailure when a row could not be written.
   void finish();
   // "first pass ..., last pass ..." for standard output.
   std::string summary() const;

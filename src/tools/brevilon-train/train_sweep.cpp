@@ -163,37 +163,39 @@ std::optional<RunResult> train_one(const Sweep& sw, int64_t run, std::string& tr
 
 // What the workers share: the finished runs, the best and its net. One
 // thread writes them out, a few times a second and at the end, so that no
-// worker waits for the disk.
+// worker waits for the disk; it takes from the board only the runs that
+// finished since it last wrote, and keeps the rest itself.
 class Board {
  public:
   void finished(const RunResult& r, const std::string& trained) {
+    ResultLine line = result_line_of(r);
     std::lock_guard<std::mutex> lock(m_);
-    const ResultLine line = result_line_of(r);
-    lines_.push_back(line);
     if (!best_ || better(line, *best_)) {
       best_ = line;
       best_net_ = trained;
       best_changed_ = true;
     }
-    dirty_ = true;
+    fresh_.push_back(std::move(line));
+    ++done_;
     changed_.notify_all();
   }
   // results.csv with every finished run, and best.net when the best changed
   // (first, so that the results never name a best whose net is not there).
+  // Only the writing thread calls it.
   void write_out(const Sweep& sw) {
-    std::vector<ResultLine> lines;
     std::string best;
     bool write_best = false;
     {
       std::lock_guard<std::mutex> lock(m_);
-      if (!dirty_) return;
-      lines = lines_;
+      if (fresh_.empty()) return;
+      for (ResultLine& line : fresh_) written_.push_back(std::move(line));
+      fresh_.clear();
       write_best = best_changed_;
-      if (write_best) best = best_net_;
-      dirty_ = best_changed_ = false;
+      if (write_best) best = std::move(best_net_);
+      best_changed_ = false;
     }
     if (write_best) write_file(in_dir(sw.out_dir, "best.net"), best);
-    write_file(in_dir(sw.out_dir, "results.csv"), results_csv(lines, sw.paradigm));
+    write_file(in_dir(sw.out_dir, "results.csv"), results_csv(written_, sw.paradigm));
   }
   void failed(const std::string& why) {
     std::lock_guard<std::mutex> lock(m_);
@@ -206,7 +208,7 @@ class Board {
   }
   std::size_t done() {
     std::lock_guard<std::mutex> lock(m_);
-    return lines_.size();
+    return done_;
   }
   std::optional<ResultLine> best() {
     std::lock_guard<std::mutex> lock(m_);
@@ -221,11 +223,13 @@ class Board {
  private:
   std::mutex m_;
   std::condition_variable changed_;
-  std::vector<ResultLine> lines_;
+  std::vector<ResultLine> fresh_;  // finished since the last write_out
+  std::size_t done_ = 0;
   std::optional<ResultLine> best_;
   std::string best_net_;
-  bool dirty_ = false, best_changed_ = false;
+  bool best_changed_ = false;
   std::string error_;
+  std::vector<ResultLine> written_;  // the writing thread's own: every run written out
 };
 
 // The line on a terminal: runs done of the shard's, the best so far.

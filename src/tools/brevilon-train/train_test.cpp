@@ -127,15 +127,33 @@ std::string field_name_of(const DbfTable& t, std::string_view id) {
 struct Units {
   std::vector<std::pair<int, const SidecarColumn*>> scaled;  // output row, its column
   const SidecarColumn* levels = nullptr;                     // the one-hot column of every output
-  std::vector<std::string> level_of;                         // per output, its level
+  // Per output, its level as a cell of the report and of the CSV rows,
+  // made once rather than at every record.
+  std::vector<std::string> level_cells, level_csv;
   std::string levels_name;
 };
+
+// A level as its cell of the report, " %10s", and of the CSV rows, where a
+// level holding a comma or a quote is quoted, as CSV quotes it.
+void add_level_texts(Units& u, const std::string& level) {
+  char cell[64];
+  std::snprintf(cell, sizeof cell, " %10s", level.c_str());
+  u.level_cells.emplace_back(cell);
+  std::string quoted = level;
+  if (level.find_first_of(",\"\n") != std::string::npos) {
+    quoted.clear();
+    for (char ch : level) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    quoted = "\"" + quoted + "\"";
+  }
+  u.level_csv.push_back("," + quoted);
+}
 
 Units units_of(const BepNet& n, const std::vector<int>& out_rows, const TableSidecar* sidecar) {
   Units u;
   if (sidecar == nullptr) return u;
   const SidecarColumn* column = nullptr;
   bool one_column = !out_rows.empty();
+  std::vector<std::string> level_of;  // per output, its level
   for (int i : out_rows) {
     const int f = field_number(field_text(n.cell_text[i][kOutCol]));
     if (f < 1 || f > static_cast<int>(sidecar->fields.size())) {
@@ -147,11 +165,12 @@ Units units_of(const BepNet& n, const std::vector<int>& out_rows, const TableSid
     if (field.role == "scaled") u.scaled.emplace_back(i, c);
     if (field.role != "one-hot" || (column != nullptr && column != c)) one_column = false;
     column = c;
-    u.level_of.push_back(field.level);
+    level_of.push_back(field.level);
   }
   if (one_column && out_rows.size() >= 2) {
     u.levels = column;
     u.levels_name = column->header.empty() ? "level" : column->header;
+    for (const std::string& level : level_of) add_level_texts(u, level);
   }
   return u;
 }
@@ -173,18 +192,8 @@ void append_units(const BepNet& n, const Units& u, const TableSidecar& sidecar, 
     if (k == 0 || out > most) most = out, best = static_cast<std::size_t>(k);
     ++k;
   }
-  const std::string& level = u.level_of[best];
-  char cell[64];
-  std::snprintf(cell, sizeof cell, " %10s", level.c_str());
-  line += cell;
-  // A level holding a comma or a quote is quoted, as CSV quotes it.
-  std::string quoted = level;
-  if (level.find_first_of(",\"\n") != std::string::npos) {
-    quoted.clear();
-    for (char ch : level) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
-    quoted = "\"" + quoted + "\"";
-  }
-  csv_line += "," + quoted;
+  line += u.level_cells[best];
+  csv_line += u.level_csv[best];
 }
 
 struct BepPrint {
@@ -339,16 +348,22 @@ TestTotals test_bep(TrainState& state, const TestOptions& options, bool report) 
   return totals;
 }
 
+struct KohPrint {
+  CsvOut* csv;
+  std::string line;
+};
+
 void print_koh_record(void* ctx, uint32_t r, const KohNet& k, double distance) {
-  auto& csv = *static_cast<CsvOut*>(ctx);
+  auto& p = *static_cast<KohPrint*>(ctx);
   char text[96];
   std::snprintf(text, sizeof text, "%8u  %10d  %10d", r, k.winner_row, k.winner_col);
-  std::string line = text;
-  line += ' ';  // "  %10.6f", without printf's cost
-  append_fixed(line, distance, 6, 10);
-  line += '\n';
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  if (csv.file != nullptr) std::fprintf(csv.file, "%u,%d,%d,%.9g\n", r, k.winner_row, k.winner_col, distance);
+  p.line = text;
+  p.line += ' ';  // "  %10.6f", without printf's cost
+  append_fixed(p.line, distance, 6, 10);
+  p.line += '\n';
+  std::fwrite(p.line.data(), 1, p.line.size(), stdout);
+  if (p.csv->file != nullptr)
+    std::fprintf(p.csv->file, "%u,%d,%d,%.9g\n", r, k.winner_row, k.winner_col, distance);
 }
 
 TestTotals test_koh(TrainState& state, const std::string& csv_path, std::FILE* csv_stream, bool report) {
@@ -357,8 +372,9 @@ TestTotals test_koh(TrainState& state, const std::string& csv_path, std::FILE* c
   CsvOut csv(report ? csv_path : "", report ? csv_stream : nullptr);
   if (report) std::printf("  record  winner_row  winner_col    distance\n");
   if (csv.file != nullptr) std::fprintf(csv.file, "record,winner_row,winner_col,distance\n");
+  KohPrint print{&csv, {}};
   const KohTestSummary s = koh_test_table(k, table, 0, report ? print_koh_record : nullptr,
-                                          report ? &csv : nullptr);
+                                          report ? &print : nullptr);
   csv.close();
   TestTotals totals;
   totals.presented = s.presented;

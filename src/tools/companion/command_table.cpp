@@ -230,6 +230,17 @@ CommandArgs parse_command(const ProgramSpec& program, const CommandSpec& command
   return out;
 }
 
+std::vector<std::string> split_text(const std::string& text, char separator) {
+  std::vector<std::string> items;
+  std::size_t at = 0;
+  while (true) {
+    const std::size_t end = text.find(separator, at);
+    items.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    if (end == std::string::npos) return items;
+    at = end + 1;
+  }
+}
+
 int run_command_line(const ProgramSpec& program, const std::vector<std::string>& args) {
   int status = 0;
   try {

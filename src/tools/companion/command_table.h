@@ -58,6 +58,10 @@ struct CommandArgs {
   bool flag(const std::string& option) const { return flags.count(option) != 0; }
 };
 
+// The items of a value that lists several, between its separators ("a,,b"
+// is "a", "", "b").
+std::vector<std::string> split_text(const std::string& text, char separator);
+
 // The usage lines of every command of the program, or of one, each line
 // within kUsageWidth columns.
 constexpr std::size_t kUsageWidth = 79;

@@ -73,3 +73,12 @@ int standard_input_file() {
   lseek(copy, 0, SEEK_SET);
   return copy;
 }
+
+std::FILE* standard_input_stream() {
+  const int fd = standard_input_file();
+  std::FILE* stream = fdopen(fd, "rb");
+  if (stream != nullptr) return stream;
+  const int err = errno;
+  close(fd);
+  throw BadInput(read_error(err));
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 // Whether an operand or a value names standard input or output.
@@ -21,3 +22,5 @@ std::string read_standard_input(std::size_t limit);
 // in an unnamed temporary file. BadInput when it cannot be read, a
 // WriteFailure when the copy cannot be kept.
 int standard_input_file();
+// The same as a stream ("rb"), which the caller closes.
+std::FILE* standard_input_stream();
