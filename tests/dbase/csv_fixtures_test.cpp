@@ -2,10 +2,8 @@
 // UTF-8 CSV) imported and read back with the table reader.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "dbase/csv_import.h"
-#include "dbase/dbf_reader.h"
+#include "support/imported_table.h"
 #include "support/temp_dir.h"
 
 using testing_support::TempDir;
@@ -14,60 +12,11 @@ namespace {
 
 const std::string kCsvDir = std::string(BREVILON_SOURCE_DIR) + "/tests/fixtures/dbase/csv/";
 
-struct Field {
-  std::string name;
-  char type;
-  int length;
-  int decimals;
-  bool operator==(const Field&) const = default;
-};
-
-struct Table {
-  std::vector<Field> fields;
-  std::vector<std::vector<std::string>> records;  // the stored texts, blanks trimmed
-};
-
-std::string trimmed(const std::string& s) {
-  const size_t a = s.find_first_not_of(' ');
-  return a == std::string::npos ? "" : s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
-
-Table read_table(const std::string& path) {
-  Table t;
-  DbfTable table;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  EXPECT_NE(f, nullptr) << path;
-  if (f == nullptr || dbf_open_stream(table, f) != kDbfOk) return t;
-  for (int i = 0; i < table.nfields; ++i) {
-    const DbfField& d = table.fields[i];
-    t.fields.push_back({d.name.data(), d.type, d.length, d.decimals});
-  }
-  char text[256];
-  for (uint32_t r = 1; r <= table.hdr.records; ++r) {
-    EXPECT_EQ(dbf_read_record(table, r), kDbfOk);
-    std::vector<std::string> rec;
-    for (int i = 1; i <= table.nfields; ++i) {
-      dbf_get_field(table, i, text);
-      rec.push_back(trimmed(text));
-    }
-    t.records.push_back(rec);
-  }
-  dbf_close(table);
-  return t;
-}
-
-struct Imported {
-  bool ok = false;
-  CsvError error;
-  CsvImportReport report;
-  Table table;
-};
+using testing_support::Field;
+using testing_support::Imported;
 
 Imported import(const TempDir& dir, const std::string& csv, CsvImportOptions options = {}) {
-  Imported out;
-  out.ok = import_csv(csv, dir.path() + "t.dbf", options, {2026, 12, 20}, out.error, &out.report);
-  if (out.ok) out.table = read_table(dir.path() + "t.dbf");
-  return out;
+  return testing_support::import_table(csv, dir.path() + "t.dbf", options);
 }
 
 CsvImportOptions guessed() {

@@ -4,11 +4,11 @@
 // import that makes that possible.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
 
 #include "dbase/csv_import.h"
-#include "dbase/dbf_reader.h"
 #include "dbase/import_sidecar.h"
+#include "support/imported_table.h"
 #include "support/temp_dir.h"
 
 using testing_support::TempDir;
@@ -17,58 +17,10 @@ namespace {
 
 const std::string kCsv = std::string(BREVILON_SOURCE_DIR) + "/tests/fixtures/dbase/csv/";
 
-struct Field {
-  std::string name;
-  char type;
-  int length, decimals;
-  bool operator==(const Field&) const = default;
-};
-
-struct Table {
-  std::vector<Field> fields;
-  std::vector<std::vector<std::string>> records;  // texts, blanks around them trimmed
-};
-
-std::string trimmed(const std::string& s) {
-  const size_t a = s.find_first_not_of(' ');
-  return a == std::string::npos ? "" : s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
-
-Table read_table(const std::string& path) {
-  Table t;
-  DbfTable table;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr || dbf_open_stream(table, f) != kDbfOk) return t;
-  for (int i = 0; i < table.nfields; ++i)
-    t.fields.push_back({table.fields[i].name.data(), table.fields[i].type, table.fields[i].length,
-                        table.fields[i].decimals});
-  char text[256];
-  for (uint32_t r = 1; r <= table.hdr.records; ++r) {
-    dbf_read_record(table, r);
-    std::vector<std::string> rec;
-    for (int i = 1; i <= table.nfields; ++i) {
-      dbf_get_field(table, i, text);
-      rec.push_back(trimmed(text));
-    }
-    t.records.push_back(rec);
-  }
-  dbf_close(table);
-  return t;
-}
-
-struct Imported {
-  bool ok = false;
-  CsvError error;
-  CsvImportReport report;
-  Table table;
-};
-
-Imported import(const std::string& csv, const std::string& table, const CsvImportOptions& o) {
-  Imported im;
-  im.ok = import_csv(csv, table, o, {2026, 12, 20}, im.error, &im.report);
-  if (im.ok) im.table = read_table(table);
-  return im;
-}
+using testing_support::Field;
+using testing_support::import_table;
+using testing_support::Imported;
+using testing_support::read_table;
 
 CsvImportOptions iris_options() {
   CsvImportOptions o;
@@ -89,8 +41,8 @@ TEST(ImportLike, OneHotLevelsAreSortedWhateverTheRowOrder) {
   TempDir dir;
   CsvImportOptions o;
   o.one_hot = {"Species"};
-  const Imported sorted = import(kCsv + "iris.csv", dir.path() + "a.dbf", o);
-  const Imported reversed = import(kCsv + "iris_reversed.csv", dir.path() + "b.dbf", o);
+  const Imported sorted = import_table(kCsv + "iris.csv", dir.path() + "a.dbf", o);
+  const Imported reversed = import_table(kCsv + "iris_reversed.csv", dir.path() + "b.dbf", o);
   ASSERT_TRUE(sorted.ok && reversed.ok) << sorted.error.message << reversed.error.message;
   EXPECT_EQ(sorted.table.fields, reversed.table.fields);
   const std::vector<Field> hot(sorted.table.fields.begin() + 6, sorted.table.fields.end());
@@ -99,7 +51,7 @@ TEST(ImportLike, OneHotLevelsAreSortedWhateverTheRowOrder) {
   // Numbers as levels in the order of their values, not of their texts.
   dir.write("n.csv", "k\n10\n9\n-1\n9\n");
   o.one_hot = {"k"};
-  const Imported numbers = import(dir.path() + "n.csv", dir.path() + "n.dbf", o);
+  const Imported numbers = import_table(dir.path() + "n.csv", dir.path() + "n.dbf", o);
   ASSERT_TRUE(numbers.ok) << numbers.error.message;
   EXPECT_EQ(numbers.table.fields[1].name, "K__1");
   EXPECT_EQ(numbers.table.fields[2].name, "K_9");
@@ -110,14 +62,14 @@ TEST(ImportLike, LevelsGiveTheOrderAndRefuseOtherValuesAtTheirLine) {
   TempDir dir;
   CsvImportOptions o;
   o.levels = {{"Species", {"virginica", "setosa", "versicolor"}}};
-  const Imported im = import(kCsv + "iris.csv", dir.path() + "a.dbf", o);
+  const Imported im = import_table(kCsv + "iris.csv", dir.path() + "a.dbf", o);
   ASSERT_TRUE(im.ok) << im.error.message;
   EXPECT_EQ(im.table.fields[6].name, "VIRGINICA");
   EXPECT_EQ(im.table.fields[7].name, "SETOSA");
   EXPECT_EQ(im.table.records[0],
             (std::vector<std::string>{"1", "5.1", "3.5", "1.4", "0.2", "setosa", "0", "1", "0"}));
   o.levels = {{"Species", {"setosa", "virginica"}}};
-  const Imported bad = import(kCsv + "iris.csv", dir.path() + "a.dbf", o);
+  const Imported bad = import_table(kCsv + "iris.csv", dir.path() + "a.dbf", o);
   EXPECT_FALSE(bad.ok);
   EXPECT_EQ(bad.error.line, 52);
   EXPECT_EQ(bad.error.message,
@@ -130,15 +82,15 @@ TEST(ImportLike, LevelsGiveTheOrderAndRefuseOtherValuesAtTheirLine) {
 // scaling and its levels, whatever its own values and row order.
 TEST(ImportLike, ASecondCsvGetsTheFieldsRangesAndLevelsOfTheFirst) {
   TempDir dir;
-  const Imported first = import(kCsv + "iris.csv", dir.path() + "iris.dbf", iris_options());
+  const Imported first = import_table(kCsv + "iris.csv", dir.path() + "iris.dbf", iris_options());
   ASSERT_TRUE(first.ok) << first.error.message;
   TableSidecar described;
   std::string why;
   ASSERT_TRUE(read_table_description(dir.path() + "iris.dbf", described, why)) << why;
 
   // The same rows, the last first: the same table, record for record reversed.
-  const Imported reversed = import(kCsv + "iris_reversed.csv", dir.path() + "r.dbf",
-                                   like(described, "iris.dbf"));
+  const Imported reversed = import_table(kCsv + "iris_reversed.csv", dir.path() + "r.dbf",
+                                         like(described, "iris.dbf"));
   ASSERT_TRUE(reversed.ok) << reversed.error.message;
   EXPECT_EQ(reversed.table.fields, first.table.fields);
   ASSERT_EQ(reversed.table.records.size(), 150u);
@@ -147,8 +99,8 @@ TEST(ImportLike, ASecondCsvGetsTheFieldsRangesAndLevelsOfTheFirst) {
   // One species, its columns in another order: the first table's fields,
   // its scaling (record 51's values as in the first table) and all three
   // levels, though only one is here.
-  const Imported one = import(kCsv + "iris_versicolor.csv", dir.path() + "v.dbf",
-                              like(described, "iris.dbf"));
+  const Imported one = import_table(kCsv + "iris_versicolor.csv", dir.path() + "v.dbf",
+                                    like(described, "iris.dbf"));
   ASSERT_TRUE(one.ok) << one.error.message;
   EXPECT_EQ(one.table.fields, first.table.fields);
   ASSERT_EQ(one.table.records.size(), 50u);
@@ -169,13 +121,14 @@ TEST(ImportLike, ASecondCsvGetsTheFieldsRangesAndLevelsOfTheFirst) {
 
 TEST(ImportLike, ValuesBeyondTheRangeAndMissingColumnsAreSaid) {
   TempDir dir;
-  ASSERT_TRUE(import(kCsv + "iris.csv", dir.path() + "iris.dbf", iris_options()).ok);
+  ASSERT_TRUE(import_table(kCsv + "iris.csv", dir.path() + "iris.dbf", iris_options()).ok);
   TableSidecar described;
   std::string why;
   ASSERT_TRUE(read_table_description(dir.path() + "iris.dbf", described, why)) << why;
   dir.write("new.csv",
             "\"\",\"Petal.Width\",\"Sepal.Length\",\"Extra\"\n\"1\",2.5,8.98,x\n\"2\",-0.14,4.3,y\n");
-  const Imported im = import(dir.path() + "new.csv", dir.path() + "new.dbf", like(described, "iris.dbf"));
+  const Imported im = import_table(dir.path() + "new.csv", dir.path() + "new.dbf",
+                                   like(described, "iris.dbf"));
   ASSERT_TRUE(im.ok) << im.error.message;
   ASSERT_EQ(im.table.fields.size(), 9u);
   // Sepal.Length 8.98 lies beyond 4.3..7.9: (8.98 - 4.3) / 3.6 = 1.3.
@@ -203,7 +156,8 @@ TEST(ImportLike, ValuesBeyondTheRangeAndMissingColumnsAreSaid) {
         << testing::PrintToString(im.report.notes);
   // A level the first table never had is refused at its line.
   dir.write("odd.csv", "Species,Sepal.Length\nsetosa,5\nsetosa x,5\n");
-  const Imported odd = import(dir.path() + "odd.csv", dir.path() + "odd.dbf", like(described, "iris.dbf"));
+  const Imported odd = import_table(dir.path() + "odd.csv", dir.path() + "odd.dbf",
+                                    like(described, "iris.dbf"));
   EXPECT_FALSE(odd.ok);
   EXPECT_EQ(odd.error.line, 3);
   EXPECT_EQ(odd.error.message,
@@ -211,7 +165,8 @@ TEST(ImportLike, ValuesBeyondTheRangeAndMissingColumnsAreSaid) {
             "(setosa,versicolor,virginica)");
   // So is text where the first table has numbers.
   dir.write("text.csv", "Sepal.Length\n5\nlong\n");
-  const Imported text = import(dir.path() + "text.csv", dir.path() + "t.dbf", like(described, "iris.dbf"));
+  const Imported text = import_table(dir.path() + "text.csv", dir.path() + "t.dbf",
+                                     like(described, "iris.dbf"));
   EXPECT_FALSE(text.ok);
   EXPECT_EQ(text.error.line, 3);
   EXPECT_EQ(text.error.message,
@@ -221,7 +176,7 @@ TEST(ImportLike, ValuesBeyondTheRangeAndMissingColumnsAreSaid) {
 TEST(ImportLike, DropBlankLeavesOutRowsWithABlankNumberAndCountsThem) {
   TempDir dir;
   CsvImportOptions o;
-  const Imported kept = import(kCsv + "airquality.csv", dir.path() + "a.dbf", o);
+  const Imported kept = import_table(kCsv + "airquality.csv", dir.path() + "a.dbf", o);
   ASSERT_TRUE(kept.ok) << kept.error.message;
   ASSERT_EQ(kept.report.blanks.size(), 1u);
   EXPECT_EQ(
@@ -230,7 +185,7 @@ TEST(ImportLike, DropBlankLeavesOutRowsWithABlankNumberAndCountsThem) {
       "rows out");
   o.drop_blank = true;
   o.scale = {"Ozone"};
-  const Imported dropped = import(kCsv + "airquality.csv", dir.path() + "b.dbf", o);
+  const Imported dropped = import_table(kCsv + "airquality.csv", dir.path() + "b.dbf", o);
   ASSERT_TRUE(dropped.ok) << dropped.error.message;
   EXPECT_EQ(dropped.report.dropped_rows, 2);
   EXPECT_EQ(dropped.report.records, 4);
@@ -253,7 +208,7 @@ TEST(ImportLike, DropBlankLeavesOutRowsWithABlankNumberAndCountsThem) {
 
 TEST(ImportLike, TheDescriptionReadsBackAndRefusesWhatItIsNot) {
   TempDir dir;
-  const Imported im = import(kCsv + "iris.csv", dir.path() + "iris.dbf", iris_options());
+  const Imported im = import_table(kCsv + "iris.csv", dir.path() + "iris.dbf", iris_options());
   ASSERT_TRUE(im.ok);
   TableSidecar s;
   std::string why;
