@@ -3,7 +3,6 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include "support/private_device.h"
 #include "support/require_tool.h"
 #include "support/run_tool.h"
+#include "support/small_file_system.h"
 #include "support/temp_dir.h"
 
 using namespace testing_support;
@@ -230,18 +230,12 @@ TEST(ReplaceFile, ErrorTextsNameTheCause) {
 // A small file system filled up: the save says so and changes nothing.
 TEST(ReplaceFile, FullFileSystemIsNamedAndLeavesTheOldFile) {
   TempDir dir;
-  dir.make_dir("small");
   const std::string small = dir.path() + "small/";
-  const bool mounted = geteuid() == 0 && mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") == 0;
-  REQUIRE_TOOL(mounted, "a small tmpfs needs root and mount(2)");
-  std::string filler(256 * 1024, 'x');
+  const SmallFileSystem fs(small, "64k");
+  REQUIRE_TOOL(fs.mounted(), "a small tmpfs needs root and mount(2)");
   std::string error;
   EXPECT_TRUE(replace_file(small + "a.net", "old"));
-  {
-    FILE* f = fopen((small + "filler").c_str(), "wb");
-    fwrite(filler.data(), 1, filler.size(), f);
-    fclose(f);
-  }
+  fs.fill(256 * 1024);
   for (bool unnamed : {true, false}) {
     Replace_Unnamed_Files = unnamed;
     EXPECT_FALSE(replace_file(small + "a.net", std::string(100 * 1024, 'n'), &error));
@@ -250,7 +244,6 @@ TEST(ReplaceFile, FullFileSystemIsNamedAndLeavesTheOldFile) {
     EXPECT_EQ(entries(small), (std::vector<std::string>{"a.net", "filler"}));
   }
   Replace_Unnamed_Files = true;
-  umount(small.c_str());
 }
 
 // A target of the longest name the system allows is replaced also where the

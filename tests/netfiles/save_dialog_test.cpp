@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +18,7 @@
 #include "support/private_device.h"
 #include "support/require_tool.h"
 #include "support/scripted.h"
+#include "support/small_file_system.h"
 #include "support/temp_dir.h"
 #include "support/time_limit.h"
 #include "tui/fields.h"
@@ -332,19 +332,10 @@ TEST(SaveDialog, PathAtTheSystemLimitIsRefusedWithAMessage) {
 // the cause on standard error once the screen is given back.
 TEST(SaveDialog, AFullFileSystemIsNamedOnStandardError) {
   SaveRun r("x.net");
-  r.dir.make_dir("small");
   const std::string small = r.dir.path() + "small/";
-  const bool mounted = geteuid() == 0 && mount("tmpfs", small.c_str(), "tmpfs", 0, "size=8k") == 0;
-  REQUIRE_TOOL(mounted, "a small tmpfs needs root and mount(2)");
-  struct Unmount {
-    std::string at;
-    ~Unmount() { umount(at.c_str()); }
-  } unmount{small};
-  if (FILE* fill = fopen((small + "filler").c_str(), "wb")) {
-    const std::string block(64 * 1024, 'x');
-    fwrite(block.data(), 1, block.size(), fill);
-    fclose(fill);
-  }
+  const SmallFileSystem fs(small, "8k");
+  REQUIRE_TOOL(fs.mounted(), "a small tmpfs needs root and mount(2)");
+  fs.fill(64 * 1024);
   app.bep_dir = small;
   r.s.keys({key::Enter});
   EXPECT_EQ(r.bep(), -1);

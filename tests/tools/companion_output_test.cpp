@@ -2,7 +2,6 @@
 // status 1: to standard output (/dev/full, a full device), and to files on a
 // full file system.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 
 #include "support/require_tool.h"
 #include "support/run_tool.h"
+#include "support/small_file_system.h"
 #include "support/temp_dir.h"
 
 using namespace testing_support;
@@ -83,20 +83,11 @@ TEST(CompanionOutput, AFailedWriteToStandardOutputIsSaidWithStatus1) {
 TEST(CompanionOutput, AFullFileSystemIsSaidForEveryFileWritten) {
   TempDir dir;
   write_inputs(dir);
-  dir.make_dir("small");
   const std::string small = dir.path() + "small/";
-  const bool mounted = geteuid() == 0 && mount("tmpfs", small.c_str(), "tmpfs", 0, "size=8k") == 0;
-  REQUIRE_TOOL(mounted, "a small tmpfs needs root and mount(2)");
-  struct Unmount {
-    std::string at;
-    ~Unmount() { umount(at.c_str()); }
-  } unmount{small};
+  const SmallFileSystem fs(small, "8k");
+  REQUIRE_TOOL(fs.mounted(), "a small tmpfs needs root and mount(2)");
   // Filled to the last byte: the write fails part way, as it should.
-  if (FILE* fill = fopen((small + "filler").c_str(), "wb")) {
-    const std::string block(64 * 1024, 'x');
-    fwrite(block.data(), 1, block.size(), fill);
-    fclose(fill);
-  }
+  fs.fill(64 * 1024);
   const WriteCase cases[] = {
       {"brevilon-train", {"respond", "xor.net", "small/o.net"}},
       {"brevilon-train", {"cycle", "xor.net", "small/o.net"}},

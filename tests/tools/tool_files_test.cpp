@@ -5,7 +5,6 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,6 +19,7 @@
 #include "support/private_device.h"
 #include "support/require_tool.h"
 #include "support/run_tool.h"
+#include "support/small_file_system.h"
 #include "support/temp_dir.h"
 
 using namespace testing_support;
@@ -301,19 +301,12 @@ TEST(CompanionFiles, HugeTableIsShownInFlatMemory) {
 // A full file system is named as such, and OUT stays as it was.
 TEST(CompanionFiles, FullFileSystemIsNamed) {
   Files f;
-  f.dir.make_dir("small");
-  const std::string small = f.dir.path() + "small/";
-  const bool mounted = geteuid() == 0 && mount("tmpfs", small.c_str(), "tmpfs", 0, "size=8k") == 0;
-  REQUIRE_TOOL(mounted, "a small tmpfs needs root and mount(2)");
+  const SmallFileSystem fs(f.dir.path() + "small/", "8k");
+  REQUIRE_TOOL(fs.mounted(), "a small tmpfs needs root and mount(2)");
   f.dir.write("small/out.net", "keep me");
-  if (FILE* fill = fopen((small + "filler").c_str(), "wb")) {
-    const std::string block(64 * 1024, 'x');
-    fwrite(block.data(), 1, block.size(), fill);
-    fclose(fill);
-  }
+  fs.fill(64 * 1024);
   ToolOutcome r = run_in(f.dir, "brevilon-train", {"respond", "bep.net", "small/out.net"});
   ToolOutcome table = run_in(f.dir, "brevilon-dbf", {"import", "in.csv", "small/out.net"});
-  umount(small.c_str());
   // A failed write, not bad input: status 1.
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "brevilon-train: cannot write small/out.net: the file system is full\n");
