@@ -22,16 +22,6 @@ bool sweep(BepRun& run, BepNet& n, const BepRunHooks& h) {
   return !stopped;
 }
 
-// The table read ahead while a batch steps through it, however its loop
-// ends (a hook may leave it by an exception).
-struct ReadAhead {
-  explicit ReadAhead(DbfTable& t) : table(t) { dbf_set_read_ahead(table, true); }
-  ~ReadAhead() { dbf_set_read_ahead(table, false); }
-  ReadAhead(const ReadAhead&) = delete;
-  ReadAhead& operator=(const ReadAhead&) = delete;
-  DbfTable& table;
-};
-
 // A run that went to its end: every ID column re-committed, then the final
 // response.
 void finish(BepNet& net, const BepRunHooks& h, bool stopped) {
@@ -83,7 +73,7 @@ int BepBatch::run(const BepRunHooks& h) {
     // One pass reads every record once: nothing to keep.
     BepRunLoads loads(n.batch_dbase > 1 ? cache_bytes_ : 0);
     BepRunCells cells(net_);
-    ReadAhead ahead(records_.table);
+    DbfReadAhead ahead(records_.table);
     cells_ = &cells;
     // Once the rows are resolved and re-committed, a load and its re-commit
     // change values only.

@@ -84,6 +84,18 @@ int16_t dbf_read_record(DbfTable& table, uint32_t n);
 // Turns read-ahead on or off; either way the block is emptied, so the next
 // record read goes to the file. Without memory for the block it stays off.
 void dbf_set_read_ahead(DbfTable& table, bool on);
+// Read-ahead on while the object lasts, however the loop that reads ends
+// (a hook may leave it by an exception).
+class DbfReadAhead {
+ public:
+  explicit DbfReadAhead(DbfTable& table) : table_(table) { dbf_set_read_ahead(table_, true); }
+  ~DbfReadAhead() { dbf_set_read_ahead(table_, false); }
+  DbfReadAhead(const DbfReadAhead&) = delete;
+  DbfReadAhead& operator=(const DbfReadAhead&) = delete;
+
+ private:
+  DbfTable& table_;
+};
 // Copies field i (1-based) of the buffered record into out, terminated, and
 // returns its type letter; 0 and "" when there is no field i. out holds at
 // least the field's length + 1 bytes.

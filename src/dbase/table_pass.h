@@ -10,10 +10,9 @@
 // at the first record that cannot be read. Read-ahead is off again after.
 template <typename Fn>
 void each_table_record(DbfTable& table, Fn fn) {
-  dbf_set_read_ahead(table, true);
+  const DbfReadAhead ahead(table);
   for (uint32_t r = 1; r <= table.hdr.records; ++r) {
     if (dbf_read_record(table, r) != kDbfOk) break;
     fn(r);
   }
-  dbf_set_read_ahead(table, false);
 }

@@ -5,15 +5,6 @@
 #include "kohonen/koh_record_loader.h"
 
 namespace {
-// The table read ahead while a batch steps through it, however its loop
-// ends.
-struct ReadAhead {
-  explicit ReadAhead(DbfTable& t) : table(t) { dbf_set_read_ahead(table, true); }
-  ~ReadAhead() { dbf_set_read_ahead(table, false); }
-  ReadAhead(const ReadAhead&) = delete;
-  ReadAhead& operator=(const ReadAhead&) = delete;
-  DbfTable& table;
-};
 
 bool polled_stop(const KohRunHooks& h) { return h.stop != nullptr && h.stop(h.ctx); }
 
@@ -82,7 +73,7 @@ int koh_run_batch(KohNet& net, TableCursor records, const KohRunHooks& h, std::s
   {
     // One pass reads every record once: nothing to keep.
     KohRunLoads loads(net.dbase_batches > 1 ? record_cache_bytes : 0);
-    ReadAhead ahead(records.table);
+    DbfReadAhead ahead(records.table);
     for (int64_t i = 0; i < total && !stop; ++i) {
       int32_t pass = static_cast<int32_t>(i / count + 1);
       if (table_step(records, 1) == 0) continue;
